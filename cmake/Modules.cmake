@@ -1,0 +1,65 @@
+# A module is an OBJECT library built from every .cpp of its folders. Object libraries keep the
+# static registrars of components in the final programs (a static archive would drop them), and
+# tc_link() links the whole closure of a module's dependencies so each object file is linked once.
+
+set(TC_EMPTY_SOURCE "${CMAKE_BINARY_DIR}/tc_empty.cpp")
+file(WRITE "${TC_EMPTY_SOURCE}" "// placeholder for a module that has no sources yet\n")
+
+function(tc_module name)
+  cmake_parse_arguments(M "" "" "DIRS;DEPS;LIBS" ${ARGN})
+  set(srcs)
+  foreach(d IN LISTS M_DIRS)
+    file(GLOB found CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp")
+    list(APPEND srcs ${found})
+  endforeach()
+  if(NOT srcs)
+    set(srcs "${TC_EMPTY_SOURCE}")
+  endif()
+  add_library(${name} OBJECT ${srcs})
+  target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${name} PUBLIC ${M_DEPS} ${M_LIBS})
+  set_property(GLOBAL PROPERTY TC_DEPS_${name} "${M_DEPS}")
+endfunction()
+
+function(tc_closure out)
+  set(result)
+  set(queue ${ARGN})
+  while(queue)
+    list(POP_FRONT queue m)
+    if(NOT m IN_LIST result)
+      list(APPEND result ${m})
+      get_property(deps GLOBAL PROPERTY TC_DEPS_${m})
+      list(APPEND queue ${deps})
+    endif()
+  endwhile()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
+function(tc_link target)
+  tc_closure(mods ${ARGN})
+  target_link_libraries(${target} PRIVATE ${mods})
+endfunction()
+
+# One test program per test folder; XVFB runs it inside a virtual X display.
+function(tc_test name)
+  cmake_parse_arguments(T "XVFB" "DIR" "MODULES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp")
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  tc_link(${name} ${T_MODULES})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock tc_testsupport)
+  target_compile_definitions(${name} PRIVATE
+    TC_TEST_DIR="${CMAKE_SOURCE_DIR}/${T_DIR}" TC_ASSETS_DIR="${TC_ASSETS_DIR}")
+  if(T_XVFB)
+    add_test(NAME ${name}
+      COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=3.0;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs to build, play and test.
+# Safe to run again: when everything is already present it does nothing.
+set -euo pipefail
+
+packages=(
+  # toolchain
+  g++ cmake ninja-build pkg-config make
+  # engine libraries
+  libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev
+  libstb-dev libglm-dev libgles-dev libegl-dev fonts-dejavu-core
+  # links open in the desktop's browser
+  xdg-utils
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # rendering tests in a virtual X display
+  xvfb xauth libgl1-mesa-dri mesa-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  echo "install-deps: all ${#packages[@]} packages present"
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+echo "install-deps: installing ${missing[*]}"
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"

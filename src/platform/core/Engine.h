@@ -1,0 +1,205 @@
+#pragma once
+// Owns the objects of the loaded scene and of the persistent set, the clocks, the routines and
+// the engine systems, and runs the frame loop in its fixed order.
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <utility>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/TimeState.h"
+#include "platform/scene/Component.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+class Component;
+class Prefab;
+struct BuiltObjects;
+
+struct SceneSettings {
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+};
+
+struct EngineConfig {
+  std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
+  std::filesystem::path dataDir;  // where the save store lives; empty: the player's default
+  bool headless = true;
+  int screenWidth = 1280;
+  int screenHeight = 720;
+};
+
+class Engine {
+ public:
+  explicit Engine(EngineConfig config = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // The engine the game is running in (the most recently created one).
+  static Engine& Current();
+  static Engine* TryCurrent();
+
+  // One frame of the loop, `realDt` seconds of real time after the previous one.
+  void Frame(double realDt);
+
+  const TimeState& time() const { return time_; }
+  void SetTimeScale(double scale) { time_.timeScale = scale < 0.0 ? 0.0 : scale; }
+  Scheduler& scheduler() { return scheduler_; }
+  const EngineConfig& config() const { return config_; }
+  bool headless() const { return config_.headless; }
+  int screenWidth() const { return screenWidth_; }
+  int screenHeight() const { return screenHeight_; }
+  void SetScreenSize(int w, int h);
+
+  // --- objects -------------------------------------------------------------------------
+  // A new empty object in the live scene.
+  GameObject& CreateObject(std::string name);
+  // Builds a copy of the prefab; references inside it point at the new copies.
+  GameObject* Instantiate(const Prefab& prefab);
+  GameObject* Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                          Transform* parent = nullptr);
+  // Brings objects built by the loader to life: OnCreate and OnEnable run in order.
+  void Adopt(const std::vector<std::shared_ptr<GameObject>>& objects);
+  // Removed at the end of this frame, or after `delay` seconds of game time.
+  void Destroy(GameObject* object, double delay = 0.0);
+  void Destroy(Component* component);
+  // Keeps the object (its root, with all children) across scene loads.
+  void KeepAcrossLoads(GameObject& object);
+
+  GameObject* Find(std::string_view name) const;
+  GameObject* FindWithTag(std::string_view tag) const;
+  std::vector<GameObject*> FindAllWithTag(std::string_view tag) const;
+  // A path of names from the scene roots ("Canvas/Panel/Text"); inactive objects count.
+  GameObject* FindByPath(std::string_view path) const;
+  template <class T>
+  T* FindObjectOfType() const {
+    for (Component* c : components_) {
+      if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
+      if (auto* t = dynamic_cast<T*>(c)) return t;
+    }
+    return nullptr;
+  }
+  std::vector<GameObject*> roots() const;
+  const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
+
+  // --- scenes ---------------------------------------------------------------------------
+  // Requests a load; it happens at the end of the frame.
+  void LoadScene(int buildIndex);
+  void LoadSceneFile(const std::filesystem::path& file);
+  // Loads now (used at start-up); throws DataError and leaves everything as it was on bad data.
+  void LoadSceneNow(int buildIndex);
+  void LoadSceneFileNow(const std::filesystem::path& file);
+  // The first load requested by the running scene goes here instead (start-up options).
+  void RedirectFirstLoad(int buildIndex);
+  void RedirectFirstLoadToFile(const std::filesystem::path& file);
+  bool redirectPending() const { return redirect_.has_value(); }
+  void ApplyRedirectNow();
+  bool loadPending() const { return pendingLoad_.has_value(); }
+  // The error of the last deferred load that failed, once.
+  std::optional<std::string> TakeLoadError() { return std::exchange(loadError_, std::nullopt); }
+  int sceneBuildIndex() const { return sceneIndex_; }
+  const std::filesystem::path& sceneFile() const { return sceneFile_; }
+  const SceneSettings& sceneSettings() const { return settings_; }
+  std::filesystem::path ScenePath(int buildIndex) const;
+  int sceneCount() const;
+
+  void Quit() { quitRequested_ = true; }
+  bool quitRequested() const { return quitRequested_; }
+
+  // --- systems --------------------------------------------------------------------------
+  template <class S>
+  S* FindSystem() const {
+    for (const auto& [type, sys] : systems_) {
+      if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+    }
+    return nullptr;
+  }
+  // The system of this type, created on first use with S(Engine&).
+  template <class S>
+  S& System() {
+    if (S* s = FindSystem<S>()) return *s;
+    auto sys = std::make_unique<S>(*this);
+    S& ref = *sys;
+    systems_.emplace_back(std::type_index(typeid(S)), std::move(sys));
+    return ref;
+  }
+
+ private:
+  struct SceneRequest {
+    int index = -1;
+    std::filesystem::path file;
+  };
+  struct DelayedDestroy {
+    std::weak_ptr<GameObject> object;
+    double due;
+  };
+
+  template <class F>
+  void ForEachEligible(bool requireStarted, F&& f);
+  void RunPhysicsStep();
+  void RunStarts();
+  void EndOfFrame();
+  void DestroyPending();
+  void ReleaseObject(GameObject& object);
+  void MarkDestroy(GameObject& object);
+  void Register(GameObject& object);
+  void CreateComponent(Component& c);
+  void EnableComponent(Component& c);
+  void DisableComponent(Component& c);
+  void LoadRequest(const SceneRequest& request);
+  void BuildAndReplace(const std::filesystem::path& file, int index);
+  void ActivateChanged(GameObject& object, bool nowActive);
+
+  EngineConfig config_;
+  TimeState time_;
+  Scheduler scheduler_;
+  std::vector<std::shared_ptr<GameObject>> objects_;
+  std::vector<Component*> components_;
+  std::vector<GameObject*> pendingDestroy_;
+  std::vector<Component*> pendingComponentDestroy_;
+  std::vector<DelayedDestroy> delayedDestroy_;
+  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::optional<SceneRequest> pendingLoad_;
+  std::optional<SceneRequest> redirect_;
+  std::optional<std::string> loadError_;
+  SceneSettings settings_;
+  int sceneIndex_ = -1;
+  std::filesystem::path sceneFile_;
+  std::uint64_t phase_ = 0;
+  int screenWidth_;
+  int screenHeight_;
+  bool quitRequested_ = false;
+  Engine* previous_ = nullptr;
+
+  friend class GameObject;
+  friend class Component;
+};
+
+// Short forms for game code.
+inline GameObject* Find(std::string_view name) { return Engine::Current().Find(name); }
+inline void Destroy(GameObject* object, double delay = 0.0) { Engine::Current().Destroy(object, delay); }
+
+// Read-only clocks for game code; inside a physics step `deltaTime` is the step length.
+struct Time {
+  static float deltaTime();
+  static float unscaledDeltaTime();
+  static float fixedDeltaTime() { return static_cast<float>(TimeState::kFixedDeltaTime); }
+  static float timeScale();
+  static void SetTimeScale(float scale);
+  static float time();
+  static float timeSinceLevelLoad();
+  static float realtimeSinceStartup();
+  static std::uint64_t frameCount();
+};
+
+}  // namespace platform

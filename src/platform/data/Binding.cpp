@@ -1,0 +1,146 @@
+#include "platform/data/Binding.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/data/Registry.h"
+
+namespace platform {
+namespace {
+
+// The object's own operations, callable with a plain object reference as the target.
+std::string CallObjectOperation(GameObject& object, const std::string& op, const Arg& arg) {
+  if (op == "SetActive") {
+    if (!ArgFits(ArgKind::Bool, KindOf(arg))) return "SetActive takes a bool";
+    object.SetActive(ArgAs<bool>(arg));
+    return "";
+  }
+  return "GameObject has no operation " + op;
+}
+
+std::string CheckOperation(GameObject& object, Component* component, const std::string& op, ArgKind have,
+                           bool argGiven) {
+  ArgKind want;
+  if (!component) {
+    if (op != "SetActive") return "GameObject has no operation " + op;
+    want = ArgKind::Bool;
+  } else {
+    const TypeInfo* type = Registry::Instance().TypeOf(*component);
+    const OperationInfo* info = type ? type->FindOperation(op) : nullptr;
+    if (!info) return ComponentTypeName(*component) + " has no bindable operation " + op;
+    want = info->arg;
+  }
+  (void)object;
+  if (argGiven && !ArgFits(want, have)) {
+    return op + " takes " + std::string(ArgKindName(want)) + ", not " + ArgKindName(have);
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string CallOperation(GameObject& object, Component* component, const std::string& op, const Arg& arg) {
+  if (!component) return CallObjectOperation(object, op, arg);
+  const TypeInfo* type = Registry::Instance().TypeOf(*component);
+  const OperationInfo* info = type ? type->FindOperation(op) : nullptr;
+  if (!info) return ComponentTypeName(*component) + " has no bindable operation " + op;
+  if (info->arg != ArgKind::None && !ArgFits(info->arg, KindOf(arg))) {
+    return op + " takes " + std::string(ArgKindName(info->arg)) + ", not " + ArgKindName(KindOf(arg));
+  }
+  info->call(*component, arg);
+  return "";
+}
+
+bool Binding::Invoke(const Arg& value) const {
+  GameObject* object = targetObject.get();
+  if (!object) return false;
+  Component* component = target.get();
+  if (!component && !componentType.empty()) return false;
+  const std::string error = CallOperation(*object, component, call, arg ? *arg : value);
+  if (!error.empty()) {
+    Log::Warning("Binding not called: " + error);
+    return false;
+  }
+  return true;
+}
+
+void ValueCodec<Binding>::Read(const nlohmann::json& j, Binding& out, ReadContext& ctx) {
+  if (!j.is_object() || !j.contains("target") || !j.contains("call") || !j["call"].is_string()) {
+    ctx.Fail("expected {\"target\": {\"ref\": ...}, \"call\": \"Operation\", \"arg\": ...}, got " + j.dump());
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (key != "target" && key != "call" && key != "arg") ctx.Fail("unknown key '" + key + "' in a binding");
+  }
+  const nlohmann::json& t = j["target"];
+  if (!t.is_object() || !t.contains("ref") || !t["ref"].is_string()) {
+    ctx.Fail("a binding's target must be {\"ref\": \"Path\", \"component\": \"Type\"}");
+  }
+  out.call = j["call"].get<std::string>();
+  out.arg.reset();
+  ArgKind argKind = ArgKind::None;
+  if (j.contains("arg")) {
+    const nlohmann::json& a = j["arg"];
+    if (a.is_boolean()) {
+      out.arg = a.get<bool>();
+    } else if (a.is_number_integer()) {
+      out.arg = a.get<int>();
+    } else if (a.is_number()) {
+      out.arg = a.get<float>();
+    } else if (a.is_string()) {
+      out.arg = a.get<std::string>();
+    } else if (a.is_object() && a.contains("ref")) {
+      out.arg = Ref<GameObject>();
+      Binding* b = &out;
+      ValueCodec<Ref<GameObject>>::Read(a, std::get<Ref<GameObject>>(*b->arg), ctx);
+    } else {
+      ctx.Fail("a binding's arg must be an int, float, bool, string or {\"ref\": ...}");
+    }
+    argKind = KindOf(*out.arg);
+  }
+  const std::string component = t.contains("component") && t["component"].is_string()
+                                    ? t["component"].get<std::string>() : std::string();
+  Binding* b = &out;
+  const bool argGiven = j.contains("arg");
+  ctx.DeferRef(t["ref"].get<std::string>(), [b, component, argKind, argGiven](GameObject& obj) -> std::string {
+    b->targetObject.Reset(&obj);
+    b->target.Reset();
+    b->componentType = component;
+    Component* found = nullptr;
+    if (!component.empty()) {
+      for (const auto& c : obj.components()) {
+        if (ComponentTypeName(*c) == component) {
+          found = c.get();
+          break;
+        }
+      }
+      if (!found) return "object '" + obj.name + "' has no component " + component;
+      b->target.Reset(found);
+    }
+    return CheckOperation(obj, found, b->call, argKind, argGiven);
+  });
+}
+
+nlohmann::json ValueCodec<Binding>::Write(const Binding& b) {
+  nlohmann::json j;
+  GameObject* o = b.targetObject.get();
+  j["target"] = o ? nlohmann::json(o->path()) : nlohmann::json(nullptr);
+  if (!b.componentType.empty()) j["component"] = b.componentType;
+  j["call"] = b.call;
+  if (b.arg) {
+    std::visit(
+        [&](const auto& v) {
+          using V = std::decay_t<decltype(v)>;
+          if constexpr (std::is_same_v<V, std::monostate>) {
+            j["arg"] = nullptr;
+          } else if constexpr (std::is_same_v<V, Ref<GameObject>>) {
+            j["arg"] = v ? nlohmann::json(v->path()) : nlohmann::json(nullptr);
+          } else {
+            j["arg"] = v;
+          }
+        },
+        *b.arg);
+  }
+  return j;
+}
+
+}  // namespace platform

@@ -1,0 +1,86 @@
+#include "platform/data/Registry.h"
+
+#include <algorithm>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/DataError.h"
+
+namespace platform {
+
+const FieldInfo* TypeInfo::FindField(std::string_view field) const {
+  for (const auto& f : fields) {
+    if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+const OperationInfo* TypeInfo::FindOperation(std::string_view op) const {
+  for (const auto& o : operations) {
+    if (o.name == op) return &o;
+  }
+  return nullptr;
+}
+
+Registry& Registry::Instance() {
+  static Registry registry;
+  return registry;
+}
+
+void Registry::Add(std::string name, std::type_index type, std::function<std::shared_ptr<Component>()> create,
+                   std::function<void(TypeInfo&)> describe) {
+  auto e = std::make_unique<Entry>();
+  e->info.name = std::move(name);
+  e->info.type = type;
+  e->info.create = std::move(create);
+  e->describe = std::move(describe);
+  entries_.push_back(std::move(e));
+}
+
+Registry::Entry* Registry::FindEntry(std::string_view name) {
+  for (auto& e : entries_) {
+    if (e->info.name == name) return e.get();
+  }
+  return nullptr;
+}
+
+void Registry::Describe(Entry& e) {
+  if (e.described) return;
+  e.described = true;
+  if (e.describe) e.describe(e.info);
+}
+
+const TypeInfo* Registry::Find(std::string_view name) {
+  Entry* e = FindEntry(name);
+  if (!e) return nullptr;
+  Describe(*e);
+  return &e->info;
+}
+
+const TypeInfo* Registry::Find(std::type_index type) {
+  for (auto& e : entries_) {
+    if (e->info.type == type) {
+      Describe(*e);
+      return &e->info;
+    }
+  }
+  return nullptr;
+}
+
+std::string Registry::NameOf(const Component& c) {
+  const TypeInfo* t = TypeOf(c);
+  return t ? t->name : std::string(typeid(c).name());
+}
+
+std::vector<std::string> Registry::Names() {
+  std::vector<std::string> out;
+  for (auto& e : entries_) out.push_back(e->info.name);
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string ComponentTypeName(const Component& c) { return Registry::Instance().NameOf(c); }
+
+void ReadContext::Fail(const std::string& message) const { throw FieldError(message); }
+
+}  // namespace platform

@@ -1,0 +1,172 @@
+#pragma once
+// The component registry: type name → factory, fields with their value kinds, and the public
+// operations that buttons, sliders, animation events and scripts may call. The loader, the
+// asset check and the dump all read this one list.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/data/Arg.h"
+#include "platform/data/ValueCodec.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+struct FieldInfo {
+  std::string name;
+  std::string kind;
+  std::function<void(Component&, const nlohmann::json&, ReadContext&)> read;
+  std::function<nlohmann::json(const Component&)> write;
+};
+
+struct OperationInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Component&, const Arg&)> call;
+};
+
+struct TypeInfo {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::shared_ptr<Component>()> create;  // empty for abstract types
+  std::vector<FieldInfo> fields;
+  std::vector<OperationInfo> operations;
+
+  const FieldInfo* FindField(std::string_view field) const;
+  const OperationInfo* FindOperation(std::string_view op) const;
+};
+
+template <class C>
+class TypeBuilder;
+
+class Registry {
+ public:
+  static Registry& Instance();
+
+  const TypeInfo* Find(std::string_view name);
+  const TypeInfo* Find(std::type_index type);
+  const TypeInfo* TypeOf(const Component& c) { return Find(std::type_index(typeid(c))); }
+  std::string NameOf(const Component& c);
+  std::vector<std::string> Names();
+
+  // Used by the registration macro; the describing function runs on first use of the registry.
+  void Add(std::string name, std::type_index type, std::function<std::shared_ptr<Component>()> create,
+           std::function<void(TypeInfo&)> describe);
+
+ private:
+  struct Entry {
+    TypeInfo info;
+    std::function<void(TypeInfo&)> describe;
+    bool described = false;
+  };
+  Entry* FindEntry(std::string_view name);
+  void Describe(Entry& e);
+  std::vector<std::unique_ptr<Entry>> entries_;
+  template <class C>
+  friend class TypeBuilder;
+};
+
+template <class C>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+  template <class T>
+  TypeBuilder& Field(std::string name, T C::*member) {
+    info_.fields.push_back(FieldInfo{
+        std::move(name), ValueCodec<T>::Kind(),
+        [member](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+          ValueCodec<T>::Read(j, static_cast<C&>(c).*member, ctx);
+        },
+        [member](const Component& c) { return ValueCodec<T>::Write(static_cast<const C&>(c).*member); }});
+    return *this;
+  }
+
+  // A field read and written through accessors rather than a member.
+  template <class T>
+  TypeBuilder& Property(std::string name, std::function<T(const C&)> get, std::function<void(C&, const T&)> set) {
+    info_.fields.push_back(FieldInfo{std::move(name), ValueCodec<T>::Kind(),
+                                     [get, set](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+                                       T value = get(static_cast<const C&>(c));
+                                       ValueCodec<T>::Read(j, value, ctx);
+                                       set(static_cast<C&>(c), value);
+                                     },
+                                     [get](const Component& c) { return ValueCodec<T>::Write(get(static_cast<const C&>(c))); }});
+    return *this;
+  }
+
+  TypeBuilder& Op(std::string name, void (C::*m)()) {
+    return AddOp(std::move(name), ArgKind::None, [m](C& c, const Arg&) { (c.*m)(); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(int)) {
+    return AddOp(std::move(name), ArgKind::Int, [m](C& c, const Arg& a) { (c.*m)(ArgAs<int>(a)); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(float)) {
+    return AddOp(std::move(name), ArgKind::Float, [m](C& c, const Arg& a) { (c.*m)(ArgAs<float>(a)); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(bool)) {
+    return AddOp(std::move(name), ArgKind::Bool, [m](C& c, const Arg& a) { (c.*m)(ArgAs<bool>(a)); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(const std::string&)) {
+    return AddOp(std::move(name), ArgKind::String, [m](C& c, const Arg& a) { (c.*m)(ArgAs<std::string>(a)); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(std::string)) {
+    return AddOp(std::move(name), ArgKind::String, [m](C& c, const Arg& a) { (c.*m)(ArgAs<std::string>(a)); });
+  }
+  TypeBuilder& Op(std::string name, void (C::*m)(GameObject*)) {
+    return AddOp(std::move(name), ArgKind::Object,
+                 [m](C& c, const Arg& a) { (c.*m)(ArgAs<Ref<GameObject>>(a).get()); });
+  }
+
+  // Takes over the fields and operations of a registered base type.
+  TypeBuilder& Inherit(std::string_view baseName);
+
+ private:
+  TypeBuilder& AddOp(std::string name, ArgKind kind, std::function<void(C&, const Arg&)> call) {
+    info_.operations.push_back(
+        OperationInfo{std::move(name), kind, [call](Component& c, const Arg& a) { call(static_cast<C&>(c), a); }});
+    return *this;
+  }
+  TypeInfo& info_;
+};
+
+template <class C>
+TypeBuilder<C>& TypeBuilder<C>::Inherit(std::string_view baseName) {
+  Registry& r = Registry::Instance();
+  Registry::Entry* base = r.FindEntry(baseName);
+  if (base) {
+    r.Describe(*base);
+    info_.fields.insert(info_.fields.begin(), base->info.fields.begin(), base->info.fields.end());
+    info_.operations.insert(info_.operations.begin(), base->info.operations.begin(), base->info.operations.end());
+  }
+  return *this;
+}
+
+template <class C>
+struct Registrar {
+  Registrar(const char* name, void (*describe)(TypeBuilder<C>&)) {
+    std::function<std::shared_ptr<Component>()> create;
+    if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
+      create = [] { return std::make_shared<C>(); };
+    }
+    Registry::Instance().Add(name, std::type_index(typeid(C)), std::move(create), [describe](TypeInfo& info) {
+      TypeBuilder<C> builder(info);
+      describe(builder);
+    });
+  }
+};
+
+}  // namespace platform
+
+// Registers a component class under its own name, with the fields and operations listed in the
+// block that follows:  PLATFORM_REGISTER_COMPONENT(Water) { type.Field("speed", &Water::speed); }
+#define PLATFORM_REGISTER_COMPONENT(Type)                                                   \
+  static void tcDescribe_##Type(::platform::TypeBuilder<Type>& type);                       \
+  [[maybe_unused]] static const ::platform::Registrar<Type> tcRegistrar_##Type(#Type, &tcDescribe_##Type); \
+  static void tcDescribe_##Type([[maybe_unused]] ::platform::TypeBuilder<Type>& type)

@@ -1,0 +1,546 @@
+#include "platform/data/SceneLoader.h"
+
+#include <map>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/data/JsonFile.h"
+#include "platform/data/Prefab.h"
+#include "platform/data/Registry.h"
+#include "platform/scene/Layers.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// Prefabs used as templates are checked once; a template that names itself is not re-entered.
+enum class CheckState { Checking, Clean, Broken };
+std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>>& TemplateChecks() {
+  static std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>> checks;
+  return checks;
+}
+
+class Builder : public ReadContext {
+ public:
+  Builder(std::string file, fs::path source, fs::path assetsDir, std::vector<std::string> instanceChain)
+      : file_(std::move(file)),
+        source_(std::move(source)),
+        assetsDir_(std::move(assetsDir)),
+        chain_(std::move(instanceChain)) {
+    chain_.push_back(file_);
+  }
+
+  BuiltObjects objects;
+  std::vector<DataIssue> issues;
+
+  GameObject* BuildObject(const json& j, GameObject* parent, const std::string& parentPath) {
+    if (!j.is_object()) {
+      Issue(parentPath, "", "an object must be a JSON object, got " + j.dump());
+      return nullptr;
+    }
+    if (j.contains("prefab")) return BuildInstance(j, parent, parentPath);
+    const std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    GameObject* obj = NewObject(name, parent);
+    for (const auto& [key, value] : j.items()) {
+      if (key == "components" || key == "children") continue;
+      if (!ApplyObjectKey(*obj, key, value, path)) Issue(path, key, "unknown key");
+    }
+    if (j.contains("components")) BuildComponents(*obj, j["components"], path);
+    if (j.contains("children")) BuildChildren(*obj, j["children"], path);
+    return obj;
+  }
+
+  void ResolveRefs() {
+    for (auto& p : pending_) {
+      GameObject* target = Resolve(p.path, p.holder);
+      if (!target) {
+        issues.push_back({file_, p.objectPath, p.field, "reference to '" + p.path + "' does not resolve"});
+        continue;
+      }
+      const std::string error = p.assign(*target);
+      if (!error.empty()) issues.push_back({file_, p.objectPath, p.field, error});
+    }
+    pending_.clear();
+  }
+
+  void DeferRef(const std::string& path, Assign assign) override {
+    pending_.push_back({path, std::move(assign), holder_, currentPath_, currentField_});
+  }
+
+  std::shared_ptr<const Prefab> LoadPrefab(const std::string& name) override {
+    std::shared_ptr<const Prefab> prefab;
+    try {
+      prefab = Prefab::Load(name, assetsDir_, source_);
+    } catch (const DataError& e) {
+      Fail(std::string(e.what()));
+    }
+    CheckTemplate(*prefab);
+    return prefab;
+  }
+
+  void ReadField(Component& c, const FieldInfo& field, const json& value, const std::string& path,
+                 const std::string& fieldLabel) {
+    holder_ = &c.gameObject();
+    currentPath_ = path;
+    currentField_ = fieldLabel;
+    try {
+      field.read(c, value, *this);
+    } catch (const FieldError& e) {
+      Issue(path, fieldLabel, e.what());
+    }
+  }
+
+ private:
+  struct Pending {
+    std::string path;
+    Assign assign;
+    GameObject* holder;
+    std::string objectPath;
+    std::string field;
+  };
+
+  void Issue(const std::string& path, const std::string& field, const std::string& message) {
+    issues.push_back({file_, path, field, message});
+  }
+
+  GameObject* NewObject(const std::string& name, GameObject* parent) {
+    auto o = std::make_shared<GameObject>(name);
+    objects.all.push_back(o);
+    if (parent) {
+      o->transform().SetParent(&parent->transform(), false);
+    } else {
+      objects.roots.push_back(o.get());
+    }
+    return o.get();
+  }
+
+  template <class T>
+  bool ReadValue(const json& v, T& out, const std::string& path, const std::string& key) {
+    currentPath_ = path;
+    currentField_ = key;
+    try {
+      ValueCodec<T>::Read(v, out, *this);
+      return true;
+    } catch (const FieldError& e) {
+      Issue(path, key, e.what());
+      return false;
+    }
+  }
+
+  // The keys every object has; false for a key that is not one of them.
+  bool ApplyObjectKey(GameObject& obj, const std::string& key, const json& v, const std::string& path) {
+    if (key == "name") {
+      std::string s;
+      if (ReadValue(v, s, path, key)) obj.name = s;
+    } else if (key == "tag") {
+      std::string s;
+      if (ReadValue(v, s, path, key)) obj.tag = s;
+    } else if (key == "layer") {
+      if (v.is_string()) {
+        const int layer = Layers::NameToLayer(v.get<std::string>());
+        if (layer < 0) {
+          Issue(path, key, "unknown layer " + v.dump());
+        } else {
+          obj.layer = layer;
+        }
+      } else {
+        int layer = 0;
+        if (ReadValue(v, layer, path, key)) obj.layer = layer;
+      }
+    } else if (key == "active") {
+      bool b = true;
+      if (ReadValue(v, b, path, key)) obj.SetActive(b);
+    } else if (key == "position") {
+      glm::vec3 p(0.0f);
+      if (ReadValue(v, p, path, key)) obj.transform().SetLocalPosition(p);
+    } else if (key == "rotation") {
+      glm::quat q(1, 0, 0, 0);
+      if (ReadValue(v, q, path, key)) obj.transform().SetLocalRotation(q);
+    } else if (key == "scale") {
+      glm::vec3 s(1.0f);
+      if (ReadValue(v, s, path, key)) obj.transform().SetLocalScale(s);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+  void BuildComponents(GameObject& obj, const json& list, const std::string& path) {
+    if (!list.is_array()) {
+      Issue(path, "components", "expected an array of components");
+      return;
+    }
+    for (const json& cj : list) {
+      if (!cj.is_object() || !cj.contains("type") || !cj["type"].is_string()) {
+        Issue(path, "components", "a component is {\"type\": \"Name\", ...}");
+        continue;
+      }
+      const std::string type = cj["type"].get<std::string>();
+      const TypeInfo* info = Registry::Instance().Find(type);
+      if (!info || !info->create) {
+        Issue(path, type, info ? "is not a component that can be placed" : "unknown component type");
+        continue;
+      }
+      std::shared_ptr<Component> c = info->create();
+      obj.Attach(c);
+      for (const auto& [key, value] : cj.items()) {
+        if (key == "type") continue;
+        const std::string label = type + "." + key;
+        if (key == "enabled") {
+          bool b = true;
+          if (ReadValue(value, b, path, label)) c->SetEnabled(b);
+          continue;
+        }
+        const FieldInfo* field = info->FindField(key);
+        if (!field) {
+          Issue(path, label, "unknown field");
+          continue;
+        }
+        ReadField(*c, *field, value, path, label);
+      }
+    }
+  }
+
+  void BuildChildren(GameObject& obj, const json& list, const std::string& path) {
+    if (!list.is_array()) {
+      Issue(path, "children", "expected an array of objects");
+      return;
+    }
+    for (const json& child : list) BuildObject(child, &obj, path);
+  }
+
+  GameObject* BuildInstance(const json& j, GameObject* parent, const std::string& parentPath) {
+    const std::string shownName = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "";
+    const std::string at = parentPath.empty() ? shownName : parentPath + (shownName.empty() ? "" : "/" + shownName);
+    if (!j["prefab"].is_string()) {
+      Issue(at, "prefab", "expected a prefab file name");
+      return nullptr;
+    }
+    const std::string name = j["prefab"].get<std::string>();
+    std::shared_ptr<const Prefab> prefab;
+    try {
+      prefab = Prefab::Load(name, assetsDir_, source_);
+    } catch (const DataError& e) {
+      for (auto issue : e.issues()) {
+        issues.push_back({file_, at, "prefab", issue.Format()});
+      }
+      return nullptr;
+    }
+    const std::string key = prefab->file.string();
+    for (const auto& f : chain_) {
+      if (f == key) {
+        std::string cycle;
+        for (const auto& c : chain_) cycle += c + " -> ";
+        Issue(at, "prefab", "prefab cycle: " + cycle + key);
+        return nullptr;
+      }
+    }
+    // The prefab's own references resolve inside the copy, before the instance renames it.
+    Builder sub(key, prefab->file, assetsDir_, chain_);
+    GameObject* root = sub.BuildObject(prefab->object, nullptr, "");
+    sub.ResolveRefs();
+    issues.insert(issues.end(), sub.issues.begin(), sub.issues.end());
+    if (!root) return nullptr;
+    objects.all.insert(objects.all.end(), sub.objects.all.begin(), sub.objects.all.end());
+    if (parent) {
+      root->transform().SetParent(&parent->transform(), false);
+    } else {
+      objects.roots.push_back(root);
+    }
+    const std::string path = parentPath.empty() ? (shownName.empty() ? root->name : shownName)
+                                                : parentPath + "/" + (shownName.empty() ? root->name : shownName);
+    for (const auto& [k, value] : j.items()) {
+      if (k == "prefab" || k == "set" || k == "children") continue;
+      if (!ApplyObjectKey(*root, k, value, path)) Issue(path, k, "unknown key");
+    }
+    if (j.contains("set")) ApplyOverrides(*root, j["set"], path);
+    if (j.contains("children")) BuildChildren(*root, j["children"], path);
+    return root;
+  }
+
+  // "Type.field" addresses the instance root, "Child/Path:Type.field" an object inside it.
+  void ApplyOverrides(GameObject& root, const json& set, const std::string& path) {
+    if (!set.is_object()) {
+      Issue(path, "set", "expected {\"Type.field\": value, ...}");
+      return;
+    }
+    for (const auto& [key, value] : set.items()) {
+      GameObject* target = &root;
+      std::string rest = key;
+      std::string targetPath = path;
+      if (const auto colon = key.find(':'); colon != std::string::npos) {
+        const std::string childPath = key.substr(0, colon);
+        Transform* t = root.transform().Find(childPath);
+        if (!t) {
+          Issue(path, "set." + key, "no object '" + childPath + "' in the prefab");
+          continue;
+        }
+        target = &t->gameObject();
+        targetPath = path + "/" + childPath;
+        rest = key.substr(colon + 1);
+      }
+      const auto dot = rest.find('.');
+      if (dot == std::string::npos) {
+        Issue(path, "set." + key, "expected \"Type.field\"");
+        continue;
+      }
+      const std::string type = rest.substr(0, dot);
+      const std::string fieldName = rest.substr(dot + 1);
+      Component* component = nullptr;
+      for (const auto& c : target->components()) {
+        if (ComponentTypeName(*c) == type) {
+          component = c.get();
+          break;
+        }
+      }
+      if (!component) {
+        Issue(targetPath, "set." + key, "object has no component " + type);
+        continue;
+      }
+      if (fieldName == "enabled") {
+        bool b = true;
+        if (ReadValue(value, b, targetPath, rest)) component->SetEnabled(b);
+        continue;
+      }
+      const FieldInfo* field = Registry::Instance().TypeOf(*component)->FindField(fieldName);
+      if (!field) {
+        Issue(targetPath, rest, "unknown field");
+        continue;
+      }
+      ReadField(*component, *field, value, targetPath, rest);
+    }
+  }
+
+  GameObject* Resolve(const std::string& path, GameObject* holder) const {
+    if (path == ".") return holder;
+    if (path.rfind("./", 0) == 0 && holder) {
+      Transform* t = holder->transform().Find(path.substr(2));
+      return t ? &t->gameObject() : nullptr;
+    }
+    const auto slash = path.find('/');
+    const std::string first = path.substr(0, slash);
+    for (GameObject* r : objects.roots) {
+      if (r->name != first) continue;
+      if (slash == std::string::npos) return r;
+      if (Transform* t = r->transform().Find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    // Inside a prefab a path may also start below its one root.
+    if (objects.roots.size() == 1) {
+      if (Transform* t = objects.roots.front()->transform().Find(path)) return &t->gameObject();
+    }
+    return nullptr;
+  }
+
+  void CheckTemplate(const Prefab& prefab) {
+    auto& checks = TemplateChecks();
+    const std::string key = prefab.file.string();
+    auto it = checks.find(key);
+    if (it == checks.end()) {
+      checks[key] = {CheckState::Checking, {}};
+      Builder sub(key, prefab.file, assetsDir_, {});
+      sub.BuildObject(prefab.object, nullptr, "");
+      sub.ResolveRefs();
+      checks[key] = {sub.issues.empty() ? CheckState::Clean : CheckState::Broken, sub.issues};
+      it = checks.find(key);
+    }
+    if (it->second.first == CheckState::Broken) {
+      Fail("prefab " + prefab.name + " has errors: " + it->second.second.front().Format());
+    }
+  }
+
+  std::string file_;
+  fs::path source_;
+  fs::path assetsDir_;
+  std::vector<std::string> chain_;
+  std::vector<Pending> pending_;
+  GameObject* holder_ = nullptr;
+  std::string currentPath_;
+  std::string currentField_;
+};
+
+SceneSettings ReadSettings(const json& j, Builder& b, std::vector<DataIssue>& issues, const std::string& file) {
+  SceneSettings s;
+  if (!j.is_object()) {
+    issues.push_back({file, "", "settings", "expected an object"});
+    return s;
+  }
+  for (const auto& [key, value] : j.items()) {
+    if (key == "gravity") {
+      try {
+        ValueCodec<glm::vec3>::Read(value, s.gravity, b);
+      } catch (const FieldError& e) {
+        issues.push_back({file, "", "settings.gravity", e.what()});
+      }
+    } else {
+      issues.push_back({file, "", "settings." + key, "unknown setting"});
+    }
+  }
+  return s;
+}
+
+}  // namespace
+
+LoadedScene LoadSceneData(const fs::path& file, const fs::path& assetsDir) {
+  const json doc = ReadJsonFile(file);
+  Builder b(file.string(), file, assetsDir, {});
+  LoadedScene scene;
+  if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
+    throw DataError(std::vector<DataIssue>{{file.string(), "", "", "a scene file is {\"settings\": {...}, \"objects\": [...]}"}});
+  }
+  std::vector<DataIssue> issues;
+  for (const auto& [key, value] : doc.items()) {
+    if (key == "settings") {
+      scene.settings = ReadSettings(value, b, issues, file.string());
+    } else if (key != "objects") {
+      issues.push_back({file.string(), "", key, "unknown key"});
+    }
+  }
+  for (const json& o : doc["objects"]) b.BuildObject(o, nullptr, "");
+  b.ResolveRefs();
+  issues.insert(issues.end(), b.issues.begin(), b.issues.end());
+  if (!issues.empty()) throw DataError(std::move(issues));
+  scene.objects = std::move(b.objects);
+  return scene;
+}
+
+BuiltObjects BuildPrefab(const Prefab& prefab, const fs::path& assetsDir) {
+  const std::string key = prefab.file.empty() ? prefab.name : prefab.file.string();
+  Builder b(key, prefab.file, assetsDir, {});
+  b.BuildObject(prefab.object, nullptr, "");
+  b.ResolveRefs();
+  if (!b.issues.empty()) throw DataError(std::move(b.issues));
+  return std::move(b.objects);
+}
+
+std::vector<DataIssue> CheckDataFile(const fs::path& file, const fs::path& assetsDir) {
+  try {
+    const json doc = ReadJsonFile(file);
+    if (doc.is_object() && doc.contains("object")) {
+      BuildPrefab(*Prefab::Load(file.string(), assetsDir), assetsDir);
+    } else {
+      LoadSceneData(file, assetsDir);
+    }
+  } catch (const DataError& e) {
+    return e.issues();
+  }
+  return {};
+}
+
+std::vector<DataIssue> CheckDataDir(const fs::path& dir, int* checked) {
+  std::vector<DataIssue> all;
+  int count = 0;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return {{dir.string(), "", "", "not a directory"}};
+  std::vector<fs::path> files;
+  for (const char* sub : {"scenes", "prefabs", "courses"}) {
+    if (!fs::is_directory(dir / sub, ec)) continue;
+    for (const auto& entry : fs::recursive_directory_iterator(dir / sub, ec)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& f : files) {
+    ++count;
+    auto issues = CheckDataFile(f, dir);
+    all.insert(all.end(), issues.begin(), issues.end());
+  }
+  if (checked) *checked = count;
+  return all;
+}
+
+json DescribeComponent(const Component& c) {
+  json j;
+  const TypeInfo* info = Registry::Instance().TypeOf(c);
+  j["type"] = info ? info->name : Registry::Instance().NameOf(c);
+  j["enabled"] = c.enabled();
+  if (info) {
+    for (const auto& f : info->fields) j[f.name] = f.write(c);
+  }
+  return j;
+}
+
+namespace {
+
+// References in live edits resolve against the running scene at once.
+class LiveContext : public ReadContext {
+ public:
+  LiveContext(Engine& engine, GameObject* holder) : engine_(engine), holder_(holder) {}
+  void DeferRef(const std::string& path, Assign assign) override {
+    GameObject* target = path == "." ? holder_ : engine_.FindByPath(path);
+    if (!target) Fail("reference to '" + path + "' does not resolve");
+    const std::string error = assign(*target);
+    if (!error.empty()) Fail(error);
+  }
+  std::shared_ptr<const Prefab> LoadPrefab(const std::string& name) override {
+    try {
+      return Prefab::Load(name, engine_.config().assetsDir);
+    } catch (const DataError& e) {
+      Fail(e.what());
+    }
+  }
+
+ private:
+  Engine& engine_;
+  GameObject* holder_;
+};
+
+}  // namespace
+
+std::string SetFieldLive(Engine& engine, Component& c, const std::string& field, const json& value) {
+  LiveContext ctx(engine, &c.gameObject());
+  try {
+    if (field == "enabled") {
+      bool b = true;
+      ValueCodec<bool>::Read(value, b, ctx);
+      c.SetEnabled(b);
+      return "";
+    }
+    const TypeInfo* info = Registry::Instance().TypeOf(c);
+    const FieldInfo* f = info ? info->FindField(field) : nullptr;
+    if (!f) return Registry::Instance().NameOf(c) + " has no field " + field;
+    f->read(c, value, ctx);
+  } catch (const FieldError& e) {
+    return e.what();
+  }
+  return "";
+}
+
+std::string ReadArgLive(Engine& engine, const json& a, Arg& out) {
+  if (a.is_boolean()) {
+    out = a.get<bool>();
+  } else if (a.is_number_integer()) {
+    out = a.get<int>();
+  } else if (a.is_number()) {
+    out = a.get<float>();
+  } else if (a.is_string()) {
+    out = a.get<std::string>();
+  } else if (a.is_object() && a.contains("ref") && a["ref"].is_string()) {
+    GameObject* o = engine.FindByPath(a["ref"].get<std::string>());
+    if (!o) return "reference to '" + a["ref"].get<std::string>() + "' does not resolve";
+    out = Ref<GameObject>(o);
+  } else if (a.is_null()) {
+    out = std::monostate{};
+  } else {
+    return "an argument must be an int, float, bool, string or {\"ref\": ...}";
+  }
+  return "";
+}
+
+void ValueCodec<PrefabRef>::Read(const json& j, PrefabRef& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (!j.is_object() || !j.contains("prefab") || !j["prefab"].is_string() || j.size() != 1) {
+    ctx.Fail("expected {\"prefab\": \"prefabs/X.json\"}, got " + j.dump());
+  }
+  out = ctx.LoadPrefab(j["prefab"].get<std::string>());
+}
+
+json ValueCodec<PrefabRef>::Write(const PrefabRef& p) { return p ? json(p->name) : json(nullptr); }
+
+}  // namespace platform

@@ -1,0 +1,44 @@
+#pragma once
+// Builds object trees from scene and prefab files. Nothing is brought to life here: the engine
+// adopts the result only when the whole file built without a single error.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Arg.h"
+#include "platform/data/DataError.h"
+
+namespace platform {
+
+class Prefab;
+
+struct BuiltObjects {
+  std::vector<std::shared_ptr<GameObject>> all;  // creation order, parents before children
+  std::vector<GameObject*> roots;
+};
+
+struct LoadedScene {
+  SceneSettings settings;
+  BuiltObjects objects;
+};
+
+// Throws DataError with every problem found.
+LoadedScene LoadSceneData(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
+BuiltObjects BuildPrefab(const Prefab& prefab, const std::filesystem::path& assetsDir);
+// Every problem of one scene, prefab or course file; empty when it is clean.
+std::vector<DataIssue> CheckDataFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
+// Every scene, prefab and course under `dir`; the files looked at are counted in `checked`.
+std::vector<DataIssue> CheckDataDir(const std::filesystem::path& dir, int* checked = nullptr);
+
+// Writes every registered field of a component, for dumps.
+nlohmann::json DescribeComponent(const Component& c);
+// Reads one field of a live component from JSON; references resolve against the live scene.
+// Returns "" on success, else the error text.
+std::string SetFieldLive(Engine& engine, Component& c, const std::string& field, const nlohmann::json& value);
+// Reads an operation argument from JSON for a live call.
+std::string ReadArgLive(Engine& engine, const nlohmann::json& value, Arg& out);
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#pragma once
+// The command line of the game and the loop around the engine: headless runs advance frames at
+// a fixed frame time, run a timed script and write dumps; windowed runs hand the same session to
+// the window loop of the render module.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+
+struct RunnerOptions {
+  bool headless = false;
+  std::optional<int> scene;
+  std::filesystem::path sceneFile;
+  std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
+  std::filesystem::path dataDir;
+  double seconds = -1.0;  // < 0: until the game quits
+  double frameDt = 1.0 / 60.0;
+  std::filesystem::path script;
+  std::filesystem::path dump;
+  std::optional<std::uint64_t> seed;
+  std::filesystem::path screenshot;
+  bool check = false;
+  std::filesystem::path checkDir;
+  // Options that game modules handle (for example --level), by name without the dashes.
+  std::map<std::string, std::string> extra;
+};
+
+// Thrown for a command line that cannot be run; the message is shown above the usage.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+RunnerOptions ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+// The player's save folder: $XDG_DATA_HOME/tideclimb, else ~/.local/share/tideclimb.
+std::filesystem::path DefaultDataDir();
+
+struct ScriptCommand {
+  double at = 0.0;
+  std::string name;
+  nlohmann::json body;  // the whole command object
+};
+
+// A run in progress: the engine, the script still to come and the dump file.
+class RunSession {
+ public:
+  // Throws UsageError or DataError when the run cannot start.
+  explicit RunSession(RunnerOptions options);
+  ~RunSession();
+
+  Engine& engine() { return *engine_; }
+  const RunnerOptions& options() const { return options_; }
+  // Runs the script commands that are due, then one frame. False once the run is over.
+  bool Step(double realDt);
+  // Writes the last dump. Returns the exit status.
+  int Finish();
+  bool done() const { return done_; }
+  int status() const { return status_; }
+
+ private:
+  void Start();
+  void RunDueCommands();
+  void RunCommand(const ScriptCommand& c);
+  void WriteDump(const std::string& label);
+
+  RunnerOptions options_;
+  std::unique_ptr<Engine> engine_;
+  std::vector<ScriptCommand> script_;
+  std::size_t nextCommand_ = 0;
+  std::unique_ptr<std::ofstream> dump_;
+  bool awaitingTarget_ = false;
+  bool done_ = false;
+  int status_ = 0;
+};
+
+// What other modules add to the runner without the runner knowing them.
+class RunnerExtensions {
+ public:
+  using OptionHandler = std::function<void(Engine&, const std::string& value)>;
+  using CommandHandler = std::function<std::string(Engine&, const nlohmann::json& command)>;
+  using DumpSection = std::function<nlohmann::json(Engine&)>;
+  using WindowLoop = std::function<int(RunSession&)>;
+
+  // An option with one value ("--level 3"), applied once scene 0 exists, before the first frame.
+  static void AddOption(const std::string& name, const std::string& help, OptionHandler handler);
+  // A script command; the handler returns "" or an error text.
+  static void AddScriptCommand(const std::string& name, CommandHandler handler);
+  // A section of every dump line ("store").
+  static void AddDumpSection(const std::string& name, DumpSection section);
+  // Sets up the engine of a new session (systems that need a config, for example).
+  static void AddSessionSetup(std::function<void(Engine&, const RunnerOptions&)> setup);
+  static void SetWindowLoop(WindowLoop loop);
+
+  struct Option {
+    std::string help;
+    OptionHandler handler;
+  };
+  static std::map<std::string, Option>& Options();
+  static std::map<std::string, CommandHandler>& Commands();
+  static std::vector<std::pair<std::string, DumpSection>>& DumpSections();
+  static std::vector<std::function<void(Engine&, const RunnerOptions&)>>& SessionSetups();
+  static WindowLoop& Window();
+};
+
+// Parses the command line and runs; returns the process exit status (2 for bad data or usage).
+int RunFromCommandLine(int argc, char** argv);
+int RunHeadless(RunSession& session);
+
+}  // namespace platform

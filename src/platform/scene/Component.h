@@ -1,0 +1,85 @@
+#pragma once
+// Base of every behaviour. The engine calls the hooks in the order of the frame loop; a
+// disabled component gets no frame hooks, and an object that is not active gets none at all.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/core/Routine.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+
+struct Collision;
+class Collider;
+class Engine;
+
+class Component : public std::enable_shared_from_this<Component> {
+ public:
+  Component() = default;
+  virtual ~Component() = default;
+  Component(const Component&) = delete;
+  Component& operator=(const Component&) = delete;
+
+  GameObject& gameObject() const { return *owner_; }
+  Transform& transform() const { return owner_->transform(); }
+  bool hasObject() const { return owner_ != nullptr; }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+  template <class T>
+  T* GetComponent() const { return owner_->GetComponent<T>(); }
+
+  // Runs the routine on this component's object until its first wait. It is destroyed (never
+  // resumed) when the object is destroyed or deactivated.
+  RoutineId StartRoutine(Routine routine);
+  void StopRoutine(RoutineId id);
+  // Stops every routine this component started.
+  void StopAllRoutines();
+
+  // Calls the operation after `delay` seconds of game time, unless this component is gone.
+  template <class C>
+  void Invoke(void (C::*method)(), float delay) {
+    C* self = static_cast<C*>(this);
+    InvokeLater([self, method] { (self->*method)(); }, delay);
+  }
+  void InvokeLater(std::function<void()> call, float delay);
+  void CancelInvoke();
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnStart() {}
+  virtual void OnFrame() {}
+  virtual void OnPhysicsStep() {}
+  virtual void OnAfterFrame() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnCollisionBegin(const Collision&) {}
+  virtual void OnCollisionStay(const Collision&) {}
+  virtual void OnCollisionEnd(const Collision&) {}
+  virtual void OnTriggerEnter(Collider&) {}
+  virtual void OnTriggerStay(Collider&) {}
+  virtual void OnTriggerExit(Collider&) {}
+
+  bool created() const { return created_; }
+  bool started() const { return started_; }
+
+ private:
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool destroyPending_ = false;
+  bool destroyed_ = false;
+  // Phase in which the component became able to take part; it joins from the next phase on.
+  std::uint64_t joinedPhase_ = 0;
+  std::uint64_t destroyPhase_ = 0;
+
+  friend class GameObject;
+  friend class Engine;
+};
+
+}  // namespace platform

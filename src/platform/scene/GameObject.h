@@ -1,0 +1,111 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, placement and an ordered list of components.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/Ref.h"
+#include "platform/scene/Transform.h"
+
+namespace platform {
+
+class Component;
+class Engine;
+
+class GameObject : public std::enable_shared_from_this<GameObject> {
+ public:
+  explicit GameObject(std::string objectName = "GameObject");
+  ~GameObject();
+  GameObject(const GameObject&) = delete;
+  GameObject& operator=(const GameObject&) = delete;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;  // index into Layers
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool CompareTag(const std::string& t) const { return tag == t; }
+
+  // Adds a component; in a live scene its OnCreate/OnEnable run at once.
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args) {
+    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    T& ref = *c;
+    Attach(std::move(c));
+    return ref;
+  }
+  void Attach(std::shared_ptr<Component> component);
+
+  template <class T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  T* GetComponentInParent() const;
+
+  const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
+
+  // Path of names from the scene root, joined with "/".
+  std::string path() const;
+  // True between being created into a scene and being destroyed.
+  bool live() const { return engine_ != nullptr; }
+  bool destroyPending() const { return destroyPending_; }
+  Engine* engine() const { return engine_; }
+
+ private:
+  void OnParentChanged();
+  void RefreshActive(bool notify);
+  void ChangeActiveInHierarchy(bool nowActive, bool notify);
+
+  Transform transform_;
+  std::vector<std::shared_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool destroyPending_ = false;
+  bool persistent_ = false;
+  Engine* engine_ = nullptr;
+
+  friend class Transform;
+  friend class Engine;
+  friend class ObjectStore;
+};
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_) {
+    if (T* t = GetComponent<T>()) return t;
+  }
+  for (Transform* child : transform_.children()) {
+    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (T* c = t->gameObject().GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace platform

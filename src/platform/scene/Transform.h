@@ -1,0 +1,90 @@
+#pragma once
+// Placement of an object: local pose relative to its parent, the parent and ordered children,
+// and world accessors computed through the parent chain.
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+
+namespace platform {
+
+class GameObject;
+
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject& gameObject() const { return owner_; }
+
+  const glm::vec3& localPosition() const { return localPosition_; }
+  const glm::quat& localRotation() const { return localRotation_; }
+  const glm::vec3& localScale() const { return localScale_; }
+  void SetLocalPosition(const glm::vec3& p);
+  void SetLocalRotation(const glm::quat& q);
+  void SetLocalScale(const glm::vec3& s);
+  glm::vec3 localEulerAngles() const;
+  void SetLocalEulerAngles(const glm::vec3& degrees);
+
+  glm::vec3 position() const;
+  glm::quat rotation() const;
+  glm::vec3 lossyScale() const;
+  glm::vec3 eulerAngles() const;
+  void SetPosition(const glm::vec3& world);
+  void SetRotation(const glm::quat& world);
+  void SetEulerAngles(const glm::vec3& degrees);
+  void SetPositionAndRotation(const glm::vec3& world, const glm::quat& rotation);
+
+  glm::vec3 forward() const;  // +Z of the object
+  glm::vec3 right() const;    // +X of the object
+  glm::vec3 up() const;       // +Y of the object
+  void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
+  void Rotate(const glm::vec3& eulerDegrees);  // about the object's own axes
+  // Turns the object so that +Z points at the target.
+  void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
+
+  glm::mat4 localToWorldMatrix() const;
+  glm::mat4 worldToLocalMatrix() const;
+  glm::vec3 TransformPoint(const glm::vec3& local) const;
+  glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
+  glm::vec3 TransformDirection(const glm::vec3& local) const;
+  glm::vec3 InverseTransformDirection(const glm::vec3& world) const;
+
+  Transform* parent() const { return parent_; }
+  Transform* root();
+  // Re-parenting keeps the world pose unless told otherwise; a cycle is refused.
+  bool SetParent(Transform* newParent, bool keepWorldPose = true);
+  const std::vector<Transform*>& children() const { return children_; }
+  int childCount() const { return static_cast<int>(children_.size()); }
+  Transform* GetChild(int index) const;
+  // A child by path of names joined with "/", e.g. "Mesh/Trail".
+  Transform* Find(std::string_view path) const;
+  bool IsChildOf(const Transform& ancestor) const;
+  int GetSiblingIndex() const;
+
+  // Set whenever this pose or an ancestor's changes; the physics layer reads and clears it.
+  bool hasChanged = false;
+  // Bumped on every change of this transform or an ancestor.
+  std::uint64_t changeCount() const { return changeCount_; }
+
+ private:
+  void MarkChanged();
+  void DetachFromParent();
+
+  GameObject& owner_;
+  glm::vec3 localPosition_{0.0f};
+  glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+  glm::vec3 localScale_{1.0f};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  std::uint64_t changeCount_ = 0;
+
+  friend class GameObject;
+  friend class Engine;
+};
+
+}  // namespace platform
