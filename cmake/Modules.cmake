@@ -49,7 +49,7 @@ function(tc_test name)
   endif()
   add_executable(${name} ${srcs})
   tc_link(${name} ${T_MODULES})
-  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock tc_testsupport)
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock tc_testsupport)
   target_compile_definitions(${name} PRIVATE
     TC_TEST_DIR="${CMAKE_SOURCE_DIR}/${T_DIR}" TC_ASSETS_DIR="${TC_ASSETS_DIR}")
   if(T_XVFB)

@@ -1,0 +1,231 @@
+// Scene and prefab files: every value kind, prefab copies with overrides, references resolved
+// after the whole file is built, and one clear message for each kind of bad data.
+#include <gtest/gtest.h>
+
+#include "platform/data/Binding.h"
+#include "platform/data/Prefab.h"
+#include "platform/data/Registry.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/scene/Layers.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::GameObject;
+using platform::Ref;
+
+class Probe : public platform::Component {
+ public:
+  int count = 0;
+  float speed = 1.5f;
+  bool flag = false;
+  std::string text;
+  glm::vec3 offset{0.0f};
+  glm::vec4 tint{1.0f};
+  glm::quat turn{1, 0, 0, 0};
+  std::vector<float> steps;
+  Ref<GameObject> other;
+  Ref<Probe> peer;
+  std::vector<Ref<GameObject>> list;
+  platform::PrefabRef spawn;
+  std::vector<platform::Binding> onPoke;
+  int pokes = 0;
+  std::string lastWord;
+
+  void Poke() { ++pokes; }
+  void Say(const std::string& w) { lastWord = w; }
+  void OnCreate() override { createdWithPeer = static_cast<bool>(peer); }
+  bool createdWithPeer = false;
+};
+
+PLATFORM_REGISTER_COMPONENT(Probe) {
+  type.Field("count", &Probe::count)
+      .Field("speed", &Probe::speed)
+      .Field("flag", &Probe::flag)
+      .Field("text", &Probe::text)
+      .Field("offset", &Probe::offset)
+      .Field("tint", &Probe::tint)
+      .Field("turn", &Probe::turn)
+      .Field("steps", &Probe::steps)
+      .Field("other", &Probe::other)
+      .Field("peer", &Probe::peer)
+      .Field("list", &Probe::list)
+      .Field("spawn", &Probe::spawn)
+      .Field("onPoke", &Probe::onPoke)
+      .Op("Poke", &Probe::Poke)
+      .Op("Say", &Probe::Say);
+}
+
+class Loader : public testsupport::EngineTest {
+ protected:
+  Loader() {
+    platform::Prefab::ClearCache();
+    temp.Write("prefabs/Coin.json", R"({"object": {"name": "Coin", "components": [{"type": "Probe", "count": 1,
+        "peer": {"ref": "Coin/Shine", "component": "Probe"}}],
+        "children": [{"name": "Shine", "components": [{"type": "Probe", "text": "shine"}]}]}})");
+    platform::EngineConfig config;
+    config.assetsDir = temp.path();
+    Restart(config);
+  }
+  platform::LoadedScene Load(const std::string& json) {
+    return platform::LoadSceneData(temp.Write("scene.json", json), temp.path());
+  }
+  // The one message of a file that should fail, or "" when it loads.
+  std::string ErrorOf(const std::string& json) {
+    try {
+      Load(json);
+    } catch (const platform::DataError& e) {
+      return e.what();
+    }
+    return "";
+  }
+};
+
+TEST_F(Loader, ReadsEveryValueKind) {
+  LoadSceneText(R"({"settings": {"gravity": [0, -20, 0]}, "objects": [
+    {"name": "A", "tag": "Player", "layer": "UI", "position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2],
+     "components": [{"type": "Probe", "count": 3, "speed": 2, "flag": true, "text": "hi", "offset": [1, 0, 0],
+       "tint": [1, 0, 0], "turn": [0, 0, 90], "steps": [0.5, 1], "other": {"ref": "B"},
+       "peer": {"ref": "B", "component": "Probe"}, "list": [{"ref": "B"}, {"ref": "."}, null],
+       "spawn": {"prefab": "prefabs/Coin.json"},
+       "onPoke": [{"target": {"ref": "B", "component": "Probe"}, "call": "Say", "arg": "hello"}]}]},
+    {"name": "B", "components": [{"type": "Probe"}]}]})");
+  GameObject* a = engine().Find("A");
+  ASSERT_NE(a, nullptr);
+  auto* p = a->GetComponent<Probe>();
+  EXPECT_EQ(engine().sceneSettings().gravity.y, -20.0f);
+  EXPECT_EQ(a->tag, "Player");
+  EXPECT_EQ(a->layer, platform::Layers::kUI);
+  EXPECT_EQ(p->count, 3);
+  EXPECT_EQ(p->speed, 2.0f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->tint, glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(p->steps, (std::vector<float>{0.5f, 1.0f}));
+  EXPECT_EQ(p->other.get(), engine().Find("B"));
+  EXPECT_TRUE(p->createdWithPeer);  // references are in place before OnCreate
+  ASSERT_EQ(p->list.size(), 3u);
+  EXPECT_EQ(p->list[1].get(), a);
+  EXPECT_FALSE(p->list[2]);
+  ASSERT_TRUE(p->spawn);
+  ASSERT_EQ(p->onPoke.size(), 1u);
+  EXPECT_TRUE(p->onPoke[0].Invoke());
+  EXPECT_EQ(engine().Find("B")->GetComponent<Probe>()->lastWord, "hello");
+}
+
+TEST_F(Loader, PrefabCopiesTakeOverridesAndKeepTheirOwnReferences) {
+  LoadSceneText(R"({"objects": [
+    {"prefab": "prefabs/Coin.json", "name": "Gold", "position": [0, 5, 0],
+     "set": {"Probe.count": 7, "Shine:Probe.text": "bright", "Probe.other": {"ref": "Target"}}},
+    {"prefab": "prefabs/Coin.json"},
+    {"name": "Target"}]})");
+  GameObject* gold = engine().Find("Gold");
+  ASSERT_NE(gold, nullptr);
+  auto* p = gold->GetComponent<Probe>();
+  EXPECT_EQ(p->count, 7);
+  EXPECT_EQ(p->other.get(), engine().Find("Target"));
+  EXPECT_EQ(engine().FindByPath("Gold/Shine")->GetComponent<Probe>()->text, "bright");
+  // Each copy's inner reference points into that copy.
+  EXPECT_EQ(&p->peer->gameObject(), engine().FindByPath("Gold/Shine"));
+  EXPECT_EQ(&engine().FindByPath("Coin")->GetComponent<Probe>()->peer->gameObject(), engine().FindByPath("Coin/Shine"));
+  EXPECT_EQ(engine().FindByPath("Coin")->GetComponent<Probe>()->count, 1);
+}
+
+TEST_F(Loader, InstantiateBuildsFreshCopiesAtThePlaceGiven) {
+  auto prefab = platform::Prefab::Load("prefabs/Coin.json", temp.path());
+  GameObject* a = engine().Instantiate(*prefab, {1, 2, 3}, glm::quat(1, 0, 0, 0));
+  GameObject* b = engine().Instantiate(*prefab);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->transform().position(), glm::vec3(1, 2, 3));
+  EXPECT_EQ(&a->GetComponent<Probe>()->peer->gameObject(), a->transform().Find("Shine") ? &a->transform().Find("Shine")->gameObject() : nullptr);
+  EXPECT_NE(a->GetComponent<Probe>()->peer.get(), b->GetComponent<Probe>()->peer.get());
+}
+
+TEST_F(Loader, BadDataNamesFileObjectAndField) {
+  temp.Write("prefabs/Loop.json", R"({"object": {"name": "L", "children": [{"prefab": "prefabs/Loop.json"}]}})");
+  temp.Write("prefabs/Bad.json", R"({"object": {"name": "X", "components": [{"type": "Probe", "count": "no"}]}})");
+  struct Case {
+    const char* what;
+    std::string json;
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {"malformed JSON", R"({"objects": [)", {"scene.json", "malformed JSON"}},
+      {"not a scene", R"({"object": {}})", {"scene.json", "scene file"}},
+      {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+       {"'A'", "Nope", "unknown component type"}},
+      {"unknown field", R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Probe", "cout": 1}]}]}]})",
+       {"'A/B'", "Probe.cout", "unknown field"}},
+      {"wrong kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 1.5}]}]})",
+       {"Probe.count", "integer"}},
+      {"wrong vector", R"({"objects": [{"name": "A", "position": [1, 2]}]})", {"'A'", "position", "[x, y, z]"}},
+      {"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "other": {"ref": "Ghost"}}]}]})",
+       {"Probe.other", "Ghost"}},
+      {"wrong component", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "peer": {"ref": "A", "component": "Other"}}]}]})",
+       {"Probe.peer", "Other"}},
+      {"missing prefab", R"({"objects": [{"prefab": "prefabs/None.json"}]})", {"None.json", "not found"}},
+      {"prefab cycle", R"({"objects": [{"prefab": "prefabs/Loop.json"}]})", {"Loop.json", "cycle"}},
+      {"bad template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Bad.json"}}]}]})",
+       {"Probe.spawn", "Bad.json", "Probe.count"}},
+      {"unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [{"target": {"ref": "A", "component": "Probe"}, "call": "Kick"}]}]}]})",
+       {"Probe.onPoke", "Kick"}},
+      {"argument kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [{"target": {"ref": "A", "component": "Probe"}, "call": "Say", "arg": 3}]}]}]})",
+       {"Say", "string"}},
+      {"bad override", R"({"objects": [{"prefab": "prefabs/Coin.json", "set": {"Probe.nothing": 1}}]})",
+       {"Probe.nothing", "unknown field"}},
+      {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", {"'A'", "colour", "unknown key"}},
+      {"unknown layer", R"({"objects": [{"name": "A", "layer": "Sky"}]})", {"layer", "Sky"}},
+  };
+  for (const Case& c : cases) {
+    const std::string error = ErrorOf(c.json);
+    ASSERT_FALSE(error.empty()) << c.what;
+    for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
+  }
+}
+
+TEST_F(Loader, EveryProblemIsReportedAndNothingIsHalfBuilt) {
+  LoadSceneText(R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}]}]})");
+  const auto bad = temp.Write("bad.json", R"({"objects": [
+    {"name": "New", "components": [{"type": "Probe", "count": "x", "speed": "y"}]}]})");
+  try {
+    engine().LoadSceneFileNow(bad);
+    FAIL() << "bad data loaded";
+  } catch (const platform::DataError& e) {
+    EXPECT_EQ(e.issues().size(), 2u);
+  }
+  // A failed load leaves the running scene alone.
+  EXPECT_NE(engine().Find("Old"), nullptr);
+  EXPECT_EQ(engine().Find("New"), nullptr);
+  // The same through a deferred load.
+  engine().LoadSceneFile(bad);
+  Step(1);
+  EXPECT_NE(engine().Find("Old"), nullptr);
+  EXPECT_TRUE(engine().TakeLoadError().has_value());
+}
+
+TEST_F(Loader, CheckWalksScenesPrefabsAndCourses) {
+  temp.Write("scenes/0_Start.json", R"({"objects": [{"prefab": "prefabs/Coin.json"}]})");
+  temp.Write("courses/Broken.json", R"({"object": {"name": "C", "components": [{"type": "Nope"}]}})");
+  int checked = 0;
+  const auto issues = platform::CheckDataDir(temp.path(), &checked);
+  EXPECT_EQ(checked, 3);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_NE(issues[0].file.find("Broken.json"), std::string::npos);
+}
+
+TEST_F(Loader, LiveEditsAndDumpsUseTheSameFieldList) {
+  LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}]}, {"name": "B"}]})");
+  auto* p = engine().Find("A")->GetComponent<Probe>();
+  EXPECT_EQ(platform::SetFieldLive(engine(), *p, "count", 9), "");
+  EXPECT_EQ(platform::SetFieldLive(engine(), *p, "other", {{"ref", "B"}}), "");
+  EXPECT_NE(platform::SetFieldLive(engine(), *p, "count", "nine"), "");
+  EXPECT_NE(platform::SetFieldLive(engine(), *p, "missing", 1), "");
+  const auto d = platform::DescribeComponent(*p);
+  EXPECT_EQ(d["type"], "Probe");
+  EXPECT_EQ(d["enabled"], true);
+  EXPECT_EQ(d["count"], 9);
+  EXPECT_EQ(d["other"], "B");
+  EXPECT_TRUE(d["peer"].is_null());
+  EXPECT_EQ(d["steps"], nlohmann::json::array());
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// Placement: world and local poses, re-parenting that keeps the world pose, Euler angles and the
+// handedness the gameplay formulas rely on.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/epsilon.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/scene/Euler.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using glm::vec3;
+
+void ExpectNear(const vec3& a, const vec3& b, float eps = 1e-4f) {
+  EXPECT_TRUE(glm::all(glm::epsilonEqual(a, b, eps))) << a.x << "," << a.y << "," << a.z << " vs " << b.x << ","
+                                                       << b.y << "," << b.z;
+}
+
+class Transforms : public testsupport::EngineTest {};
+
+TEST_F(Transforms, LookingAlongPlusXHasRightTowardsMinusZ) {
+  auto& cam = engine().CreateObject("cam").transform();
+  cam.SetEulerAngles({0, 90, 0});
+  ExpectNear(cam.forward(), {1, 0, 0});
+  ExpectNear(cam.right(), {0, 0, -1});
+  ExpectNear(cam.up(), {0, 1, 0});
+}
+
+TEST_F(Transforms, EulerAnglesRoundTrip) {
+  for (vec3 e : {vec3(10, 20, 30), vec3(0, 270, 0), vec3(45, 0, 0), vec3(300, 15, 200), vec3(0, 0, 0)}) {
+    const vec3 back = platform::QuatToEuler(platform::EulerToQuat(e));
+    const glm::quat a = platform::EulerToQuat(e), b = platform::EulerToQuat(back);
+    EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
+  }
+  // Z first, then X, then Y: rolling then yawing.
+  const glm::quat q = platform::EulerToQuat({0, 90, 90});
+  ExpectNear(q * vec3(1, 0, 0), {0, 1, 0});
+}
+
+TEST_F(Transforms, ReparentingKeepsTheWorldPose) {
+  auto& parent = engine().CreateObject("p").transform();
+  auto& child = engine().CreateObject("c").transform();
+  parent.SetPosition({10, 0, 0});
+  parent.SetEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 2, 2});
+  child.SetPosition({1, 2, 3});
+  child.SetParent(&parent);
+  ExpectNear(child.position(), {1, 2, 3});
+  parent.Translate({0, 5, 0});
+  ExpectNear(child.position(), {1, 7, 3});
+  child.SetParent(nullptr);
+  ExpectNear(child.position(), {1, 7, 3});
+  ExpectNear(child.localScale(), {1, 1, 1});
+  // A cycle is refused.
+  child.SetParent(&parent);
+  EXPECT_FALSE(parent.SetParent(&child));
+}
+
+TEST_F(Transforms, ChildrenKeepTheirOrderAndAnswerPaths) {
+  auto& root = engine().CreateObject("root").transform();
+  for (const char* n : {"a", "b", "c"}) engine().CreateObject(n).transform().SetParent(&root, false);
+  ASSERT_EQ(root.childCount(), 3);
+  EXPECT_EQ(root.GetChild(1)->gameObject().name, "b");
+  engine().CreateObject("deep").transform().SetParent(root.GetChild(2), false);
+  EXPECT_EQ(root.Find("c/deep")->gameObject().path(), "root/c/deep");
+  EXPECT_EQ(root.Find("c/none"), nullptr);
+}
+
+TEST_F(Transforms, RefsGoEmptyWhenTheTargetIsDestroyed) {
+  auto& o = engine().CreateObject("o");
+  platform::Ref<platform::GameObject> ref(&o);
+  engine().Destroy(&o);
+  EXPECT_TRUE(ref);
+  Step(1);
+  EXPECT_FALSE(ref);
+  EXPECT_EQ(ref.get(), nullptr);
+}
+
+}  // namespace
