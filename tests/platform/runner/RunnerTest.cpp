@@ -1,0 +1,182 @@
+// The headless runner: command line, timed script commands and the dump lines.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/data/Registry.h"
+#include "platform/runner/Runner.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+class Tally : public platform::Component {
+ public:
+  int hits = 0;
+  float rate = 1.0f;
+  platform::Ref<platform::GameObject> target;
+  int loadOnStart = -1;
+  void OnStart() override {
+    if (loadOnStart >= 0) platform::Engine::Current().LoadScene(loadOnStart);
+  }
+  void Hit() { ++hits; }
+  void Add(int n) { hits += n; }
+  void OnFrame() override {
+    if (hits >= 100) platform::Engine::Current().Quit();
+  }
+};
+
+PLATFORM_REGISTER_COMPONENT(Tally) {
+  type.Field("hits", &Tally::hits).Field("rate", &Tally::rate).Field("target", &Tally::target)
+      .Field("loadOnStart", &Tally::loadOnStart);
+  type.Op("Hit", &Tally::Hit).Op("Add", &Tally::Add);
+}
+
+class Runner : public ::testing::Test {
+ protected:
+  void SetUp() override { platform::Log::SetEcho(false); }
+  testsupport::TempDir temp;
+
+  std::vector<json> ReadDump(const std::filesystem::path& file) {
+    std::vector<json> lines;
+    std::ifstream in(file);
+    for (std::string line; std::getline(in, line);) lines.push_back(json::parse(line));
+    return lines;
+  }
+  platform::RunnerOptions Options(const std::string& scene, const std::string& script) {
+    platform::RunnerOptions o;
+    o.headless = true;
+    o.assetsDir = temp.path();
+    o.dataDir = temp.path() / "data";
+    o.sceneFile = temp.Write("scene.json", scene);
+    if (!script.empty()) o.script = temp.Write("script.json", script);
+    o.dump = temp.path() / "dump.jsonl";
+    return o;
+  }
+  static const json* Object(const json& line, const std::string& path) {
+    for (const auto& o : line["objects"]) {
+      if (o["path"] == path) return &o;
+    }
+    return nullptr;
+  }
+};
+
+const char* kScene = R"({"objects": [
+  {"name": "Counter", "position": [1, 2, 3], "components": [{"type": "Tally", "rate": 2}],
+   "children": [{"name": "Child"}]},
+  {"name": "Other"}]})";
+
+TEST_F(Runner, ScriptCommandsRunAtTheirTimesAndDumpsShowEveryField) {
+  auto o = Options(kScene, R"([
+    {"at": 0.5, "call": {"ref": "Counter", "component": "Tally", "method": "Hit"}},
+    {"at": 0.5, "call": {"ref": "Counter", "component": "Tally", "method": "Add", "args": [4]}},
+    {"at": 0.6, "set": {"ref": "Counter", "component": "Tally", "field": "target", "value": {"ref": "Other"}}},
+    {"at": 0.7, "place": {"ref": "Counter", "position": [0, 10, 0]}},
+    {"at": 0.8, "dump": "after"},
+    {"at": 0.9, "call": {"ref": "Nobody", "method": "Hit"}}])");
+  o.seconds = 1.0;
+  platform::RunSession session(o);
+  EXPECT_EQ(platform::RunHeadless(session), 0);
+  const auto lines = ReadDump(o.dump);
+  ASSERT_EQ(lines.size(), 2u);
+  const json& after = lines[0];
+  EXPECT_EQ(after["label"], "after");
+  EXPECT_NEAR(after["time"].get<double>(), 0.8, 1.0 / 60.0);
+  const json* counter = Object(after, "Counter");
+  ASSERT_NE(counter, nullptr);
+  EXPECT_EQ(counter->at("position"), json({0.0, 10.0, 0.0}));
+  const json& tally = counter->at("components")[0];
+  EXPECT_EQ(tally["type"], "Tally");
+  EXPECT_EQ(tally["enabled"], true);
+  EXPECT_EQ(tally["hits"], 5);
+  EXPECT_EQ(tally["rate"], 2.0);
+  EXPECT_EQ(tally["target"], "Other");
+  EXPECT_NE(Object(after, "Counter/Child"), nullptr);
+  // The bad command is reported in the log of the next dump, and the run goes on.
+  const json& exit = lines[1];
+  EXPECT_EQ(exit["label"], "exit");
+  bool reported = false;
+  for (const auto& l : exit["log"]) reported |= l["level"] == "error" && l["text"].get<std::string>().find("Nobody") != std::string::npos;
+  EXPECT_TRUE(reported);
+  EXPECT_TRUE(exit["store"].is_object());
+}
+
+TEST_F(Runner, StopsAfterTheSecondsOrWhenTheGameQuits) {
+  auto o = Options(kScene, R"([{"at": 0.1, "set": {"ref": "Counter", "component": "Tally", "field": "hits", "value": 100}}])");
+  o.seconds = 50.0;
+  platform::RunSession session(o);
+  platform::RunHeadless(session);
+  EXPECT_LT(session.engine().time().realtimeSinceStartup, 0.2);
+
+  auto timed = Options(kScene, "");
+  timed.seconds = 0.5;
+  timed.frameDt = 0.1;
+  platform::RunSession second(timed);
+  platform::RunHeadless(second);
+  EXPECT_EQ(second.engine().time().frameCount, 5u);
+}
+
+TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {
+  const auto run = [](std::vector<std::string> args) {
+    args.insert(args.begin(), "tideclimb");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
+  };
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(run({"--headless", "--frobnicate"}), 2);
+  EXPECT_EQ(run({"--headless", "--seconds"}), 2);
+  EXPECT_EQ(run({"--headless", "--seconds", "soon"}), 2);
+  EXPECT_EQ(run({"--headless", "--scene-file", temp.Write("bad.json", "{").string(), "--seconds", "1"}), 2);
+  EXPECT_EQ(run({"--headless", "--scene-file", (temp.path() / "none.json").string()}), 2);
+  EXPECT_EQ(run({"--headless", "--scene-file", temp.Write("ok.json", kScene).string(), "--script",
+                 temp.Write("s.json", R"([{"at": 0, "fly": 1}])").string()}), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("unknown option '--frobnicate'"), std::string::npos);
+  EXPECT_NE(err.find("usage: tideclimb"), std::string::npos);
+  EXPECT_NE(err.find("malformed JSON"), std::string::npos);
+  EXPECT_NE(err.find("unknown command 'fly'"), std::string::npos);
+  EXPECT_EQ(run({"--headless", "--scene-file", temp.Write("ok2.json", kScene).string(), "--seconds", "0.1"}), 0);
+}
+
+TEST_F(Runner, SceneZeroComesFirstAndItsFirstLoadIsRedirected) {
+  // Scene 0 asks for scene 1 at once; --scene-file sends that first load elsewhere.
+  temp.Write("scenes/0_Start.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Tally", "loadOnStart": 1}]}]})");
+  temp.Write("scenes/1_Menu.json", R"({"objects": [{"name": "Menu"}]})");
+  auto o = Options(R"({"objects": [{"name": "Wanted"}]})", R"([{"at": 0, "call": {"ref": "Boot", "component": "Tally", "method": "Hit"}}])");
+  o.seconds = 0.2;
+  platform::RunSession session(o);
+  platform::RunHeadless(session);
+  EXPECT_NE(session.engine().Find("Wanted"), nullptr);
+  EXPECT_EQ(session.engine().Find("Boot"), nullptr);
+  EXPECT_EQ(session.engine().Find("Menu"), nullptr);
+  EXPECT_EQ(session.engine().time().frameCount, 12u);
+
+  // Without a start option scene 0 goes where it asks to.
+  platform::RunnerOptions plain = o;
+  plain.sceneFile.clear();
+  plain.script.clear();
+  platform::RunSession normal(plain);
+  platform::RunHeadless(normal);
+  EXPECT_NE(normal.engine().Find("Menu"), nullptr);
+  EXPECT_EQ(normal.engine().sceneBuildIndex(), 1);
+}
+
+TEST_F(Runner, ParsesTheDocumentedOptions) {
+  const auto o = platform::ParseCommandLine({"--headless", "--scene", "3", "--seconds", "2.5", "--frame-dt", "0.02",
+                                             "--seed", "42", "--data-dir", "/tmp/x", "--check"});
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.scene, 3);
+  EXPECT_EQ(o.seconds, 2.5);
+  EXPECT_EQ(o.frameDt, 0.02);
+  EXPECT_EQ(o.seed, 42u);
+  EXPECT_EQ(o.dataDir, "/tmp/x");
+  EXPECT_TRUE(o.check);
+  EXPECT_TRUE(platform::ParseCommandLine({"--check", "some/dir"}).checkDir == "some/dir");
+  EXPECT_THROW(platform::ParseCommandLine({"--scene", "1", "--scene-file", "f"}), platform::UsageError);
+  EXPECT_THROW(platform::ParseCommandLine({"--frame-dt", "0"}), platform::UsageError);
+}
+
+}  // namespace
