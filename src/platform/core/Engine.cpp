@@ -119,6 +119,12 @@ void Engine::RunPhysicsStep() {
 }
 
 void Engine::RunStarts() {
+  // Most frames start nothing; skip the walk unless something was created or enabled.
+  if (!startsPending_) {
+    ++phase_;
+    return;
+  }
+  startsPending_ = false;
   ForEachEligible(false, [](Component& c) {
     if (c.started_) return;
     c.started_ = true;
@@ -181,12 +187,14 @@ void Engine::CreateComponent(Component& c) {
   if (c.destroyed_ || c.created_) return;
   c.created_ = true;
   c.joinedPhase_ = phase_;
+  startsPending_ = true;
   c.OnCreate();
   if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
 }
 
 void Engine::EnableComponent(Component& c) {
   c.joinedPhase_ = phase_;
+  startsPending_ = true;
   c.OnEnable();
 }
 

@@ -179,6 +179,7 @@ class Engine {
   int screenWidth_;
   int screenHeight_;
   bool quitRequested_ = false;
+  bool startsPending_ = false;
   Engine* previous_ = nullptr;
 
   friend class GameObject;
