@@ -28,7 +28,7 @@ TEST_F(Transforms, LookingAlongPlusXHasRightTowardsMinusZ) {
 }
 
 TEST_F(Transforms, EulerAnglesRoundTrip) {
-  for (vec3 e : {vec3(10, 20, 30), vec3(0, 270, 0), vec3(45, 0, 0), vec3(300, 15, 200), vec3(0, 0, 0)}) {
+  for (vec3 e : {vec3(10, 20, 30), vec3(0, 270, 0), vec3(45, 0, 0), vec3(300, 15, 200), vec3(0, 0, 0), vec3(90, 30, 0), vec3(270, 0, 10)}) {
     const vec3 back = platform::QuatToEuler(platform::EulerToQuat(e));
     const glm::quat a = platform::EulerToQuat(e), b = platform::EulerToQuat(back);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f) << e.x << "," << e.y << "," << e.z;
