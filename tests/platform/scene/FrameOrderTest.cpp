@@ -44,6 +44,21 @@ TEST_F(FrameOrder, InstantiatedMidFrameJoinsFromTheNextPhase) {
                                               "a:OnAfterFrame", "n:OnAfterFrame"}));
 }
 
+TEST_F(FrameOrder, ASceneLoadEndsTheOldSceneBeforeTheNewOneIsCreated) {
+  LoadSceneText(R"({"objects": [{"name": "Old", "components": [{"type": "Recorder", "label": "old"}]}]})");
+  Step(1);
+  engine().LoadSceneFile(temp.Write("next.json",
+      R"({"objects": [{"name": "New", "components": [{"type": "Recorder", "label": "new"}]}]})"));
+  Take();
+  Step(1);
+  // The load waits for the end of the frame: the old scene still gets its frame.
+  EXPECT_EQ(Take(), (std::vector<std::string>{"old:OnPhysicsStep", "old:OnFrame", "old:OnAfterFrame", "old:OnDisable",
+                                              "old:OnDestroy", "new:OnCreate", "new:OnEnable"}));
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"new:OnStart", "new:OnFrame", "new:OnAfterFrame"}));
+  EXPECT_NEAR(platform::Time::timeSinceLevelLoad(), 1.0 / 60.0, 1e-6);
+}
+
 TEST_F(FrameOrder, FixedStepsFollowScaledTime) {
   LoadSceneText(kTwoObjects);
   Step(1);
