@@ -1,0 +1,43 @@
+#pragma once
+// Plays one of its named clips on its object, on game time: the default clip when the object
+// starts (if `playAutomatically`), any clip by name on request. Each clip has its own speed.
+#include <string>
+#include <vector>
+
+#include "platform/animation/AnimationClip.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class Animation : public Component {
+ public:
+  // The default clip's name; empty: the first clip.
+  std::string clip;
+  std::vector<AnimationClipRef> clips;
+  bool playAutomatically = true;
+
+  // Plays the default clip / the clip of that name from its start. False when there is none.
+  bool Play();
+  bool Play(const std::string& clipName);
+  void PlayClip(const std::string& clipName) { Play(clipName); }
+  void Stop();
+  bool isPlaying() const;
+  bool IsPlaying(const std::string& clipName) const;
+  // The clip's speed (1 unless the data or a call changed it); 0 for an unknown name.
+  float GetSpeed(const std::string& clipName) const;
+  void SetSpeed(const std::string& clipName, float speed);
+  const AnimationClip* Find(const std::string& clipName) const;
+  // Seconds into the playing clip.
+  float time() const { return time_; }
+
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  AnimationClip* Find(const std::string& clipName);
+  AnimationClip* current_ = nullptr;
+  float time_ = 0.0f;
+  bool playing_ = false;
+};
+
+}  // namespace platform

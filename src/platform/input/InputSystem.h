@@ -1,0 +1,120 @@
+#pragma once
+// Keyboard, primary pointer and game controllers, read once at the start of each frame (phase 1),
+// and the enabled action maps evaluated right after. In a window the window loop hands SDL's
+// events to HandleEvent; scripts and tests feed the same paths through the Simulate* calls.
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/input/DeviceChange.h"
+#include "platform/input/Gamepad.h"
+#include "platform/input/HandlerList.h"
+#include "platform/input/PointerState.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace platform {
+
+class Engine;
+class InputActionMap;
+
+class InputSystem : public EngineSystem {
+ public:
+  explicit InputSystem(Engine& engine);
+  ~InputSystem() override;
+
+  // --- keyboard: keys by lower-case name ("space", "escape", "a", "up", "left", "return") ---
+  bool KeyDown(std::string_view name) const;  // went down this frame
+  bool KeyHeld(std::string_view name) const;
+  bool KeyUp(std::string_view name) const;  // was released this frame
+  // Whether SDL knows a key of that name.
+  static bool IsKeyName(std::string_view name);
+
+  // --- pointer ---
+  const PointerState& pointer() const { return pointer_; }
+
+  // --- game controllers ---
+  // One entry per controller seen since start: its name while connected, "" once it is gone.
+  std::vector<std::string> GamepadNames() const;
+  const std::vector<Gamepad>& gamepads() const { return pads_; }
+  // The connected controller used last (the first connected one until a button or stick moves).
+  const Gamepad* currentGamepad() const;
+  HandlerList<const DeviceChange&>& deviceChanged() { return deviceChanged_; }
+
+  // --- events from the window loop ---
+  void HandleEvent(const SDL_Event& event);
+
+  // --- the same paths for scripts and tests; all take effect at the next frame's phase 1 ---
+  // The key goes down in the next frame and up in the one after.
+  void SimulateKeyPress(const std::string& name);
+  void SimulateKey(const std::string& name, bool held);
+  void SimulatePointerDown(glm::vec2 position);
+  void SimulatePointerMove(glm::vec2 position);
+  void SimulatePointerUp(glm::vec2 position);
+  // Down in the next frame, up in the frame after.
+  void SimulateTap(glm::vec2 position);
+  // Down at `from`, moving to `to` over `seconds` of real time, up there the frame after.
+  void SimulateDrag(glm::vec2 from, glm::vec2 to, double seconds);
+  // The scripted controller ("Scripted Gamepad"), connected or unplugged.
+  void SimulateGamepadConnected(bool connected);
+  void SimulateGamepadStick(std::string_view stick, glm::vec2 value);  // "leftStick" / "rightStick"
+  void SimulateGamepadTrigger(std::string_view trigger, float value);  // "leftTrigger" / "rightTrigger"
+  // The button (by control name, "buttonSouth") goes down next frame and up in the one after.
+  void SimulateGamepadPress(std::string_view button);
+  void SimulateGamepadButton(std::string_view button, bool held);
+
+  // Action maps that are enabled; called by InputActionMap.
+  void AddMap(InputActionMap& map);
+  void RemoveMap(InputActionMap& map);
+
+  void BeforeFrame(Engine& engine) override;
+
+  static constexpr const char* kScriptedGamepadName = "Scripted Gamepad";
+
+ private:
+  struct Queued {
+    int framesLeft = 0;
+    std::function<void()> apply;
+  };
+  struct Gesture {
+    glm::vec2 from{0.0f}, to{0.0f};
+    double seconds = 0.0, elapsed = 0.0;
+    bool active = false;
+  };
+  void Queue(int framesLater, std::function<void()> apply);
+  void BeginFrameState();
+  void RunQueue();
+  void AdvanceGesture(double dt);
+  void PollControllers();
+  void OpenController(int deviceIndex);
+  void CloseController(int instanceId);
+  Gamepad& ScriptedPad();
+  void SetKeyState(const std::string& name, bool held);
+  void SetPointer(bool held, glm::vec2 position);
+  void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
+  void MarkUsed(const Gamepad& pad);
+  void EvaluateMaps();
+
+  Engine& engine_;
+  bool sdlControllers_ = false;
+  std::set<std::string> held_, down_, up_;
+  PointerState pointer_;
+  int pointerFinger_ = -1;  // the touch that is the primary pointer, -1 for the mouse
+  long long pointerFingerId_ = 0;
+  std::vector<Gamepad> pads_;
+  std::vector<std::pair<int, _SDL_GameController*>> controllers_;
+  int currentPad_ = -1;  // index into pads_
+  std::deque<Queued> queue_;
+  Gesture gesture_;
+  HandlerList<const DeviceChange&> deviceChanged_;
+  std::vector<InputActionMap*> maps_;
+};
+
+}  // namespace platform

@@ -1,0 +1,78 @@
+#pragma once
+// An on-screen stick. A press on it and the drag that follows give a direction: the offset from
+// the background's centre in units of its radius, zero inside the dead zone and at most 1 long,
+// restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
+// follows within `handleRange` radii. On desktop WASD and the arrow keys steer the joystick in
+// use as a finger would, while no finger is on it.
+#include <glm/vec2.hpp>
+
+#include "platform/data/ValueCodec.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/PointerTarget.h"
+
+namespace platform {
+
+class Engine;
+class InputSystem;
+class UIRect;
+
+class Joystick : public Component, public PointerTarget {
+ public:
+  enum class AxisOptions { Both, Horizontal, Vertical };
+
+  float handleRange = 1.0f;
+  float deadZone = 0.0f;
+  AxisOptions axisOptions = AxisOptions::Both;
+  bool snapX = false;
+  bool snapY = false;
+  Ref<UIRect> background;
+  Ref<UIRect> handle;
+
+  float Horizontal() const;
+  float Vertical() const;
+  glm::vec2 Direction() const { return {Horizontal(), Vertical()}; }
+
+  // Drives the stick with a raw offset (in radii) as a finger there would; (0, 0) lets go.
+  // Used by scripts; a finger on the stick takes precedence.
+  void SetScriptedInput(glm::vec2 raw);
+  // The joystick that is showing and enabled (the most recently shown one when several are).
+  static Joystick* InUse(Engine& engine);
+  // WASD / arrows: called by the UI event system once the pointer has been routed.
+  static void SteerFromKeyboard(Engine& engine, const InputSystem& input);
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerDrag(const PointerEvent& e) override;
+  void OnPointerUp(const PointerEvent& e) override;
+
+ protected:
+  // Turns a raw offset into the stick's value (dead zone, length, axes) and moves the handle.
+  void Process(glm::vec2 raw);
+  void ProcessPointer(glm::vec2 screenPoint);
+  void Release();
+  // Screen pixels per canvas unit at the background, and its centre in screen pixels.
+  float BackgroundScale() const;
+  glm::vec2 BackgroundCenter() const;
+  float BackgroundRadius() const;  // screen pixels
+  bool fingerDown() const { return finger_; }
+
+ private:
+  float Snap(float value, AxisOptions axis) const;
+  glm::vec2 input_{0.0f};
+  glm::vec2 scripted_{0.0f};
+  bool finger_ = false;
+  bool keyboard_ = false;
+  unsigned long long shownOrder_ = 0;
+};
+
+template <>
+struct EnumNames<Joystick::AxisOptions> {
+  static std::vector<std::pair<std::string, Joystick::AxisOptions>> Values() {
+    return {{"Both", Joystick::AxisOptions::Both},
+            {"Horizontal", Joystick::AxisOptions::Horizontal},
+            {"Vertical", Joystick::AxisOptions::Vertical}};
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// A value between `minValue` and `maxValue` (whole numbers only when asked), set by pressing or
+// dragging along the slider from left to right. Every change calls the bound operations with the
+// new value (a binding with its own `arg` passes that instead). The fill rectangle stretches and
+// the handle moves with the value.
+#include <vector>
+
+#include "platform/data/Binding.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/PointerTarget.h"
+
+namespace platform {
+
+class UIRect;
+
+class Slider : public Component, public PointerTarget {
+ public:
+  float minValue = 0.0f;
+  float maxValue = 1.0f;
+  bool wholeNumbers = false;
+  float value = 0.0f;
+  bool interactable = true;
+  std::vector<Binding> onValueChanged;
+  Ref<UIRect> fillRect;
+  Ref<UIRect> handleRect;
+
+  // Clamped (and rounded for whole numbers); the bindings run when the value changed.
+  void SetValue(float v);
+  void SetValueWithoutNotify(float v);
+  // 0..1 along the range.
+  float normalizedValue() const;
+
+  void OnStart() override;
+  void OnAfterFrame() override;
+  void OnPointerDown(const PointerEvent& e) override;
+  void OnPointerDrag(const PointerEvent& e) override;
+  bool AcceptsPointer() const override;
+
+ private:
+  float Fit(float v) const;
+  void SetFromPointer(glm::vec2 screenPoint);
+  void UpdateVisuals();
+};
+
+}  // namespace platform
