@@ -1,0 +1,25 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+
+namespace platform {
+
+PLATFORM_REGISTER_COMPONENT(Light) {
+  type.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+}
+
+glm::vec3 Light::direction() const { return transform().forward(); }
+
+Light* Light::Sun(const Engine& engine) {
+  Light* best = nullptr;
+  for (const auto& o : engine.objects()) {
+    if (o->destroyPending() || !o->activeInHierarchy()) continue;
+    for (Light* l : o->GetComponents<Light>()) {
+      if (l->enabled() && (!best || l->intensity > best->intensity)) best = l;
+    }
+  }
+  return best;
+}
+
+}  // namespace platform

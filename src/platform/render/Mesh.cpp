@@ -1,0 +1,245 @@
+#include "platform/render/Mesh.h"
+
+#include <cmath>
+#include <functional>
+#include <map>
+#include <mutex>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+namespace platform {
+
+Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
+    : name_(std::move(name)), vertices_(std::move(vertices)), indices_(std::move(indices)) {
+  if (vertices_.empty()) return;
+  boundsMin_ = boundsMax_ = vertices_.front().position;
+  for (const Vertex& v : vertices_) {
+    boundsMin_ = glm::min(boundsMin_, v.position);
+    boundsMax_ = glm::max(boundsMax_, v.position);
+  }
+}
+
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+struct Builder {
+  std::vector<Vertex> v;
+  std::vector<std::uint32_t> i;
+  std::uint32_t Add(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+    v.push_back({p, n, uv});
+    return static_cast<std::uint32_t>(v.size() - 1);
+  }
+  // Triangles wind clockwise seen from the front (left-handed world, front faces clockwise).
+  void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) { i.insert(i.end(), {a, b, c, a, c, d}); }
+  // A surface of revolution around +Y: `profile(t)` gives (radius, height) for t in 0..1.
+  void Lathe(int segments, int rings, const std::function<glm::vec2(float)>& profile) {
+    const std::uint32_t base = static_cast<std::uint32_t>(v.size());
+    for (int r = 0; r <= rings; ++r) {
+      const float t = static_cast<float>(r) / rings;
+      const glm::vec2 p = profile(t);
+      const float e = 1e-3f;
+      const glm::vec2 d = profile(std::min(1.0f, t + e)) - profile(std::max(0.0f, t - e));
+      for (int s = 0; s <= segments; ++s) {
+        const float a = 2 * kPi * s / segments;
+        const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+        // The outward normal is perpendicular to the profile's tangent.
+        glm::vec3 n = dir * d.y - glm::vec3(0, 1, 0) * d.x;
+        if (glm::length(n) < 1e-6f) n = glm::vec3(0, p.y >= 0 ? 1.0f : -1.0f, 0);
+        Add(dir * p.x + glm::vec3(0, p.y, 0), glm::normalize(n), {static_cast<float>(s) / segments, t});
+      }
+    }
+    const std::uint32_t row = static_cast<std::uint32_t>(segments + 1);
+    for (int r = 0; r < rings; ++r) {
+      for (int s = 0; s < segments; ++s) {
+        const std::uint32_t a = base + r * row + s;
+        Quad(a, a + row, a + row + 1, a + 1);
+      }
+    }
+  }
+  void Disc(float y, float radius, bool up, int segments) {
+    const glm::vec3 n(0, up ? 1.0f : -1.0f, 0);
+    const std::uint32_t c = Add({0, y, 0}, n, {0.5f, 0.5f});
+    for (int s = 0; s <= segments; ++s) {
+      const float a = 2 * kPi * s / segments;
+      Add({std::cos(a) * radius, y, std::sin(a) * radius}, n, {0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)});
+    }
+    for (int s = 0; s < segments; ++s) {
+      const std::uint32_t a = c + 1 + s;
+      if (up) i.insert(i.end(), {c, a + 1, a});
+      else i.insert(i.end(), {c, a, a + 1});
+    }
+  }
+  std::shared_ptr<const Mesh> Done(const std::string& name) { return std::make_shared<Mesh>(name, std::move(v), std::move(i)); }
+};
+
+std::shared_ptr<const Mesh> MakeBox(const std::string& name) {
+  Builder b;
+  const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
+  for (const glm::vec3& n : normals) {
+    // Two axes across the face, chosen so that u x v points along -n (clockwise front).
+    const glm::vec3 u = std::abs(n.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
+    const glm::vec3 w = glm::cross(n, u);
+    const glm::vec3 c = n * 0.5f;
+    const std::uint32_t a = b.Add(c - u * 0.5f - w * 0.5f, n, {0, 0});
+    const std::uint32_t d = b.Add(c - u * 0.5f + w * 0.5f, n, {1, 0});
+    const std::uint32_t e = b.Add(c + u * 0.5f + w * 0.5f, n, {1, 1});
+    const std::uint32_t f = b.Add(c + u * 0.5f - w * 0.5f, n, {0, 1});
+    b.Quad(a, f, e, d);
+  }
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeSphere(const std::string& name) {
+  Builder b;
+  b.Lathe(32, 16, [](float t) {
+    const float a = kPi * (t - 0.5f);
+    return glm::vec2(0.5f * std::cos(a), 0.5f * std::sin(a));
+  });
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeCapsule(const std::string& name) {
+  Builder b;
+  // Radius 0.5, total height 2: a half sphere, a straight part of 1, a half sphere.
+  b.Lathe(32, 24, [](float t) {
+    if (t < 1.0f / 3) {
+      const float a = kPi * (t * 1.5f - 0.5f);
+      return glm::vec2(0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a));
+    }
+    if (t > 2.0f / 3) {
+      const float a = kPi * ((t - 2.0f / 3) * 1.5f);
+      return glm::vec2(0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a));
+    }
+    return glm::vec2(0.5f, -0.5f + (t - 1.0f / 3) * 3.0f);
+  });
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeCylinder(const std::string& name) {
+  Builder b;
+  b.Lathe(32, 1, [](float t) { return glm::vec2(0.5f, -1.0f + 2.0f * t); });
+  b.Disc(1.0f, 0.5f, true, 32);
+  b.Disc(-1.0f, 0.5f, false, 32);
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeCone(const std::string& name) {
+  Builder b;
+  b.Lathe(32, 1, [](float t) { return glm::vec2(0.5f * (1.0f - t), -0.5f + t); });
+  b.Disc(-0.5f, 0.5f, false, 32);
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeTorus(const std::string& name) {
+  Builder b;
+  const int segments = 32, sides = 16;
+  const float major = 0.4f, minor = 0.1f;
+  for (int s = 0; s <= segments; ++s) {
+    const float a = 2 * kPi * s / segments;
+    const glm::vec3 dir(std::cos(a), 0, std::sin(a));
+    for (int k = 0; k <= sides; ++k) {
+      const float c = 2 * kPi * k / sides;
+      const glm::vec3 n = dir * std::cos(c) + glm::vec3(0, std::sin(c), 0);
+      b.Add(dir * major + n * minor, n, {static_cast<float>(s) / segments, static_cast<float>(k) / sides});
+    }
+  }
+  const std::uint32_t row = sides + 1;
+  for (int s = 0; s < segments; ++s) {
+    for (int k = 0; k < sides; ++k) {
+      const std::uint32_t a = s * row + k;
+      b.Quad(a, a + 1, a + row + 1, a + row);
+    }
+  }
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakePlane(const std::string& name) {
+  Builder b;
+  const int n = 10;
+  for (int z = 0; z <= n; ++z) {
+    for (int x = 0; x <= n; ++x) {
+      b.Add({-5.0f + x, 0, -5.0f + z}, {0, 1, 0}, {static_cast<float>(x) / n, static_cast<float>(z) / n});
+    }
+  }
+  for (int z = 0; z < n; ++z) {
+    for (int x = 0; x < n; ++x) {
+      const std::uint32_t a = z * (n + 1) + x;
+      b.Quad(a, a + n + 1, a + n + 2, a + 1);
+    }
+  }
+  return b.Done(name);
+}
+
+std::shared_ptr<const Mesh> MakeQuad(const std::string& name) {
+  Builder b;
+  const glm::vec3 n(0, 0, -1);
+  const std::uint32_t a = b.Add({-0.5f, -0.5f, 0}, n, {0, 0});
+  const std::uint32_t c = b.Add({0.5f, -0.5f, 0}, n, {1, 0});
+  const std::uint32_t d = b.Add({0.5f, 0.5f, 0}, n, {1, 1});
+  const std::uint32_t e = b.Add({-0.5f, 0.5f, 0}, n, {0, 1});
+  b.Quad(a, e, d, c);
+  return b.Done(name);
+}
+
+// A squashed, slightly pear-shaped ball with a soft wobble, for the character.
+std::shared_ptr<const Mesh> MakeBlob(const std::string& name) {
+  Builder b;
+  b.Lathe(32, 20, [](float t) {
+    const float a = kPi * (t - 0.5f);
+    const float bulge = 1.0f + 0.12f * std::cos(a * 2.0f + 0.6f);
+    return glm::vec2(0.5f * std::cos(a) * bulge, 0.45f * std::sin(a) - 0.02f);
+  });
+  return b.Done(name);
+}
+
+const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>>& Generators() {
+  static const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>> g = {
+      {"box", MakeBox},         {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
+      {"cone", MakeCone},       {"torus", MakeTorus},   {"plane", MakePlane},     {"quad", MakeQuad},
+      {"blob", MakeBlob},
+  };
+  return g;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> Mesh::Get(const std::string& name) {
+  static std::mutex mutex;
+  static std::map<std::string, std::shared_ptr<const Mesh>> cache;
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  const auto& g = Generators();
+  auto it = g.find(name);
+  if (it == g.end()) return nullptr;
+  return cache[name] = it->second(name);
+}
+
+const std::vector<std::string>& Mesh::BuiltInNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> n;
+    for (const auto& [name, make] : Generators()) n.push_back(name);
+    return n;
+  }();
+  return names;
+}
+
+void ValueCodec<MeshRef>::Read(const nlohmann::json& j, MeshRef& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("expected a mesh name, got " + j.dump());
+  MeshRef m = Mesh::Get(j.get<std::string>());
+  if (!m) {
+    std::string names;
+    for (const auto& n : Mesh::BuiltInNames()) names += (names.empty() ? "" : ", ") + n;
+    ctx.Fail("unknown mesh " + j.dump() + " (one of " + names + ")");
+  }
+  out = std::move(m);
+}
+
+nlohmann::json ValueCodec<MeshRef>::Write(const MeshRef& m) { return m ? nlohmann::json(m->name()) : nlohmann::json(nullptr); }
+
+}  // namespace platform

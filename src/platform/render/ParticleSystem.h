@@ -1,0 +1,70 @@
+#pragma once
+// Small camera-facing particles: a burst when played, then `rateOverTime` a second while the
+// system runs. They live in world space, fall with `gravityModifier` and fade out at the end of
+// their life. The simulation runs on game time, in headless runs too.
+#include <cstdint>
+#include <vector>
+
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/MaterialSlot.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class ParticleSystem : public Component {
+ public:
+  ParticleSystem();
+
+  float duration = 1.0f;
+  bool loop = false;
+  bool playOnAwake = true;
+  int burstCount = 10;
+  float rateOverTime = 0.0f;
+  float startLifetime = 0.6f;
+  float startSpeed = 3.0f;
+  float startSize = 0.25f;
+  glm::vec4 startColor{1.0f};
+  float gravityModifier = 0.5f;
+  // Half-angle of the emission cone around the object's +Y, in degrees (90: a hemisphere).
+  float spreadAngle = 35.0f;
+  int maxParticles = 500;
+
+  void Play();
+  void Stop();
+  // Removes every live particle (playing goes on).
+  void Clear();
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+
+  struct Particle {
+    glm::vec3 position;
+    glm::vec3 velocity;
+    float age;
+    float lifetime;
+    float size;
+    glm::vec4 color;
+  };
+  const std::vector<Particle>& particles() const { return particles_; }
+
+  Material& material() { return slot_.instance(); }
+  const Material& currentMaterial() const { return slot_.current(); }
+  MaterialRef currentMaterialRef() const { return slot_.currentRef(); }
+  void SetMaterial(MaterialRef m) { slot_.Set(std::move(m)); }
+
+  void OnStart() override;
+  void OnFrame() override;
+
+ private:
+  float NextRandom();
+  MaterialSlot slot_;
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float playTime_ = 0.0f;
+  float emitDebt_ = 0.0f;
+  std::uint32_t rng_ = 0x9E3779B9u;
+};
+
+}  // namespace platform

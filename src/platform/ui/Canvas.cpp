@@ -1,0 +1,95 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIGroupAlpha.h"
+#include "platform/ui/UIRect.h"
+
+namespace platform {
+
+PLATFORM_REGISTER_COMPONENT(Canvas) {
+  type.Field("renderMode", &Canvas::renderMode)
+      .Field("sortingOrder", &Canvas::sortingOrder)
+      .Field("referenceResolution", &Canvas::referenceResolution)
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+}
+
+float Canvas::ScaleFactor(glm::vec2 screenSize) const {
+  if (renderMode == RenderMode::World) return 1.0f;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f) {
+    return 1.0f;
+  }
+  const float w = std::log2(screenSize.x / referenceResolution.x);
+  const float h = std::log2(screenSize.y / referenceResolution.y);
+  const float m = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+  return std::exp2(w + (h - w) * m);
+}
+
+float Canvas::ScaleFactor() const { return ScaleFactor(ScreenSize(*gameObject().engine())); }
+
+glm::vec2 Canvas::Size(glm::vec2 screenSize) const {
+  if (renderMode == RenderMode::Screen) return screenSize / ScaleFactor(screenSize);
+  const UIRect* r = GetComponent<UIRect>();
+  return r ? r->sizeDelta : glm::vec2(100.0f);
+}
+
+glm::vec2 Canvas::ScreenSize(const Engine& engine) {
+  return {static_cast<float>(engine.screenWidth()), static_cast<float>(engine.screenHeight())};
+}
+
+std::vector<Canvas*> Canvas::All(Engine& engine) {
+  std::vector<Canvas*> out;
+  for (const auto& o : engine.objects()) {
+    if (o->destroyPending() || !o->activeInHierarchy()) continue;
+    Canvas* c = o->GetComponent<Canvas>();
+    // A canvas inside another canvas is drawn as part of that one.
+    if (!c || !c->enabled()) continue;
+    const Transform* parent = o->transform().parent();
+    if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
+    out.push_back(c);
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  return out;
+}
+
+namespace {
+
+bool TakesRays(const GameObject& o) {
+  if (const Image* i = o.GetComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
+  if (const Text* t = o.GetComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
+  return false;
+}
+
+// Depth first in drawing order; later elements draw over earlier ones.
+void Collect(GameObject& o, glm::vec2 screen, glm::vec2 point, bool interactable, std::vector<UIRect*>& hits) {
+  if (!o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) {
+    if (auto* g = dynamic_cast<const UIGroupAlpha*>(c.get()); g && c->enabled()) {
+      interactable = interactable && g->GroupInteractable();
+    }
+  }
+  UIRect* r = o.GetComponent<UIRect>();
+  if (r && interactable && TakesRays(o) && r->ContainsScreenPoint(point)) hits.push_back(r);
+  for (Transform* child : o.transform().children()) Collect(child->gameObject(), screen, point, interactable, hits);
+}
+
+}  // namespace
+
+std::vector<UIRect*> Canvas::RaycastAll(Engine& engine, glm::vec2 screenPoint) {
+  std::vector<UIRect*> hits;
+  const glm::vec2 screen = ScreenSize(engine);
+  for (Canvas* c : All(engine)) {
+    if (c->renderMode != RenderMode::Screen) continue;
+    Collect(c->gameObject(), screen, screenPoint, true, hits);
+  }
+  std::reverse(hits.begin(), hits.end());
+  return hits;
+}
+
+}  // namespace platform

@@ -1,0 +1,51 @@
+#pragma once
+// The root of a piece of user interface. A screen canvas covers the window and scales its
+// contents from a 1920x1080 reference; a world canvas lies in the scene at its own transform,
+// one canvas unit per local unit of its object.
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/data/ValueCodec.h"
+#include "platform/scene/Component.h"
+
+namespace platform {
+
+class Engine;
+class UIRect;
+
+class Canvas : public Component {
+ public:
+  enum class RenderMode { Screen, World };
+
+  RenderMode renderMode = RenderMode::Screen;
+  // Canvases with a higher order draw on top of lower ones.
+  int sortingOrder = 0;
+  glm::vec2 referenceResolution{1920.0f, 1080.0f};
+  // 0 scales with the screen width, 1 with its height, between blends the two (in log space).
+  float matchWidthOrHeight = 0.5f;
+
+  // Screen pixels per canvas unit for a screen of this size (1 for a world canvas).
+  float ScaleFactor(glm::vec2 screenSize) const;
+  float ScaleFactor() const;
+  // The canvas's own size in canvas units: the screen divided by the scale for a screen canvas,
+  // the size of its UIRect for a world canvas.
+  glm::vec2 Size(glm::vec2 screenSize) const;
+
+  // Every enabled canvas of the engine's scene, lowest sorting order first.
+  static std::vector<Canvas*> All(Engine& engine);
+  // The UI elements under a screen point (pixels, origin bottom left), topmost first. Only
+  // screen canvases and elements with a graphic that takes rays (Image or Text) count.
+  static std::vector<UIRect*> RaycastAll(Engine& engine, glm::vec2 screenPoint);
+  // The current screen size of the engine, in pixels.
+  static glm::vec2 ScreenSize(const Engine& engine);
+};
+
+template <>
+struct EnumNames<Canvas::RenderMode> {
+  static std::vector<std::pair<std::string, Canvas::RenderMode>> Values() {
+    return {{"screen", Canvas::RenderMode::Screen}, {"world", Canvas::RenderMode::World}};
+  }
+};
+
+}  // namespace platform

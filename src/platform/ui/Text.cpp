@@ -1,0 +1,17 @@
+#include "platform/ui/Text.h"
+
+#include "platform/data/Registry.h"
+
+namespace platform {
+
+PLATFORM_REGISTER_COMPONENT(Text) {
+  type.Field("text", &Text::text)
+      .Field("color", &Text::color)
+      .Field("fontSize", &Text::fontSize)
+      .Field("alignment", &Text::alignment)
+      .Field("font", &Text::font)
+      .Field("wrap", &Text::wrap)
+      .Field("raycastTarget", &Text::raycastTarget);
+}
+
+}  // namespace platform

@@ -1,0 +1,77 @@
+#include "platform/ui/UIRect.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+PLATFORM_REGISTER_COMPONENT(UIRect) {
+  type.Field("anchorMin", &UIRect::anchorMin)
+      .Field("anchorMax", &UIRect::anchorMax)
+      .Field("pivot", &UIRect::pivot)
+      .Field("anchoredPosition", &UIRect::anchoredPosition)
+      .Field("sizeDelta", &UIRect::sizeDelta);
+}
+
+Canvas* UIRect::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
+
+namespace {
+
+const UIRect* ParentRect(const UIRect& r) {
+  const Transform* p = r.transform().parent();
+  if (!p || r.GetComponent<Canvas>()) return nullptr;
+  return p->gameObject().GetComponent<UIRect>();
+}
+
+}  // namespace
+
+UIRect::Placement UIRect::Place(glm::vec2 screenSize) const {
+  Placement parent;
+  const Canvas* cv = canvas();
+  if (const UIRect* pr = ParentRect(*this)) {
+    parent = pr->Place(screenSize);
+  } else if (cv && cv->hasObject() && &cv->gameObject() != &gameObject()) {
+    // Directly under a canvas object that has no rectangle of its own.
+    parent.rect = {{0, 0}, cv->Size(screenSize)};
+  } else if (cv) {
+    // The canvas's own rectangle covers the canvas.
+    Placement self;
+    const glm::vec2 size = cv->Size(screenSize);
+    self.rect = cv->renderMode == Canvas::RenderMode::Screen ? Rect{{0, 0}, size} : Rect{-size * pivot, size * (glm::vec2(1) - pivot)};
+    return self;
+  } else {
+    parent.rect = {{0, 0}, screenSize};
+  }
+  const glm::vec2 psize = parent.rect.size() / parent.scale;
+  const glm::vec2 aMin = parent.rect.min + anchorMin * psize * parent.scale;
+  const glm::vec2 aMax = parent.rect.min + anchorMax * psize * parent.scale;
+  const glm::vec2 size = (anchorMax - anchorMin) * psize + sizeDelta;
+  const glm::vec3 ls = transform().localScale();
+  Placement out;
+  out.scale = parent.scale * glm::vec2(ls.x, ls.y);
+  // The pivot sits at the anchors' reference point (blended by the pivot) plus the position.
+  const glm::vec2 pivotPoint = aMin + (aMax - aMin) * pivot + anchoredPosition * parent.scale;
+  out.rect.min = pivotPoint - size * pivot * out.scale;
+  out.rect.max = pivotPoint + size * (glm::vec2(1) - pivot) * out.scale;
+  return out;
+}
+
+Rect UIRect::CanvasRect(glm::vec2 screenSize) const { return Place(screenSize).rect; }
+
+Rect UIRect::ScreenRect(glm::vec2 screenSize) const {
+  Rect r = CanvasRect(screenSize);
+  const Canvas* cv = canvas();
+  if (cv && cv->renderMode == Canvas::RenderMode::Screen) {
+    const float s = cv->ScaleFactor(screenSize);
+    r.min *= s;
+    r.max *= s;
+  }
+  return r;
+}
+
+Rect UIRect::ScreenRect() const { return ScreenRect(Canvas::ScreenSize(*gameObject().engine())); }
+
+bool UIRect::ContainsScreenPoint(glm::vec2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
+
+}  // namespace platform
