@@ -7,7 +7,7 @@
 // attenuation a first-order low-pass with that cut-off has at the reference frequency,
 // normalised so that the top of the range leaves the music untouched:
 //   gainHF(fc) = H(fc) / H(22000),  H(fc) = 1 / sqrt(1 + (5000 / fc)^2)
-// which gives 1000 Hz → 0.201, 1300 Hz → 0.259, 5000 Hz → 0.727, 22000 Hz → 1.0.
+// which gives 1000 Hz → 0.201, 1300 Hz → 0.258, 5000 Hz → 0.725, 22000 Hz → 1.0.
 #include <string>
 
 #include "platform/data/ValueCodec.h"

@@ -15,6 +15,7 @@ class AudioSource : public Component {
   float volume = 1.0f;
   float pitch = 1.0f;
   bool loop = false;
+  // Plays `clip` each time the source is enabled, the first time when it is created.
   bool playOnAwake = true;
   // The mixer group: "Music" sources go through the mixer's "Lowpass"; anything else is "Effects".
   std::string output = "Effects";
@@ -30,6 +31,7 @@ class AudioSource : public Component {
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
 
   void OnCreate() override;
+  void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
 };

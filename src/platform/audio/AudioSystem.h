@@ -4,6 +4,7 @@
 // sources start and finish on the game's clock and nothing is heard. Every play is recorded so
 // that tests and dumps can see what was played.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,7 @@ class AudioSystem : public EngineSystem {
   Channel& AcquireChannel(AudioSource& source, bool oneShot);
   void StartChannel(Channel& c, const AudioClipRef& clip, float scale, bool loop);
   void ApplyParams(Channel& c);
+  unsigned BufferFor(const AudioClipRef& clip);
   void Record(const AudioSource& source, const AudioClip& clip, float scale, bool oneShot);
   void AdvanceSilentClock(double dt);
 
@@ -91,7 +93,8 @@ class AudioSystem : public EngineSystem {
   std::unique_ptr<AudioDevice> device_;
   std::vector<std::unique_ptr<Channel>> channels_;
   std::vector<PlayRecord> played_;
-  std::size_t takenUpTo_ = 0;
+  std::vector<PlayRecord> pending_;
+  std::map<const AudioClip*, std::pair<AudioClipRef, unsigned>> buffers_;
   float lowpassHz_ = 22000.0f;
 };
 

@@ -1,0 +1,110 @@
+#include "platform/audio/AudioClip.h"
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <stdexcept>
+
+#include "platform/core/Engine.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string StripWav(std::string name) {
+  if (name.size() > 4 && name.compare(name.size() - 4, 4, ".wav") == 0) name.resize(name.size() - 4);
+  return name;
+}
+
+// Converts whatever SDL decoded into 16-bit samples with at most two channels.
+std::vector<std::int16_t> ToS16(const SDL_AudioSpec& spec, Uint8* data, Uint32 length, int& channels) {
+  channels = spec.channels > 2 ? 2 : spec.channels;
+  SDL_AudioCVT cvt;
+  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
+                        spec.freq) < 0) {
+    throw std::runtime_error(SDL_GetError());
+  }
+  std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
+  SDL_memcpy(buffer.data(), data, length);
+  cvt.buf = buffer.data();
+  cvt.len = static_cast<int>(length);
+  if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) throw std::runtime_error(SDL_GetError());
+  const int bytes = cvt.needed ? cvt.len_cvt : cvt.len;
+  std::vector<std::int16_t> out(static_cast<std::size_t>(bytes) / 2);
+  SDL_memcpy(out.data(), buffer.data(), out.size() * 2);
+  return out;
+}
+
+}  // namespace
+
+std::shared_ptr<const AudioClip> AudioClip::LoadFile(const fs::path& file, std::string name) {
+  SDL_AudioSpec spec;
+  Uint8* data = nullptr;
+  Uint32 length = 0;
+  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) {
+    throw std::runtime_error(file.string() + ": not a readable WAV file (" + SDL_GetError() + ")");
+  }
+  auto clip = std::make_shared<AudioClip>();
+  clip->name_ = std::move(name);
+  clip->sampleRate_ = spec.freq;
+  try {
+    clip->samples_ = ToS16(spec, data, length, clip->channels_);
+  } catch (const std::runtime_error& e) {
+    SDL_FreeWAV(data);
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+  SDL_FreeWAV(data);
+  return clip;
+}
+
+std::vector<fs::path> AudioClip::SearchDirs() {
+  std::vector<fs::path> dirs;
+#ifdef TC_GENERATED_AUDIO_DIR
+  dirs.emplace_back(TC_GENERATED_AUDIO_DIR);
+#endif
+  const Engine* e = Engine::TryCurrent();
+  dirs.push_back((e ? e->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR)) / "audio");
+  return dirs;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested) {
+  static std::map<fs::path, std::shared_ptr<const AudioClip>> cache;
+  const std::string name = StripWav(requested);
+  if (name.empty() || name.find("..") != std::string::npos) throw std::runtime_error("no audio clip '" + requested + "'");
+  for (const fs::path& dir : SearchDirs()) {
+    const fs::path file = dir / (name + ".wav");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) continue;
+    auto& slot = cache[file];
+    if (!slot) slot = LoadFile(file, name);
+    return slot;
+  }
+  std::string where;
+  for (const fs::path& dir : SearchDirs()) where += (where.empty() ? "" : ", ") + dir.string();
+  throw std::runtime_error("no audio clip '" + requested + "' (looked in " + where + ")");
+}
+
+float AudioClip::length() const {
+  if (sampleRate_ <= 0 || channels_ <= 0) return 0.0f;
+  return static_cast<float>(samples_.size() / static_cast<std::size_t>(channels_)) / static_cast<float>(sampleRate_);
+}
+
+void ValueCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("expected the name of an audio clip, got " + j.dump());
+  try {
+    out = AudioClip::Find(j.get<std::string>());
+  } catch (const std::runtime_error& e) {
+    ctx.Fail(e.what());
+  }
+}
+
+nlohmann::json ValueCodec<AudioClipRef>::Write(const AudioClipRef& clip) {
+  return clip ? nlohmann::json(clip->name()) : nlohmann::json(nullptr);
+}
+
+}  // namespace platform
