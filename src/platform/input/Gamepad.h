@@ -25,7 +25,8 @@ struct Gamepad {
   int id = -1;  // SDL instance id; negative for the scripted pad
   std::string name;
   bool connected = false;
-  glm::vec2 leftStick{0.0f};  // after the dead zone
+  // Controller sticks after the radial dead zone; a script sets the values it is given.
+  glm::vec2 leftStick{0.0f};
   glm::vec2 rightStick{0.0f};
   float leftTrigger = 0.0f;
   float rightTrigger = 0.0f;

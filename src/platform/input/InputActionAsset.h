@@ -45,8 +45,9 @@ class InputActionAsset {
   void Enable();
   void Disable();
 
-  // Kept for callers that restrict bindings or devices; every binding is used whatever they hold.
+  // When set: only bindings whose groups (";"-separated) include the mask are read.
   std::optional<std::string> bindingMask;
+  // When set: only these controllers (by id) are read.
   std::optional<std::vector<int>> devices;
 
  private:

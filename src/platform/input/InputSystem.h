@@ -87,6 +87,7 @@ class InputSystem : public EngineSystem {
     glm::vec2 from{0.0f}, to{0.0f};
     double seconds = 0.0, elapsed = 0.0;
     bool active = false;
+    bool atEnd = false;
   };
   void Queue(int framesLater, std::function<void()> apply);
   void BeginFrameState();

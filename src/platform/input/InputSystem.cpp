@@ -1,0 +1,429 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/InputActionMap.h"
+
+namespace platform {
+namespace {
+
+constexpr int kScriptedPadId = -2;
+
+std::string Lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::optional<GamepadButton> FromSdl(Uint8 button) {
+  switch (button) {
+    case SDL_CONTROLLER_BUTTON_A: return GamepadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return GamepadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return GamepadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return GamepadButton::North;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return GamepadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return GamepadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_START: return GamepadButton::Start;
+    case SDL_CONTROLLER_BUTTON_BACK: return GamepadButton::Select;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return GamepadButton::LeftStickPress;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return GamepadButton::RightStickPress;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return GamepadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return GamepadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return GamepadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return GamepadButton::DpadRight;
+    default: return std::nullopt;
+  }
+}
+
+float Axis(SDL_GameController* gc, SDL_GameControllerAxis axis) {
+  return std::clamp(SDL_GameControllerGetAxis(gc, axis) / 32767.0f, -1.0f, 1.0f);
+}
+
+}  // namespace
+
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+  // Headless runs read no hardware, so a controller on the machine cannot change a scripted run.
+  if (engine.headless()) return;
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+    Log::Warning(std::string("Game controllers are unavailable: ") + SDL_GetError());
+    return;
+  }
+  sdlControllers_ = true;
+  for (int i = 0; i < SDL_NumJoysticks(); ++i) OpenController(i);
+}
+
+InputSystem::~InputSystem() {
+  for (InputActionMap* m : maps_) m->Detach();
+  for (auto& [id, gc] : controllers_) SDL_GameControllerClose(gc);
+  if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+// --- keyboard ---------------------------------------------------------------------------
+
+bool InputSystem::KeyDown(std::string_view name) const { return down_.count(Lower(std::string(name))) > 0; }
+bool InputSystem::KeyHeld(std::string_view name) const { return held_.count(Lower(std::string(name))) > 0; }
+bool InputSystem::KeyUp(std::string_view name) const { return up_.count(Lower(std::string(name))) > 0; }
+
+bool InputSystem::IsKeyName(std::string_view name) {
+  return !name.empty() && SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
+}
+
+void InputSystem::SetKeyState(const std::string& name, bool held) {
+  const std::string key = Lower(name);
+  if (held && !held_.count(key)) {
+    held_.insert(key);
+    down_.insert(key);
+  } else if (!held && held_.count(key)) {
+    held_.erase(key);
+    up_.insert(key);
+  }
+}
+
+// --- pointer ----------------------------------------------------------------------------
+
+void InputSystem::SetPointer(bool held, glm::vec2 position) {
+  pointer_.position = position;
+  if (held && !pointer_.held) {
+    pointer_.held = true;
+    pointer_.down = true;
+    pointer_.pressPosition = position;
+  } else if (!held && pointer_.held) {
+    pointer_.held = false;
+    pointer_.up = true;
+  }
+}
+
+// --- controllers ------------------------------------------------------------------------
+
+std::vector<std::string> InputSystem::GamepadNames() const {
+  std::vector<std::string> names;
+  for (const Gamepad& p : pads_) names.push_back(p.connected ? p.name : std::string());
+  return names;
+}
+
+const Gamepad* InputSystem::currentGamepad() const {
+  if (currentPad_ >= 0 && currentPad_ < static_cast<int>(pads_.size()) && pads_[currentPad_].connected) {
+    return &pads_[currentPad_];
+  }
+  for (const Gamepad& p : pads_) {
+    if (p.connected) return &p;
+  }
+  return nullptr;
+}
+
+void InputSystem::MarkUsed(const Gamepad& pad) { currentPad_ = static_cast<int>(&pad - pads_.data()); }
+
+void InputSystem::SetPadButton(Gamepad& pad, GamepadButton b, bool held) {
+  const auto i = static_cast<std::size_t>(b);
+  if (held && !pad.held[i]) pad.pressedThisFrame[i] = true;
+  if (!held && pad.held[i]) pad.releasedThisFrame[i] = true;
+  pad.held[i] = held;
+  if (held) MarkUsed(pad);
+}
+
+void InputSystem::OpenController(int deviceIndex) {
+  if (!SDL_IsGameController(deviceIndex)) return;
+  const SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+  for (const auto& [open, gc] : controllers_) {
+    if (open == id) return;
+  }
+  SDL_GameController* gc = SDL_GameControllerOpen(deviceIndex);
+  if (!gc) {
+    Log::Warning(std::string("A game controller could not be opened: ") + SDL_GetError());
+    return;
+  }
+  controllers_.emplace_back(id, gc);
+  Gamepad pad;
+  pad.id = id;
+  const char* name = SDL_GameControllerName(gc);
+  pad.name = name && *name ? name : "Game Controller";
+  pad.connected = true;
+  pads_.push_back(pad);
+  deviceChanged_.Call(DeviceChange{DeviceChange::Kind::Added, pad.id, pad.name});
+}
+
+void InputSystem::CloseController(int instanceId) {
+  for (auto it = controllers_.begin(); it != controllers_.end(); ++it) {
+    if (it->first != instanceId) continue;
+    SDL_GameControllerClose(it->second);
+    controllers_.erase(it);
+    break;
+  }
+  for (Gamepad& p : pads_) {
+    if (p.id != instanceId || !p.connected) continue;
+    const std::string name = p.name;
+    p = Gamepad{};
+    p.id = instanceId;
+    p.name = name;
+    deviceChanged_.Call(DeviceChange{DeviceChange::Kind::Removed, instanceId, name});
+  }
+}
+
+void InputSystem::PollControllers() {
+  for (const auto& [id, gc] : controllers_) {
+    for (Gamepad& p : pads_) {
+      if (p.id != id || !p.connected) continue;
+      const glm::vec2 before = p.leftStick;
+      p.leftStick = Gamepad::ApplyDeadZone({Axis(gc, SDL_CONTROLLER_AXIS_LEFTX), -Axis(gc, SDL_CONTROLLER_AXIS_LEFTY)});
+      p.rightStick =
+          Gamepad::ApplyDeadZone({Axis(gc, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(gc, SDL_CONTROLLER_AXIS_RIGHTY)});
+      p.leftTrigger = std::max(0.0f, Axis(gc, SDL_CONTROLLER_AXIS_TRIGGERLEFT));
+      p.rightTrigger = std::max(0.0f, Axis(gc, SDL_CONTROLLER_AXIS_TRIGGERRIGHT));
+      if (p.leftStick != before) MarkUsed(p);
+    }
+  }
+}
+
+Gamepad& InputSystem::ScriptedPad() {
+  for (Gamepad& p : pads_) {
+    if (p.id == kScriptedPadId) return p;
+  }
+  Gamepad pad;
+  pad.id = kScriptedPadId;
+  pad.name = kScriptedGamepadName;
+  pads_.push_back(pad);
+  return pads_.back();
+}
+
+// --- events from the window -------------------------------------------------------------
+
+void InputSystem::HandleEvent(const SDL_Event& event) {
+  const float h = static_cast<float>(engine_.screenHeight());
+  const float w = static_cast<float>(engine_.screenWidth());
+  switch (event.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+      if (event.key.repeat) break;
+      const std::string name = Lower(SDL_GetKeyName(event.key.keysym.sym));
+      const bool held = event.type == SDL_KEYDOWN;
+      if (!name.empty()) Queue(0, [this, name, held] { SetKeyState(name, held); });
+      break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      // Touches also arrive as mouse events; the finger events below handle them.
+      if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+      const glm::vec2 p(static_cast<float>(event.button.x), h - static_cast<float>(event.button.y));
+      const bool held = event.type == SDL_MOUSEBUTTONDOWN;
+      Queue(0, [this, p, held] {
+        if (pointerFinger_ < 0) SetPointer(held, p);
+      });
+      break;
+    }
+    case SDL_MOUSEMOTION: {
+      if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+      const glm::vec2 p(static_cast<float>(event.motion.x), h - static_cast<float>(event.motion.y));
+      Queue(0, [this, p] {
+        if (pointerFinger_ < 0) pointer_.position = p;
+      });
+      break;
+    }
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const glm::vec2 p(event.tfinger.x * w, h - event.tfinger.y * h);
+      const long long finger = static_cast<long long>(event.tfinger.fingerId);
+      const Uint32 type = event.type;
+      Queue(0, [this, p, finger, type] {
+        if (type == SDL_FINGERDOWN && pointerFinger_ < 0 && !pointer_.held) {
+          pointerFinger_ = 1;
+          pointerFingerId_ = finger;
+          SetPointer(true, p);
+        } else if (pointerFinger_ >= 0 && finger == pointerFingerId_) {
+          if (type == SDL_FINGERMOTION) pointer_.position = p;
+          if (type == SDL_FINGERUP) {
+            SetPointer(false, p);
+            pointerFinger_ = -1;
+          }
+        }
+      });
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED: {
+      const int index = event.cdevice.which;
+      if (sdlControllers_) Queue(0, [this, index] { OpenController(index); });
+      break;
+    }
+    case SDL_CONTROLLERDEVICEREMOVED: {
+      const int id = event.cdevice.which;
+      Queue(0, [this, id] { CloseController(id); });
+      break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const int id = event.cbutton.which;
+      const auto button = FromSdl(event.cbutton.button);
+      const bool held = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (!button) break;
+      Queue(0, [this, id, button, held] {
+        for (Gamepad& p : pads_) {
+          if (p.id == id && p.connected) SetPadButton(p, *button, held);
+        }
+      });
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+// --- scripted input ---------------------------------------------------------------------
+
+void InputSystem::SimulateKeyPress(const std::string& name) {
+  Queue(0, [this, name] { SetKeyState(name, true); });
+  Queue(1, [this, name] { SetKeyState(name, false); });
+}
+
+void InputSystem::SimulateKey(const std::string& name, bool held) {
+  Queue(0, [this, name, held] { SetKeyState(name, held); });
+}
+
+void InputSystem::SimulatePointerDown(glm::vec2 position) {
+  Queue(0, [this, position] { SetPointer(true, position); });
+}
+
+void InputSystem::SimulatePointerMove(glm::vec2 position) {
+  Queue(0, [this, position] { pointer_.position = position; });
+}
+
+void InputSystem::SimulatePointerUp(glm::vec2 position) {
+  Queue(0, [this, position] { SetPointer(false, position); });
+}
+
+void InputSystem::SimulateTap(glm::vec2 position) {
+  SimulatePointerDown(position);
+  Queue(1, [this, position] { SetPointer(false, position); });
+}
+
+void InputSystem::SimulateDrag(glm::vec2 from, glm::vec2 to, double seconds) {
+  Queue(0, [this, from, to, seconds] {
+    gesture_ = Gesture{from, to, std::max(0.0, seconds), 0.0, true, false};
+    SetPointer(true, from);
+  });
+}
+
+void InputSystem::AdvanceGesture(double dt) {
+  if (!gesture_.active || pointer_.down) return;
+  if (gesture_.atEnd) {
+    // It has rested at the end for a frame: let go there.
+    SetPointer(false, gesture_.to);
+    gesture_.active = false;
+    return;
+  }
+  gesture_.elapsed += dt;
+  const double k = gesture_.seconds > 0 ? std::min(1.0, gesture_.elapsed / gesture_.seconds) : 1.0;
+  gesture_.atEnd = k >= 1.0;
+  pointer_.position = gesture_.atEnd ? gesture_.to : gesture_.from + (gesture_.to - gesture_.from) * static_cast<float>(k);
+}
+
+void InputSystem::SimulateGamepadConnected(bool connected) {
+  Queue(0, [this, connected] {
+    Gamepad& pad = ScriptedPad();
+    if (pad.connected == connected) return;
+    if (!connected) {
+      pad = Gamepad{};
+      pad.id = kScriptedPadId;
+      pad.name = kScriptedGamepadName;
+    }
+    pad.connected = connected;
+    deviceChanged_.Call(DeviceChange{connected ? DeviceChange::Kind::Added : DeviceChange::Kind::Removed, pad.id,
+                                     pad.name});
+  });
+}
+
+void InputSystem::SimulateGamepadStick(std::string_view stick, glm::vec2 value) {
+  const bool left = stick == "leftStick";
+  Queue(0, [this, left, value] {
+    Gamepad& pad = ScriptedPad();
+    if (!pad.connected) return;
+    (left ? pad.leftStick : pad.rightStick) = glm::clamp(value, glm::vec2(-1.0f), glm::vec2(1.0f));
+    MarkUsed(pad);
+  });
+}
+
+void InputSystem::SimulateGamepadTrigger(std::string_view trigger, float value) {
+  const bool left = trigger == "leftTrigger";
+  Queue(0, [this, left, value] {
+    Gamepad& pad = ScriptedPad();
+    if (!pad.connected) return;
+    (left ? pad.leftTrigger : pad.rightTrigger) = std::clamp(value, 0.0f, 1.0f);
+    MarkUsed(pad);
+  });
+}
+
+void InputSystem::SimulateGamepadButton(std::string_view button, bool held) {
+  const auto b = Gamepad::ButtonNamed(button);
+  if (!b) return;
+  Queue(0, [this, b, held] {
+    Gamepad& pad = ScriptedPad();
+    if (pad.connected) SetPadButton(pad, *b, held);
+  });
+}
+
+void InputSystem::SimulateGamepadPress(std::string_view button) {
+  SimulateGamepadButton(button, true);
+  const auto b = Gamepad::ButtonNamed(button);
+  if (!b) return;
+  Queue(1, [this, b] {
+    Gamepad& pad = ScriptedPad();
+    if (pad.connected) SetPadButton(pad, *b, false);
+  });
+}
+
+// --- the frame --------------------------------------------------------------------------
+
+void InputSystem::Queue(int framesLater, std::function<void()> apply) {
+  queue_.push_back({framesLater, std::move(apply)});
+}
+
+void InputSystem::BeginFrameState() {
+  down_.clear();
+  up_.clear();
+  pointer_.down = false;
+  pointer_.up = false;
+  for (Gamepad& p : pads_) {
+    p.pressedThisFrame.fill(false);
+    p.releasedThisFrame.fill(false);
+  }
+}
+
+void InputSystem::RunQueue() {
+  std::deque<Queued> now;
+  std::deque<Queued> later;
+  for (Queued& q : queue_) (q.framesLeft <= 0 ? now : later).push_back(std::move(q));
+  queue_ = std::move(later);
+  for (Queued& q : queue_) --q.framesLeft;
+  for (Queued& q : now) q.apply();
+}
+
+void InputSystem::AddMap(InputActionMap& map) {
+  if (std::find(maps_.begin(), maps_.end(), &map) == maps_.end()) maps_.push_back(&map);
+}
+
+void InputSystem::RemoveMap(InputActionMap& map) { maps_.erase(std::remove(maps_.begin(), maps_.end(), &map), maps_.end()); }
+
+void InputSystem::EvaluateMaps() {
+  const std::vector<InputActionMap*> snapshot = maps_;
+  for (InputActionMap* m : snapshot) {
+    // A handler may have disabled or destroyed a map further down the list.
+    if (std::find(maps_.begin(), maps_.end(), m) == maps_.end()) continue;
+    m->Update(*this, engine_.time().frameCount, engine_.time().realtimeSinceStartup);
+  }
+}
+
+void InputSystem::BeforeFrame(Engine& engine) {
+  BeginFrameState();
+  RunQueue();
+  AdvanceGesture(engine.time().unscaledDeltaTime);
+  if (sdlControllers_) {
+    SDL_GameControllerUpdate();
+    PollControllers();
+  }
+  EvaluateMaps();
+}
+
+}  // namespace platform
