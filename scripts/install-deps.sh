@@ -9,6 +9,8 @@ packages=(
   # engine libraries
   libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev
   libstb-dev libglm-dev libgles-dev libegl-dev fonts-dejavu-core
+  # Base64 text of the stored arrays
+  nettle-dev
   # links open in the desktop's browser
   xdg-utils
   # tests and benchmarks

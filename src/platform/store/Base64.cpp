@@ -1,0 +1,29 @@
+#include "platform/store/Base64.h"
+
+#include <nettle/base64.h>
+
+namespace platform {
+
+std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
+  std::string text(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+  base64_encode_raw(reinterpret_cast<char*>(text.data()), bytes.size(), bytes.data());
+  return text;
+}
+
+std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
+  // Nettle's decoder skips white space, which standard Base64 text never holds.
+  for (const char c : text) {
+    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return std::nullopt;
+  }
+  base64_decode_ctx ctx;
+  base64_decode_init(&ctx);
+  std::vector<std::uint8_t> bytes(BASE64_DECODE_LENGTH(text.size()));
+  std::size_t length = bytes.size();
+  if (!base64_decode_update(&ctx, &length, bytes.data(), text.size(), text.data())) return std::nullopt;
+  // Standard text comes in whole groups of four characters, padding included.
+  if (!base64_decode_final(&ctx) || text.size() % 4 != 0) return std::nullopt;
+  bytes.resize(length);
+  return bytes;
+}
+
+}  // namespace platform

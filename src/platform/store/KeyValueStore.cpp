@@ -1,0 +1,126 @@
+#include "platform/store/KeyValueStore.h"
+
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/runner/Runner.h"
+#include "platform/store/StoreFile.h"
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path DataDirOf(const Engine& engine) {
+  return engine.config().dataDir.empty() ? DefaultDataDir() : engine.config().dataDir;
+}
+
+template <class T>
+const T* Find(const StoreEntries& entries, std::string_view key) {
+  const auto it = entries.find(key);
+  return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+nlohmann::json ToJson(const StoreEntries& entries) {
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [key, value] : entries) {
+    if (const float* f = std::get_if<float>(&value)) {
+      out[key] = std::isfinite(*f) ? nlohmann::json(FloatAsWritten(*f)) : nlohmann::json(nullptr);
+    } else {
+      std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+    }
+  }
+  return out;
+}
+
+// Every dump shows the store as it was last flushed, not the changes waiting in memory.
+[[maybe_unused]] const bool kDumpSection = [] {
+  RunnerExtensions::AddDumpSection("store", [](Engine& e) { return ToJson(e.System<KeyValueStore>().flushed()); });
+  return true;
+}();
+
+}  // namespace
+
+KeyValueStore::KeyValueStore(Engine& engine) : KeyValueStore(DataDirOf(engine)) {}
+
+KeyValueStore::KeyValueStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
+  try {
+    StoreFile::CreatePrivateDirectory(dataDir);
+    file_ = StoreFile::Open(path_, entries_);
+  } catch (const StoreFileError& e) {
+    if (!e.notOurs) {
+      Log::Error("Save store " + path_.string() + " cannot be opened (" + e.what() +
+                 "); progress will not be saved in this session");
+    } else {
+      try {
+        const fs::path moved = StoreFile::MoveAside(path_);
+        Log::Error("Save store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
+                   moved.string() + " and started with defaults");
+        file_ = StoreFile::Open(path_, entries_);
+      } catch (const std::exception& again) {
+        Log::Error("Save store " + path_.string() + " cannot be used (" + again.what() +
+                   "); progress will not be saved in this session");
+      }
+    }
+  }
+  flushed_ = entries_;
+}
+
+KeyValueStore::~KeyValueStore() = default;
+
+int KeyValueStore::GetInt(std::string_view key, int fallback) const {
+  const int* v = Find<int>(entries_, key);
+  return v ? *v : fallback;
+}
+
+float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
+  const float* v = Find<float>(entries_, key);
+  return v ? *v : fallback;
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
+  const std::string* v = Find<std::string>(entries_, key);
+  return v ? *v : std::string(fallback);
+}
+
+void KeyValueStore::SetInt(std::string_view key, int value) { Set(key, value); }
+void KeyValueStore::SetFloat(std::string_view key, float value) { Set(key, value); }
+void KeyValueStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
+
+void KeyValueStore::Set(std::string_view key, StoreValue value) {
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) {
+    it->second = std::move(value);
+  } else {
+    entries_.emplace(std::string(key), std::move(value));
+  }
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const { return entries_.find(key) != entries_.end(); }
+
+void KeyValueStore::DeleteKey(std::string_view key) {
+  const auto it = entries_.find(key);
+  if (it != entries_.end()) entries_.erase(it);
+}
+
+void KeyValueStore::DeleteAll() { entries_.clear(); }
+
+bool KeyValueStore::Save() {
+  if (!file_) {
+    Log::Error("Save store " + path_.string() + " is not open; progress not saved");
+    return false;
+  }
+  try {
+    file_->Replace(entries_);
+  } catch (const StoreFileError& e) {
+    Log::Error("Saving to " + path_.string() + " failed (" + e.what() + "); the previous save is kept");
+    return false;
+  }
+  flushed_ = entries_;
+  return true;
+}
+
+}  // namespace platform

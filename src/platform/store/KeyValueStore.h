@@ -1,0 +1,67 @@
+#pragma once
+// The player's persistent key-value store: integer, float and string entries kept in memory and
+// written to `<data dir>/store.sqlite3` only by Save, which replaces the stored entries in one
+// transaction, so a crash at any moment leaves the previous save or the new one, whole.
+//
+// Game code takes the store of its engine: engine.System<platform::KeyValueStore>().
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/store/StoreValue.h"
+
+namespace platform {
+
+class Engine;
+class StoreFile;
+
+class KeyValueStore : public EngineSystem {
+ public:
+  static constexpr const char* kFileName = "store.sqlite3";
+
+  // Opens the store in the engine's data folder (the player's default folder when none is set).
+  explicit KeyValueStore(Engine& engine);
+  // Opens the store in `dataDir`, creating the folder (owner-only) when it is missing. A file
+  // that is not a store of ours is moved aside and the store starts empty.
+  explicit KeyValueStore(const std::filesystem::path& dataDir);
+  ~KeyValueStore() override;
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // A missing key, or an entry of another kind, gives the fallback.
+  int GetInt(std::string_view key, int fallback = 0) const;
+  float GetFloat(std::string_view key, float fallback = 0.0f) const;
+  std::string GetString(std::string_view key, std::string_view fallback = {}) const;
+
+  // Changes stay in memory until Save.
+  void SetInt(std::string_view key, int value);
+  void SetFloat(std::string_view key, float value);
+  void SetString(std::string_view key, std::string_view value);
+
+  bool HasKey(std::string_view key) const;
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+
+  // Writes every entry to the file in one transaction. False (with an error in the log) when the
+  // file could not be written; the entries in memory are kept either way.
+  bool Save();
+
+  // The entries as they are now, and as they were last read from or written to the file.
+  const StoreEntries& entries() const { return entries_; }
+  const StoreEntries& flushed() const { return flushed_; }
+  const std::filesystem::path& file() const { return path_; }
+  // False when the store runs in memory only because its file could not be opened.
+  bool persistent() const { return file_ != nullptr; }
+
+ private:
+  void Set(std::string_view key, StoreValue value);
+
+  std::filesystem::path path_;
+  std::unique_ptr<StoreFile> file_;
+  StoreEntries entries_;
+  StoreEntries flushed_;
+};
+
+}  // namespace platform

@@ -1,0 +1,213 @@
+#include "platform/store/StoreFile.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <ctime>
+#include <system_error>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+namespace platform {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kCreateTable = "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)";
+// Another copy of the game saving at the same moment holds the file only for a few milliseconds.
+constexpr int kBusyTimeoutMs = 2000;
+constexpr const char* kCompanions[] = {"-journal", "-wal", "-shm"};
+
+// Results that mean the bytes on disk are not a store of ours, as opposed to a file we merely
+// cannot reach right now.
+bool MeansNotOurs(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || primary == SQLITE_FORMAT;
+}
+
+std::string Describe(sqlite3* db, int rc) {
+  return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+class Statement {
+ public:
+  Statement(sqlite3* db, const char* sql) : db_(db) {
+    // Only a schema that lacks what the statement names fails with a plain SQL error.
+    const int rc = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
+    if (rc != SQLITE_OK) throw StoreFileError(Describe(db, rc), MeansNotOurs(rc) || (rc & 0xff) == SQLITE_ERROR);
+  }
+  ~Statement() { sqlite3_finalize(stmt_); }
+  Statement(const Statement&) = delete;
+  Statement& operator=(const Statement&) = delete;
+  sqlite3_stmt* get() const { return stmt_; }
+  // True while there is a row.
+  bool Step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    throw StoreFileError(Describe(db_, rc), MeansNotOurs(rc));
+  }
+  void Reset() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+
+ private:
+  sqlite3* db_;
+  sqlite3_stmt* stmt_ = nullptr;
+};
+
+void Bind(Statement& insert, const std::string& key, const StoreValue& value) {
+  sqlite3_stmt* s = insert.get();
+  sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  if (const int* i = std::get_if<int>(&value)) {
+    sqlite3_bind_int(s, 2, *i);
+  } else if (const float* f = std::get_if<float>(&value)) {
+    sqlite3_bind_double(s, 2, FloatAsWritten(*f));
+  } else {
+    const std::string& text = std::get<std::string>(value);
+    sqlite3_bind_text(s, 2, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+  }
+}
+
+std::string Text(sqlite3_stmt* s, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, column));
+  return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(s, column))) : std::string();
+}
+
+std::string UtcStamp() {
+  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+  return text;
+}
+
+bool Exists(const fs::path& p) {
+  std::error_code ec;
+  return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+}  // namespace
+
+std::unique_ptr<StoreFile> StoreFile::Open(const fs::path& file, StoreEntries& entries) {
+  const bool existed = Exists(file);
+  sqlite3* db = nullptr;
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc != SQLITE_OK) {
+    const std::string why = Describe(db, rc);
+    sqlite3_close_v2(db);
+    // Something in the way of the file that SQLite cannot open at all (a folder, say) is not ours.
+    throw StoreFileError(why, MeansNotOurs(rc) || (existed && (rc & 0xff) == SQLITE_CANTOPEN));
+  }
+  std::unique_ptr<StoreFile> store(new StoreFile(db));
+  sqlite3_extended_result_codes(db, 1);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // A rollback journal keeps the whole store in the one file between saves; FULL makes each
+  // save durable before it counts as done.
+  store->Exec("PRAGMA journal_mode=DELETE");
+  store->Exec("PRAGMA synchronous=FULL");
+  {
+    Statement check(db, "PRAGMA quick_check");
+    if (!check.Step() || Text(check.get(), 0) != "ok") throw StoreFileError("the file fails its integrity check", true);
+  }
+  bool hasTable = false;
+  bool empty = true;
+  {
+    Statement schema(db, "SELECT name FROM sqlite_schema");
+    while (schema.Step()) {
+      empty = false;
+      if (Text(schema.get(), 0) == "entries") hasTable = true;
+    }
+  }
+  if (!hasTable) {
+    if (!empty) throw StoreFileError("the file holds no table of entries", true);
+    store->Exec(kCreateTable);
+  }
+  StoreEntries read;
+  store->ReadAll(read);
+  entries = std::move(read);
+  return store;
+}
+
+StoreFile::~StoreFile() { sqlite3_close_v2(db_); }
+
+void StoreFile::Exec(const char* sql) {
+  char* message = nullptr;
+  const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &message);
+  if (rc == SQLITE_OK) return;
+  const std::string why = message ? message : sqlite3_errstr(rc);
+  sqlite3_free(message);
+  throw StoreFileError(why, MeansNotOurs(rc));
+}
+
+void StoreFile::ReadAll(StoreEntries& entries) {
+  Statement select(db_, "SELECT key, value FROM entries");
+  while (select.Step()) {
+    sqlite3_stmt* s = select.get();
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) throw StoreFileError("an entry has a key that is not text", true);
+    std::string key = Text(s, 0);
+    switch (sqlite3_column_type(s, 1)) {
+      case SQLITE_INTEGER: {
+        const sqlite3_int64 v = sqlite3_column_int64(s, 1);
+        if (v < INT_MIN || v > INT_MAX) throw StoreFileError("entry '" + key + "' holds an integer out of range", true);
+        entries[std::move(key)] = static_cast<int>(v);
+        break;
+      }
+      case SQLITE_FLOAT:
+        entries[std::move(key)] = static_cast<float>(sqlite3_column_double(s, 1));
+        break;
+      case SQLITE_TEXT:
+        entries[std::move(key)] = Text(s, 1);
+        break;
+      default:
+        throw StoreFileError("entry '" + key + "' holds a value that is not a number or text", true);
+    }
+  }
+}
+
+void StoreFile::Replace(const StoreEntries& entries) {
+  Exec("BEGIN IMMEDIATE");
+  try {
+    Exec("DELETE FROM entries");
+    Statement insert(db_, "INSERT INTO entries(key, value) VALUES(?1, ?2)");
+    for (const auto& [key, value] : entries) {
+      Bind(insert, key, value);
+      insert.Step();
+      insert.Reset();
+    }
+    Exec("COMMIT");
+  } catch (const StoreFileError&) {
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
+
+fs::path StoreFile::MoveAside(const fs::path& file) {
+  const std::string base = file.string() + ".bad-" + UtcStamp();
+  fs::path target = base;
+  for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+  fs::rename(file, target);
+  // A journal left by the bad file must not be played into the new one.
+  for (const char* suffix : kCompanions) {
+    const fs::path companion = file.string() + suffix;
+    if (Exists(companion)) fs::rename(companion, target.string() + suffix);
+  }
+  return target;
+}
+
+void StoreFile::CreatePrivateDirectory(const fs::path& dir) {
+  fs::path prefix;
+  for (const fs::path& part : dir) {
+    prefix /= part;
+    if (::mkdir(prefix.c_str(), 0700) == 0 || errno == EEXIST) continue;
+    throw StoreFileError("cannot create the folder " + prefix.string() + ": " + std::strerror(errno), false);
+  }
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) throw StoreFileError(dir.string() + " is not a folder", false);
+}
+
+}  // namespace platform

@@ -1,0 +1,166 @@
+#include "save/SaveData.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/store/KeyValueStore.h"
+#include "save/StoredArrays.h"
+
+namespace platform {
+
+// Bool arrays in the data files and dumps: a JSON array of true/false.
+template <>
+struct ValueCodec<std::vector<bool>> {
+  static const char* Kind() { return "array of bool"; }
+  static void Read(const nlohmann::json& j, std::vector<bool>& out, ReadContext& ctx) {
+    if (!j.is_array()) ctx.Fail("expected an array, got " + j.dump());
+    std::vector<bool> values;
+    for (const auto& e : j) {
+      if (!e.is_boolean()) ctx.Fail("expected true or false, got " + e.dump());
+      values.push_back(e.get<bool>());
+    }
+    out = std::move(values);
+  }
+  static nlohmann::json Write(const std::vector<bool>& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const bool e : v) a.push_back(e);
+    return a;
+  }
+};
+
+}  // namespace platform
+
+namespace game {
+
+using platform::KeyValueStore;
+
+platform::Ref<SaveData> SaveData::instance;
+
+namespace {
+
+SaveData::SkinHandOver& HandOver() {
+  static SaveData::SkinHandOver handOver;
+  return handOver;
+}
+
+}  // namespace
+
+SaveData* SaveData::GetInstance() { return instance.get(); }
+
+void SaveData::SetSkinHandOver(SkinHandOver handOver) { HandOver() = std::move(handOver); }
+
+KeyValueStore& SaveData::Store() const { return gameObject().engine()->System<KeyValueStore>(); }
+
+void SaveData::OnCreate() {
+  platform::Engine& engine = *gameObject().engine();
+  if (!instance) {
+    instance.Reset(this);
+  } else {
+    engine.Destroy(&gameObject());
+  }
+  engine.KeepAcrossLoads(gameObject());
+  Load(Store());
+}
+
+void SaveData::OnDestroy() {
+  if (instance.get() == this) instance.Reset();
+}
+
+void SaveData::Load(KeyValueStore& store) {
+  fixedJoy = StoredArrays::ReadBool(store, "FixedJoy", false);
+  assistMode = StoredArrays::ReadBool(store, "AssistMode", false);
+
+  defaultSkin = store.GetInt("DefaultSkin", 0);
+  eRunsCompleted = store.GetInt("eRunsCompleted", 0);
+  mRunsCompleted = store.GetInt("mRunsCompleted", 0);
+  tRunsCompleted = store.GetInt("tRunsCompleted", 0);
+  levelsCompleted = store.GetInt("LevelsCompleted", 0);
+  totalJumps = store.GetInt("TotalJumps", 0);
+  totalCoins = store.GetInt("TotalCoins", 0);
+  totalCandies = store.GetInt("TotalCandies", 0);
+  totalDeaths = store.GetInt("TotalDeaths", 0);
+  totalRevives = store.GetInt("TotalRevives", 0);
+
+  graphicLevel = store.GetInt("GraphicLevel", 1);
+  waterColor = store.GetInt("WaterColor", 0);
+  gameMode = store.GetInt("GameMode", 0);
+
+  // Skin 0 is always owned and level slot 0 always open, whatever was stored.
+  skinList = StoredArrays::ReadBoolArrayAtLeast(store, "SkinsUnlocked", false, kSkinCount);
+  skinList[0] = true;
+
+  if (platform::Component* holder = skinAssigner.get(); holder && HandOver()) HandOver()(*holder, defaultSkin);
+
+  levelsData = StoredArrays::ReadIntArrayAtLeast(store, "LevelsData", 0, kLevelSlots);
+  levelsData[0] = 1;
+
+  levelsGreenCoins = StoredArrays::ReadIntArrayAtLeast(store, "LevelsGreenCoins", 0, kLevelSlots);
+  levelsStars = StoredArrays::ReadBoolArrayAtLeast(store, "LevelsStars", false, kLevelSlots);
+  levelsSkulls = StoredArrays::ReadBoolArrayAtLeast(store, "LevelsSkulls", false, kLevelSlots);
+  levelsDeaths = StoredArrays::ReadIntArrayAtLeast(store, "LevelsDeaths", 0, kLevelSlots);
+  levelsTime = StoredArrays::ReadIntArrayAtLeast(store, "LevelsTime", kNoTime, kLevelSlots);
+}
+
+void SaveData::Save() {
+  KeyValueStore& store = Store();
+  StoredArrays::WriteBool(store, "FixedJoy", fixedJoy);
+  StoredArrays::WriteBool(store, "AssistMode", assistMode);
+
+  store.SetInt("eRunsCompleted", eRunsCompleted);
+  store.SetInt("mRunsCompleted", mRunsCompleted);
+  store.SetInt("tRunsCompleted", tRunsCompleted);
+  store.SetInt("DefaultSkin", defaultSkin);
+  store.SetInt("LevelsCompleted", levelsCompleted);
+  store.SetInt("TotalCoins", totalCoins);
+  store.SetInt("TotalJumps", totalJumps);
+  store.SetInt("TotalCandies", totalCandies);
+  store.SetInt("TotalDeaths", totalDeaths);
+  store.SetInt("TotalRevives", totalRevives);
+  store.SetInt("GraphicLevel", graphicLevel);
+  store.SetInt("WaterColor", waterColor);
+
+  store.SetFloat("BestTime", bestTime);
+  store.SetInt("GameMode", gameMode);
+
+  StoredArrays::WriteBoolArray(store, "SkinsUnlocked", skinList);
+  StoredArrays::WriteIntArray(store, "LevelsGreenCoins", levelsGreenCoins);
+  StoredArrays::WriteIntArray(store, "LevelsData", levelsData);
+  StoredArrays::WriteBoolArray(store, "LevelsStars", levelsStars);
+  StoredArrays::WriteBoolArray(store, "LevelsSkulls", levelsSkulls);
+  StoredArrays::WriteIntArray(store, "LevelsDeaths", levelsDeaths);
+  StoredArrays::WriteIntArray(store, "LevelsTime", levelsTime);
+
+  store.Save();
+}
+
+PLATFORM_REGISTER_COMPONENT(SaveData) {
+  type.Field("skinAssigner", &SaveData::skinAssigner)
+      .Field("fixedJoy", &SaveData::fixedJoy)
+      .Field("skinList", &SaveData::skinList)
+      .Field("totalCoins", &SaveData::totalCoins)
+      .Field("defaultSkin", &SaveData::defaultSkin)
+      .Field("eRunsCompleted", &SaveData::eRunsCompleted)
+      .Field("mRunsCompleted", &SaveData::mRunsCompleted)
+      .Field("tRunsCompleted", &SaveData::tRunsCompleted)
+      .Field("levelsCompleted", &SaveData::levelsCompleted)
+      .Field("totalJumps", &SaveData::totalJumps)
+      .Field("totalCandies", &SaveData::totalCandies)
+      .Field("totalDeaths", &SaveData::totalDeaths)
+      .Field("totalRevives", &SaveData::totalRevives)
+      .Field("graphicLevel", &SaveData::graphicLevel)
+      .Field("waterColor", &SaveData::waterColor)
+      .Field("gameMode", &SaveData::gameMode)
+      .Field("bestTime", &SaveData::bestTime)
+      .Field("levelsData", &SaveData::levelsData)
+      .Field("levelsDeaths", &SaveData::levelsDeaths)
+      .Field("levelsGreenCoins", &SaveData::levelsGreenCoins)
+      .Field("levelsTime", &SaveData::levelsTime)
+      .Field("levelsStars", &SaveData::levelsStars)
+      .Field("levelsSkulls", &SaveData::levelsSkulls)
+      .Field("isPlaying", &SaveData::isPlaying)
+      .Field("currentLevel", &SaveData::currentLevel)
+      .Field("titleName", &SaveData::titleName)
+      .Field("assistMode", &SaveData::assistMode)
+      .Op("Save", &SaveData::Save);
+}
+
+}  // namespace game

@@ -1,0 +1,143 @@
+#include "save/StoredArrays.h"
+
+#include <cstdint>
+
+#include "platform/core/Log.h"
+#include "platform/store/Base64.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace game {
+
+namespace {
+
+constexpr std::uint8_t kIntArrayMarker = 1;
+constexpr std::uint8_t kBoolArrayMarker = 2;
+constexpr std::size_t kBoolHeader = 5;
+
+// Little-endian on every host, whatever the host's own byte order.
+void PutInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::int32_t value) {
+  const auto u = static_cast<std::uint32_t>(value);
+  for (int b = 0; b < 4; ++b) bytes[at + b] = static_cast<std::uint8_t>(u >> (8 * b));
+}
+
+std::int32_t GetInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int b = 0; b < 4; ++b) u |= static_cast<std::uint32_t>(bytes[at + b]) << (8 * b);
+  return static_cast<std::int32_t>(u);
+}
+
+void ReportCorrupt(std::string_view key) { platform::Log::Error("Corrupt preference file for " + std::string(key)); }
+
+template <class T>
+std::vector<T> FillUp(std::optional<std::vector<T>> read, std::string_view key, T fallback, int size) {
+  // A reader that failed has said so already; a short array is reported here.
+  if (read && static_cast<int>(read->size()) < size) ReportCorrupt(key);
+  std::vector<T> values = read ? std::move(*read) : std::vector<T>();
+  if (static_cast<int>(values.size()) < size) values.resize(static_cast<std::size_t>(size), fallback);
+  return values;
+}
+
+template <class T, class Decode>
+std::optional<std::vector<T>> ReadStored(const platform::KeyValueStore& store, std::string_view key, Decode decode) {
+  return decode(store.GetString(key), key);
+}
+
+}  // namespace
+
+void StoredArrays::WriteBool(platform::KeyValueStore& store, std::string_view key, bool value) {
+  store.SetInt(key, value ? 1 : 0);
+}
+
+bool StoredArrays::ReadBool(const platform::KeyValueStore& store, std::string_view key, bool fallback) {
+  if (!store.HasKey(key)) return fallback;
+  return store.GetInt(key) == 1;
+}
+
+void StoredArrays::WriteBoolArray(platform::KeyValueStore& store, std::string_view key,
+                                  const std::vector<bool>& values) {
+  store.SetString(key, EncodeBoolArray(values));
+}
+
+void StoredArrays::WriteIntArray(platform::KeyValueStore& store, std::string_view key, const std::vector<int>& values) {
+  store.SetString(key, EncodeIntArray(values));
+}
+
+std::vector<bool> StoredArrays::ReadBoolArray(const platform::KeyValueStore& store, std::string_view key, bool fallback,
+                                              int size) {
+  if (!store.HasKey(key)) return std::vector<bool>(static_cast<std::size_t>(size), fallback);
+  return ReadStored<bool>(store, key, &DecodeBoolArray).value_or(std::vector<bool>());
+}
+
+std::vector<int> StoredArrays::ReadIntArray(const platform::KeyValueStore& store, std::string_view key, int fallback,
+                                            int size) {
+  if (!store.HasKey(key)) return std::vector<int>(static_cast<std::size_t>(size), fallback);
+  return ReadStored<int>(store, key, &DecodeIntArray).value_or(std::vector<int>());
+}
+
+std::vector<bool> StoredArrays::ReadBoolArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,
+                                                     bool fallback, int size) {
+  if (!store.HasKey(key)) return std::vector<bool>(static_cast<std::size_t>(size), fallback);
+  return FillUp(ReadStored<bool>(store, key, &DecodeBoolArray), key, fallback, size);
+}
+
+std::vector<int> StoredArrays::ReadIntArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,
+                                                   int fallback, int size) {
+  if (!store.HasKey(key)) return std::vector<int>(static_cast<std::size_t>(size), fallback);
+  return FillUp(ReadStored<int>(store, key, &DecodeIntArray), key, fallback, size);
+}
+
+std::string StoredArrays::EncodeBoolArray(const std::vector<bool>& values) {
+  std::vector<std::uint8_t> bytes(kBoolHeader + (values.size() + 7) / 8, 0);
+  bytes[0] = kBoolArrayMarker;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (values[i]) bytes[kBoolHeader + i / 8] |= static_cast<std::uint8_t>(1u << (i % 8));
+  }
+  PutInt32(bytes, 1, static_cast<std::int32_t>(values.size()));
+  return platform::Base64::Encode(bytes);
+}
+
+std::string StoredArrays::EncodeIntArray(const std::vector<int>& values) {
+  std::vector<std::uint8_t> bytes(1 + 4 * values.size());
+  bytes[0] = kIntArrayMarker;
+  for (std::size_t i = 0; i < values.size(); ++i) PutInt32(bytes, 1 + 4 * i, values[i]);
+  return platform::Base64::Encode(bytes);
+}
+
+std::optional<std::vector<bool>> StoredArrays::DecodeBoolArray(std::string_view text, std::string_view key) {
+  const auto bytes = platform::Base64::Decode(text);
+  if (!bytes || bytes->size() < kBoolHeader) {
+    ReportCorrupt(key);
+    return std::nullopt;
+  }
+  if ((*bytes)[0] != kBoolArrayMarker) {
+    platform::Log::Error(std::string(key) + " is not a boolean array");
+    return std::nullopt;
+  }
+  const std::int32_t count = GetInt32(*bytes, 1);
+  if (count < 0) {
+    ReportCorrupt(key);
+    return std::nullopt;
+  }
+  // Elements past the stored bit bytes read as false.
+  std::vector<bool> values(static_cast<std::size_t>(count), false);
+  const std::size_t stored = std::min(values.size(), (bytes->size() - kBoolHeader) * 8);
+  for (std::size_t i = 0; i < stored; ++i) values[i] = ((*bytes)[kBoolHeader + i / 8] >> (i % 8)) & 1u;
+  return values;
+}
+
+std::optional<std::vector<int>> StoredArrays::DecodeIntArray(std::string_view text, std::string_view key) {
+  const auto bytes = platform::Base64::Decode(text);
+  if (!bytes || bytes->empty() || (bytes->size() - 1) % 4 != 0) {
+    ReportCorrupt(key);
+    return std::nullopt;
+  }
+  if ((*bytes)[0] != kIntArrayMarker) {
+    platform::Log::Error(std::string(key) + " is not a " + "Int32" + " array");
+    return std::nullopt;
+  }
+  std::vector<int> values((bytes->size() - 1) / 4);
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = GetInt32(*bytes, 1 + 4 * i);
+  return values;
+}
+
+}  // namespace game
