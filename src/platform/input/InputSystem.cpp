@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/InputActionMap.h"
+#include "platform/render/WindowEvents.h"
 
 namespace platform {
 namespace {
@@ -48,6 +49,7 @@ float Axis(SDL_GameController* gc, SDL_GameControllerAxis axis) {
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
   // Headless runs read no hardware, so a controller on the machine cannot change a scripted run.
   if (engine.headless()) return;
+  windowListener_ = WindowEvents::Add([this](const SDL_Event& e) { HandleEvent(e); });
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Warning(std::string("Game controllers are unavailable: ") + SDL_GetError());
     return;
@@ -57,6 +59,7 @@ InputSystem::InputSystem(Engine& engine) : engine_(engine) {
 }
 
 InputSystem::~InputSystem() {
+  if (windowListener_) WindowEvents::Remove(windowListener_);
   for (InputActionMap* m : maps_) m->Detach();
   for (auto& [id, gc] : controllers_) SDL_GameControllerClose(gc);
   if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

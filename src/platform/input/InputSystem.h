@@ -1,7 +1,7 @@
 #pragma once
 // Keyboard, primary pointer and game controllers, read once at the start of each frame (phase 1),
 // and the enabled action maps evaluated right after. In a window the window loop hands SDL's
-// events to HandleEvent; scripts and tests feed the same paths through the Simulate* calls.
+// events (through WindowEvents) to HandleEvent; scripts and tests feed the same paths through the Simulate* calls.
 #include <deque>
 #include <functional>
 #include <set>
@@ -105,6 +105,7 @@ class InputSystem : public EngineSystem {
 
   Engine& engine_;
   bool sdlControllers_ = false;
+  int windowListener_ = 0;
   std::set<std::string> held_, down_, up_;
   PointerState pointer_;
   int pointerFinger_ = -1;  // the touch that is the primary pointer, -1 for the mouse

@@ -14,6 +14,9 @@ class DynamicJoystick : public Joystick {
   void OnPointerDrag(const PointerEvent& e) override;
   void OnPointerUp(const PointerEvent& e) override;
 
+ protected:
+  void OnKeyboardSteer(bool active) override;
+
  private:
   void MoveBackgroundTo(glm::vec2 screenPoint);
   void ShowBackground(bool show);

@@ -35,11 +35,14 @@ class Joystick : public Component, public PointerTarget {
   // Drives the stick with a raw offset (in radii) as a finger there would; (0, 0) lets go.
   // Used by scripts; a finger on the stick takes precedence.
   void SetScriptedInput(glm::vec2 raw);
+  // Places the joystick's own rectangle (its anchored position on the canvas).
+  void SetAnchoredPosition(glm::vec2 position);
   // The joystick that is showing and enabled (the most recently shown one when several are).
   static Joystick* InUse(Engine& engine);
   // WASD / arrows: called by the UI event system once the pointer has been routed.
   static void SteerFromKeyboard(Engine& engine, const InputSystem& input);
 
+  void OnCreate() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnPointerDown(const PointerEvent& e) override;
@@ -56,6 +59,8 @@ class Joystick : public Component, public PointerTarget {
   glm::vec2 BackgroundCenter() const;
   float BackgroundRadius() const;  // screen pixels
   bool fingerDown() const { return finger_; }
+  // Keyboard steering began (true) or ended (false).
+  virtual void OnKeyboardSteer(bool) {}
 
  private:
   float Snap(float value, AxisOptions axis) const;

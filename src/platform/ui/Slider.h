@@ -30,6 +30,7 @@ class Slider : public Component, public PointerTarget {
   // 0..1 along the range.
   float normalizedValue() const;
 
+  void OnCreate() override;
   void OnStart() override;
   void OnAfterFrame() override;
   void OnPointerDown(const PointerEvent& e) override;

@@ -20,6 +20,7 @@ class Toggle : public Component, public PointerTarget {
   void SetIsOn(bool on);
   void SetIsOnWithoutNotify(bool on);
 
+  void OnCreate() override;
   void OnStart() override;
   void OnPointerUp(const PointerEvent& e) override;
   bool AcceptsPointer() const override;

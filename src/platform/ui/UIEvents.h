@@ -28,7 +28,6 @@ class UIEvents : public EngineSystem {
   Engine& engine_;
   InputSystem& input_;
   Ref<Component> pressed_;
-  Ref<UIRect> pressedRect_;
 };
 
 }  // namespace platform

@@ -1,0 +1,35 @@
+#include "platform/ui/Button.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/UIEvents.h"
+
+namespace platform {
+
+void Button::OnCreate() { gameObject().engine()->System<UIEvents>(); }
+
+bool Button::AcceptsPointer() const {
+  return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
+}
+
+void Button::Click() {
+  if (!AcceptsPointer()) return;
+  // A copy: a bound operation may change or destroy this button.
+  const std::vector<Binding> calls = onClick;
+  for (const Binding& b : calls) b.Invoke();
+}
+
+void Button::OnPointerDown(const PointerEvent&) { pressed_ = true; }
+
+void Button::OnPointerUp(const PointerEvent& e) {
+  const bool wasPressed = pressed_;
+  pressed_ = false;
+  if (wasPressed && e.over) Click();
+}
+
+PLATFORM_REGISTER_COMPONENT(Button) {
+  type.Field("interactable", &Button::interactable).Field("onClick", &Button::onClick).Op("Click", &Button::Click);
+}
+
+}  // namespace platform

@@ -1,0 +1,142 @@
+#include "platform/ui/Joystick.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIEvents.h"
+#include "platform/ui/UIRect.h"
+
+namespace platform {
+namespace {
+
+unsigned long long gShownCounter = 0;
+
+float Sign(float v) { return v > 0.0f ? 1.0f : -1.0f; }
+
+}  // namespace
+
+void Joystick::OnCreate() { gameObject().engine()->System<UIEvents>(); }
+
+void Joystick::OnEnable() { shownOrder_ = ++gShownCounter; }
+
+void Joystick::OnDisable() {
+  finger_ = false;
+  keyboard_ = false;
+  Process(scripted_);
+}
+
+float Joystick::Snap(float value, AxisOptions axis) const {
+  if (value == 0.0f) return 0.0f;
+  if (axisOptions != AxisOptions::Both) return Sign(value);
+  // Degrees between the direction and straight up.
+  const float angle = glm::degrees(std::acos(std::clamp(glm::normalize(input_).y, -1.0f, 1.0f)));
+  if (axis == AxisOptions::Horizontal) return (angle < 22.5f || angle > 157.5f) ? 0.0f : Sign(value);
+  return (angle > 67.5f && angle < 112.5f) ? 0.0f : Sign(value);
+}
+
+float Joystick::Horizontal() const { return snapX ? Snap(input_.x, AxisOptions::Horizontal) : input_.x; }
+float Joystick::Vertical() const { return snapY ? Snap(input_.y, AxisOptions::Vertical) : input_.y; }
+
+void Joystick::Process(glm::vec2 raw) {
+  if (axisOptions == AxisOptions::Horizontal) raw.y = 0.0f;
+  if (axisOptions == AxisOptions::Vertical) raw.x = 0.0f;
+  const float magnitude = glm::length(raw);
+  input_ = magnitude > deadZone && magnitude > 0.0f ? (magnitude > 1.0f ? raw / magnitude : raw) : glm::vec2(0.0f);
+  UIRect* bg = background.get();
+  if (UIRect* h = handle.get(); h && bg) {
+    const float radius = bg->Size(Canvas::ScreenSize(*gameObject().engine())).x * 0.5f;
+    h->anchoredPosition = input_ * radius * handleRange;
+  }
+}
+
+float Joystick::BackgroundRadius() const {
+  const UIRect* bg = background.get();
+  return bg ? bg->ScreenRect().size().x * 0.5f : 0.0f;
+}
+
+glm::vec2 Joystick::BackgroundCenter() const {
+  const UIRect* bg = background.get();
+  return bg ? bg->ScreenRect().center() : glm::vec2(0.0f);
+}
+
+float Joystick::BackgroundScale() const {
+  const UIRect* bg = background.get();
+  if (!bg) return 1.0f;
+  const float units = bg->Size(Canvas::ScreenSize(*gameObject().engine())).x;
+  return units > 0.0f ? bg->ScreenRect().size().x / units : 1.0f;
+}
+
+void Joystick::ProcessPointer(glm::vec2 screenPoint) {
+  const float radius = BackgroundRadius();
+  if (radius <= 0.0f) return;
+  Process((screenPoint - BackgroundCenter()) / radius);
+}
+
+void Joystick::Release() { Process(scripted_); }
+
+void Joystick::SetScriptedInput(glm::vec2 raw) {
+  scripted_ = raw;
+  if (!finger_) Process(raw);
+}
+
+void Joystick::SetAnchoredPosition(glm::vec2 position) {
+  if (UIRect* r = GetComponent<UIRect>()) r->anchoredPosition = position;
+}
+
+void Joystick::OnPointerDown(const PointerEvent& e) {
+  finger_ = true;
+  ProcessPointer(e.position);
+}
+
+void Joystick::OnPointerDrag(const PointerEvent& e) { ProcessPointer(e.position); }
+
+void Joystick::OnPointerUp(const PointerEvent&) {
+  finger_ = false;
+  Release();
+}
+
+Joystick* Joystick::InUse(Engine& engine) {
+  Joystick* best = nullptr;
+  for (const auto& o : engine.objects()) {
+    if (o->destroyPending() || !o->activeInHierarchy()) continue;
+    for (Joystick* j : o->GetComponents<Joystick>()) {
+      if (j->isActiveAndEnabled() && (!best || j->shownOrder_ > best->shownOrder_)) best = j;
+    }
+  }
+  return best;
+}
+
+void Joystick::SteerFromKeyboard(Engine& engine, const InputSystem& input) {
+  Joystick* j = InUse(engine);
+  if (!j || j->finger_) return;
+  auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };
+  const glm::vec2 dir(float(held("d", "right")) - float(held("a", "left")),
+                      float(held("w", "up")) - float(held("s", "down")));
+  if (dir != glm::vec2(0.0f)) {
+    if (!j->keyboard_) j->OnKeyboardSteer(true);
+    j->keyboard_ = true;
+    j->Process(dir);
+  } else if (j->keyboard_) {
+    j->keyboard_ = false;
+    j->OnKeyboardSteer(false);
+    j->Release();
+  }
+}
+
+PLATFORM_REGISTER_COMPONENT(Joystick) {
+  type.Field("handleRange", &Joystick::handleRange)
+      .Field("deadZone", &Joystick::deadZone)
+      .Field("axisOptions", &Joystick::axisOptions)
+      .Field("snapX", &Joystick::snapX)
+      .Field("snapY", &Joystick::snapY)
+      .Field("background", &Joystick::background)
+      .Field("handle", &Joystick::handle);
+}
+
+}  // namespace platform

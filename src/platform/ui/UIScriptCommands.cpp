@@ -1,0 +1,28 @@
+// "stick": [x, y] drives the on-screen joystick in use as a finger at that offset (in radii of the
+// stick's background) would; [0, 0] lets go.
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/runner/Runner.h"
+#include "platform/ui/Joystick.h"
+
+namespace platform {
+namespace {
+
+std::string Stick(Engine& e, const nlohmann::json& body) {
+  if (!body.is_array() || body.size() != 2 || !body[0].is_number() || !body[1].is_number()) {
+    return "expected [x, y], got " + body.dump();
+  }
+  Joystick* j = Joystick::InUse(e);
+  if (!j) return "no on-screen joystick is showing";
+  j->SetScriptedInput({body[0].get<float>(), body[1].get<float>()});
+  return "";
+}
+
+const bool kRegistered = [] {
+  RunnerExtensions::AddScriptCommand("stick", Stick);
+  return true;
+}();
+
+}  // namespace
+}  // namespace platform
