@@ -1,0 +1,248 @@
+// The key-value store against real SQLite files in a temporary folder: what reaches the file and
+// when, the file's table as other tools read it, bad files moved aside, and failed saves.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/core/Log.h"
+#include "platform/runner/Runner.h"
+#include "platform/store/Base64.h"
+#include "platform/store/KeyValueStore.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::KeyValueStore;
+
+// Runs SQL on the store file with a connection of its own; returns the rows as "a|b" lines.
+std::vector<std::string> Query(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  std::vector<std::string> rows;
+  auto collect = [](void* out, int n, char** values, char**) {
+    std::string row;
+    for (int i = 0; i < n; ++i) row += (i ? "|" : "") + std::string(values[i] ? values[i] : "NULL");
+    static_cast<std::vector<std::string>*>(out)->push_back(row);
+    return 0;
+  };
+  char* error = nullptr;
+  EXPECT_EQ(sqlite3_exec(db, sql.c_str(), collect, &rows, &error), SQLITE_OK) << (error ? error : "");
+  sqlite3_free(error);
+  sqlite3_close(db);
+  return rows;
+}
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<fs::path> MovedAside(const fs::path& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    if (e.path().filename().string().rfind("store.sqlite3.bad-", 0) == 0) out.push_back(e.path());
+  }
+  return out;
+}
+
+std::string LogText() {
+  std::string text;
+  for (const auto& e : platform::Log::Captured()) text += e.text + "\n";
+  return text;
+}
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    platform::Log::SetEcho(false);
+    platform::Log::ClearCaptured();
+  }
+  testsupport::TempDir temp;
+  fs::path dir = temp.path() / "data";
+  fs::path file = dir / "store.sqlite3";
+};
+
+TEST_F(StoreTest, EntriesReachTheFileOnlyOnSaveWithTheirKinds) {
+  {
+    KeyValueStore store(dir);
+    store.SetInt("Coins", -7);
+    store.SetFloat("Best", 0.1f);
+    store.SetString("Name", "it's \"quoted\"; DROP TABLE entries; --");
+    EXPECT_TRUE(store.HasKey("Coins"));
+    EXPECT_TRUE(store.flushed().empty());
+    EXPECT_TRUE(Query(file, "SELECT * FROM entries").empty());
+    ASSERT_TRUE(store.Save());
+    store.SetInt("Unsaved", 1);
+  }
+  EXPECT_EQ(Query(file, "SELECT sql FROM sqlite_schema WHERE name = 'entries'"),
+            std::vector<std::string>{"CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)"});
+  EXPECT_EQ(Query(file, "SELECT key, typeof(value), value FROM entries ORDER BY key"),
+            (std::vector<std::string>{"Best|real|0.1", "Coins|integer|-7",
+                                      "Name|text|it's \"quoted\"; DROP TABLE entries; --"}));
+
+  KeyValueStore again(dir);
+  EXPECT_EQ(again.GetInt("Coins"), -7);
+  EXPECT_EQ(again.GetFloat("Best"), 0.1f);
+  EXPECT_EQ(again.GetString("Name"), "it's \"quoted\"; DROP TABLE entries; --");
+  EXPECT_FALSE(again.HasKey("Unsaved"));
+  // Another kind, or no entry, gives the fallback.
+  EXPECT_EQ(again.GetInt("Name", 5), 5);
+  EXPECT_EQ(again.GetFloat("Coins", 2.5f), 2.5f);
+  EXPECT_EQ(again.GetString("Missing", "none"), "none");
+  EXPECT_TRUE(LogText().empty()) << LogText();
+}
+
+TEST_F(StoreTest, SaveReplacesEveryStoredEntry) {
+  KeyValueStore store(dir);
+  store.SetInt("A", 1);
+  store.SetInt("B", 2);
+  ASSERT_TRUE(store.Save());
+  store.DeleteKey("A");
+  store.SetString("B", "two");
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(Query(file, "SELECT key, typeof(value) FROM entries"), std::vector<std::string>{"B|text"});
+  store.DeleteAll();
+  EXPECT_FALSE(store.HasKey("B"));
+  EXPECT_EQ(Query(file, "SELECT count(*) FROM entries"), std::vector<std::string>{"1"});
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(Query(file, "SELECT count(*) FROM entries"), std::vector<std::string>{"0"});
+}
+
+TEST_F(StoreTest, MissingFoldersAreCreatedForTheOwnerOnly) {
+  const fs::path nested = temp.path() / "a" / "b" / "tideclimb";
+  KeyValueStore store(nested);
+  ASSERT_TRUE(store.persistent());
+  for (const fs::path& d : {temp.path() / "a", temp.path() / "a" / "b", nested}) {
+    struct stat st {};
+    ASSERT_EQ(::stat(d.c_str(), &st), 0) << d;
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << d;
+  }
+}
+
+struct BadFile {
+  const char* name;
+  void (*make)(const fs::path& file);
+};
+
+void WriteText(const fs::path& file) { std::ofstream(file) << "these are not the bytes of a database\n"; }
+void WriteOtherTable(const fs::path& file) { Query(file, "CREATE TABLE scores(n INTEGER)"); }
+void WriteBlobValue(const fs::path& file) {
+  Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+  Query(file, "INSERT INTO entries VALUES('Coins', x'0102')");
+}
+void WriteHugeInteger(const fs::path& file) {
+  Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
+  Query(file, "INSERT INTO entries VALUES('Coins', 9999999999)");
+}
+void WriteWrongColumns(const fs::path& file) { Query(file, "CREATE TABLE entries(name TEXT, data TEXT)"); }
+void MakeFolder(const fs::path& file) { fs::create_directories(file / "inside"); }
+void CutInHalf(const fs::path& file) {
+  {
+    KeyValueStore store(file.parent_path());
+    for (int i = 0; i < 400; ++i) store.SetString("k" + std::to_string(i), std::string(100, 'x'));
+    ASSERT_TRUE(store.Save());
+  }
+  fs::resize_file(file, fs::file_size(file) / 2);
+}
+
+class BadStoreFile : public StoreTest, public ::testing::WithParamInterface<BadFile> {};
+
+TEST_P(BadStoreFile, IsMovedAsideAndTheStoreStartsEmpty) {
+  fs::create_directories(dir);
+  GetParam().make(file);
+  const bool wasFolder = fs::is_directory(file);
+  const std::string before = wasFolder ? "" : ReadAll(file);
+  platform::Log::ClearCaptured();
+
+  KeyValueStore store(dir);
+  EXPECT_TRUE(store.entries().empty());
+  const auto moved = MovedAside(dir);
+  ASSERT_EQ(moved.size(), 1u);
+  if (!wasFolder) {
+    EXPECT_EQ(ReadAll(moved[0]), before);
+  }
+  EXPECT_NE(LogText().find("moved it to " + moved[0].string()), std::string::npos) << LogText();
+
+  store.SetInt("Fresh", 1);
+  ASSERT_TRUE(store.Save());
+  EXPECT_EQ(KeyValueStore(dir).GetInt("Fresh"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile,
+                         ::testing::Values(BadFile{"Text", WriteText}, BadFile{"OtherTable", WriteOtherTable},
+                                           BadFile{"BlobValue", WriteBlobValue},
+                                           BadFile{"HugeInteger", WriteHugeInteger},
+                                           BadFile{"WrongColumns", WriteWrongColumns},
+                                           BadFile{"Folder", MakeFolder}, BadFile{"CutInHalf", CutInHalf}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, TwoBadFilesInOneSecondKeepBothAside) {
+  fs::create_directories(dir);
+  WriteText(file);
+  { KeyValueStore first(dir); }
+  WriteText(file);
+  { KeyValueStore second(dir); }
+  EXPECT_EQ(MovedAside(dir).size(), 2u);
+}
+
+TEST_F(StoreTest, AFailedSaveSaysSoAndKeepsWhatWasFlushed) {
+  KeyValueStore store(dir);
+  store.SetInt("A", 1);
+  ASSERT_TRUE(store.Save());
+  // With its folder gone the store cannot write its journal.
+  fs::remove_all(dir);
+  store.SetInt("A", 2);
+  platform::Log::ClearCaptured();
+  EXPECT_FALSE(store.Save());
+  EXPECT_NE(LogText().find("failed"), std::string::npos) << LogText();
+  EXPECT_EQ(std::get<int>(store.flushed().at("A")), 1);
+  EXPECT_EQ(store.GetInt("A"), 2);
+}
+
+TEST_F(StoreTest, AStoreThatCannotOpenRunsInMemoryAndSaysSo) {
+  fs::create_directories(temp.path());
+  std::ofstream(temp.path() / "blocked") << "a file where the folder should be";
+  KeyValueStore store(temp.path() / "blocked" / "data");
+  EXPECT_FALSE(store.persistent());
+  store.SetInt("A", 1);
+  EXPECT_EQ(store.GetInt("A"), 1);
+  EXPECT_FALSE(store.Save());
+  EXPECT_NE(LogText().find("not saved"), std::string::npos) << LogText();
+  EXPECT_TRUE(fs::is_regular_file(temp.path() / "blocked"));
+}
+
+class StoreInEngine : public testsupport::EngineTest {};
+
+TEST_F(StoreInEngine, LivesInTheConfiguredFolderAndDumpsWhatWasFlushed) {
+  KeyValueStore& store = engine().System<KeyValueStore>();
+  EXPECT_EQ(store.file(), temp.path() / "data" / "store.sqlite3");
+  store.SetInt("Coins", 3);
+  store.SetFloat("Best", 1.5f);
+  store.SetString("Text", "AQ==");
+  ASSERT_TRUE(store.Save());
+  store.SetInt("Coins", 4);
+
+  const auto& sections = platform::RunnerExtensions::DumpSections();
+  const auto it = std::find_if(sections.begin(), sections.end(), [](const auto& s) { return s.first == "store"; });
+  ASSERT_NE(it, sections.end());
+  EXPECT_EQ(it->second(engine()), nlohmann::json::parse(R"({"Best": 1.5, "Coins": 3, "Text": "AQ=="})"));
+}
+
+TEST(Base64, StandardTextOnly) {
+  const std::vector<std::uint8_t> bytes{0x01, 0xE7, 0x03, 0xFF};
+  EXPECT_EQ(platform::Base64::Encode(bytes), "AecD/w==");
+  EXPECT_EQ(platform::Base64::Decode("AecD/w=="), bytes);
+  EXPECT_EQ(platform::Base64::Decode(""), std::vector<std::uint8_t>{});
+  for (const char* bad : {"A", "AQ=", "AQ", "AQ==AQ==", "A Q==", "AQ==\n", "*AAA", "AQ-_", "=AAA", "AQ=A"}) {
+    EXPECT_FALSE(platform::Base64::Decode(bad).has_value()) << bad;
+  }
+}
+
+}  // namespace
