@@ -8,7 +8,7 @@ PLATFORM_REGISTER_COMPONENT(MeshRenderer) {
   type.Property<MaterialRef>(
           "material", [](const MeshRenderer& r) { return r.currentMaterialRef(); },
           [](MeshRenderer& r, const MaterialRef& m) { r.SetMaterial(m); })
-      .Field("castShadows", &MeshRenderer::castShadows);
+      .Field("receiveShadows", &MeshRenderer::receiveShadows);
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ class MeshRenderer : public Component {
   MaterialRef currentMaterialRef() const { return slot_.currentRef(); }
   void SetMaterial(MaterialRef m) { slot_.Set(std::move(m)); }
 
-  bool castShadows = true;
+  bool receiveShadows = true;
 
  private:
   MaterialSlot slot_;

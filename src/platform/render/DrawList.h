@@ -1,0 +1,91 @@
+#pragma once
+// The renderer's own work before any GL call: walk the scene, sort what is drawn into the
+// queue order, and batch opaque meshes that share mesh and material into instanced draws.
+// Order: queues up to 2500 front to back by batch, then outlines, then later queues (3000,
+// 3800, ...) back to front within each queue.
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/render/Outline.h"
+
+namespace platform {
+
+class Engine;
+class Camera;
+class Mesh;
+class Material;
+class TrailRenderer;
+class LineRenderer;
+class ParticleSystem;
+class Canvas;
+
+struct MeshBatch {
+  const Mesh* mesh = nullptr;
+  const Material* material = nullptr;
+  int queue = 0;
+  std::vector<glm::mat4> models;
+};
+
+struct OutlineBatch {
+  const Mesh* mesh = nullptr;
+  Outline::Mode mode = Outline::Mode::OutlineAll;
+  glm::vec4 color{1.0f};
+  float width = 1.0f;
+  std::vector<glm::mat4> models;
+};
+
+struct ShadowDraw {
+  glm::vec3 center;
+  float radius;
+  float alpha;
+};
+
+struct LateItem {
+  enum class Kind { Mesh, Trail, Line, Particles, WorldCanvas };
+  Kind kind = Kind::Mesh;
+  int queue = 0;
+  float distance = 0.0f;
+  MeshBatch mesh;  // Kind::Mesh: one object
+  const TrailRenderer* trail = nullptr;
+  const LineRenderer* line = nullptr;
+  const ParticleSystem* particles = nullptr;
+  Canvas* canvas = nullptr;
+};
+
+class DrawList {
+ public:
+  void Build(Engine& engine, const Camera& camera);
+  void Clear();
+
+  std::vector<MeshBatch> opaque;
+  std::vector<OutlineBatch> outlines;
+  std::vector<ShadowDraw> shadows;
+  std::vector<LateItem> late;
+  int objectCount = 0;
+
+ private:
+  struct Item {
+    const Mesh* mesh;
+    const Material* material;
+    int queue;
+    glm::mat4 model;
+    const Outline* outline;
+    float distance;
+  };
+  void CollectMeshes(Engine& engine, const glm::vec3& eye);
+  void CollectEffects(Engine& engine, const glm::vec3& eye);
+  void CollectShadows(Engine& engine);
+  void BatchOpaque();
+  void BatchOutlines();
+  std::vector<Item> items_;
+  struct Box {
+    glm::vec3 min, max;
+    const void* owner;
+  };
+  std::vector<Box> boxes_;
+};
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// An SDL window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is not offered),
+// its entry points loaded. Used by the game's window loop and by the render tests.
+#include <memory>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+struct SDL_Window;
+
+namespace platform {
+
+struct WindowSettings {
+  std::string title = "Tideclimb";
+  int width = 1280;
+  int height = 720;
+  bool resizable = true;
+  bool vsync = true;
+};
+
+class GlWindow {
+ public:
+  // Throws std::runtime_error when no window or context can be made.
+  explicit GlWindow(const WindowSettings& settings);
+  ~GlWindow();
+  GlWindow(const GlWindow&) = delete;
+  GlWindow& operator=(const GlWindow&) = delete;
+
+  SDL_Window* sdl() const { return window_; }
+  // The size of the drawable area in pixels.
+  glm::ivec2 drawableSize() const;
+  // The line that starts every shader for this context ("#version 300 es" or "#version 330 core").
+  const std::string& shaderVersion() const { return versionLine_; }
+  bool isES() const { return es_; }
+  const std::string& driver() const { return driver_; }
+  void Swap();
+  void ToggleFullscreen();
+  bool fullscreen() const { return fullscreen_; }
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* context_ = nullptr;
+  std::string versionLine_;
+  std::string driver_;
+  bool es_ = true;
+  bool fullscreen_ = false;
+};
+
+}  // namespace platform

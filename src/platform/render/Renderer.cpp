@@ -1,0 +1,582 @@
+#include "platform/render/Renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/FontAtlas.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/ShaderProgram.h"
+#include "platform/render/SpriteBatch.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIGroupAlpha.h"
+#include "platform/ui/UIRect.h"
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kWaterColor = "WaterColor";
+constexpr const char* kScrollTexture = "scrollTexture";
+const glm::vec4 kDefaultWater{0.25f, 0.6f, 0.95f, 0.8f};
+
+int ShaderMode(const std::string& shader) {
+  if (shader == "unlit" || shader == "particle") return 1;
+  if (shader == "cutout") return 2;
+  if (shader == "water") return 3;
+  if (shader == "scroll") return 4;
+  return 0;
+}
+
+bool Blends(const std::string& shader) {
+  return shader == "transparent" || shader == "water" || shader == "scroll" || shader == "particle";
+}
+
+double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+}  // namespace
+
+Renderer::Renderer(Engine& engine) : engine_(engine) {}
+
+Renderer::~Renderer() { Detach(); }
+
+void Renderer::Attach(const std::string& versionLine) {
+  if (attached_) return;
+  versionLine_ = versionLine;
+  meshShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::MeshFragment());
+  spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
+  sprites_ = std::make_unique<SpriteBatch>();
+  gl::GenBuffers(1, &instanceBuffer_);
+  attached_ = true;
+}
+
+void Renderer::Detach() {
+  if (!attached_ || !gl::Loaded()) return;
+  for (auto& [mesh, g] : meshes_) {
+    gl::DeleteVertexArrays(1, &g.vao);
+    gl::DeleteBuffers(1, &g.vbo);
+    gl::DeleteBuffers(1, &g.ibo);
+  }
+  for (auto& [tex, g] : textures_) gl::DeleteTextures(1, &g.id);
+  meshes_.clear();
+  textures_.clear();
+  gl::DeleteBuffers(1, &instanceBuffer_);
+  sprites_.reset();
+  meshShader_.reset();
+  spriteShader_.reset();
+  attached_ = false;
+}
+
+Renderer::GpuMesh& Renderer::MeshFor(const Mesh& mesh) {
+  auto it = meshes_.find(&mesh);
+  if (it != meshes_.end()) return it->second;
+  GpuMesh g;
+  gl::GenVertexArrays(1, &g.vao);
+  gl::GenBuffers(1, &g.vbo);
+  gl::GenBuffers(1, &g.ibo);
+  gl::BindVertexArray(g.vao);
+  gl::BindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices().size() * sizeof(Vertex)), mesh.vertices().data(),
+                 GL_STATIC_DRAW);
+  const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+  gl::EnableVertexAttribArray(0);
+  gl::VertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, position)));
+  gl::EnableVertexAttribArray(1);
+  gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
+  gl::EnableVertexAttribArray(2);
+  gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  // One model matrix per instance, from the shared instance buffer.
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  for (GLuint k = 0; k < 4; ++k) {
+    gl::EnableVertexAttribArray(3 + k);
+    gl::VertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(glm::mat4), reinterpret_cast<void*>(sizeof(glm::vec4) * k));
+    gl::VertexAttribDivisor(3 + k, 1);
+  }
+  gl::BindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+  gl::BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices().size() * sizeof(std::uint32_t)),
+                 mesh.indices().data(), GL_STATIC_DRAW);
+  g.count = static_cast<GLsizei>(mesh.indices().size());
+  gl::BindVertexArray(0);
+  return meshes_[&mesh] = g;
+}
+
+GLuint Renderer::TextureFor(const TextureRef& texture) {
+  static const TextureRef white = Texture::Load("white");
+  const TextureRef& t = texture ? texture : white;
+  GpuTexture& g = textures_[t.get()];
+  if (g.id != 0 && g.version == t->version()) return g.id;
+  if (g.id == 0) gl::GenTextures(1, &g.id);
+  g.version = t->version();
+  g.keep = t;
+  gl::BindTexture(GL_TEXTURE_2D, g.id);
+  gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Our pixels are stored top row first; GL's first row is the bottom one.
+  std::vector<std::uint8_t> flipped(t->pixels().size());
+  const std::size_t row = static_cast<std::size_t>(t->width()) * 4;
+  for (int y = 0; y < t->height(); ++y) {
+    std::copy_n(t->pixels().data() + static_cast<std::size_t>(y) * row, row,
+                flipped.data() + static_cast<std::size_t>(t->height() - 1 - y) * row);
+  }
+  const bool font = t->name().rfind("font:", 0) == 0;
+  gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, font ? t->pixels().data() : flipped.data());
+  gl::GenerateMipmap(GL_TEXTURE_2D);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, font ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, font ? GL_CLAMP_TO_EDGE : GL_REPEAT);
+  return g.id;
+}
+
+void Renderer::Render(Engine& engine) {
+  if (attached_) Draw(engine);
+}
+
+void Renderer::Draw(Engine& engine) {
+  drawCalls_ = 0;
+  viewport_ = {engine.screenWidth(), engine.screenHeight()};
+  gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  gl::DepthMask(GL_TRUE);
+  gl::StencilMask(0xFF);
+  gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  DrawScene(engine);
+  const glm::vec2 screen(viewport_);
+  gl::Disable(GL_DEPTH_TEST);
+  gl::Disable(GL_CULL_FACE);
+  const auto uiStart = Clock::now();
+  double uiCpu = 0.0;
+  for (Canvas* c : Canvas::All(engine)) {
+    if (c->renderMode != Canvas::RenderMode::Screen) continue;
+    const float s = c->ScaleFactor(screen);
+    const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
+    DrawCanvas(*c, mvp, screen);
+  }
+  uiCpu += Seconds(Clock::now() - uiStart);
+  DrawDiagnostics(screen);
+  cpuMs_ += uiCpu * 1000.0;
+}
+
+void Renderer::DrawScene(Engine& engine) {
+  Camera* camera = Camera::main(engine);
+  if (!camera) camera = engine.FindObjectOfType<Camera>();
+  const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
+  gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
+  gl::ClearDepthf(1.0f);
+  gl::ClearStencil(0);
+  gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  cpuMs_ = 0.0;
+  if (!camera) return;
+
+  const auto start = Clock::now();
+  list_.Build(engine, *camera);
+  cpuMs_ = Seconds(Clock::now() - start) * 1000.0;
+  viewProj_ = camera->ViewProjection();
+  eye_ = camera->transform().position();
+  camRight_ = camera->transform().right();
+  camUp_ = camera->transform().up();
+
+  const Light* sun = Light::Sun(engine);
+  const glm::vec3 lightDir = sun ? glm::normalize(sun->direction()) : glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
+  const glm::vec3 lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(1.0f);
+  const float ambient = sun ? sun->ambient : 0.45f;
+  meshShader_->Use();
+  gl::UniformMatrix4fv(meshShader_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
+  gl::Uniform3f(meshShader_->Uniform("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
+  gl::Uniform3f(meshShader_->Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
+  gl::Uniform1f(meshShader_->Uniform("uAmbient"), ambient);
+  gl::Uniform3f(meshShader_->Uniform("uCamPos"), eye_.x, eye_.y, eye_.z);
+  gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
+  gl::Uniform1i(meshShader_->Uniform("uTex"), 0);
+
+  // Triangles wind clockwise seen from the front in our left-handed world.
+  gl::Enable(GL_DEPTH_TEST);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::Enable(GL_CULL_FACE);
+  gl::FrontFace(GL_CW);
+  gl::CullFace(GL_BACK);
+  gl::Disable(GL_BLEND);
+  gl::DepthMask(GL_TRUE);
+  const double time = engine.time().time;
+  for (const MeshBatch& b : list_.opaque) {
+    SetMaterial(*b.material, time);
+    DrawBatch(*b.mesh, b.models);
+  }
+  DrawOutlines();
+  DrawShadows();
+  DrawLate(engine);
+}
+
+void Renderer::SetMaterial(const Material& m, double time) {
+  meshShader_->Use();
+  const int mode = ShaderMode(m.shader);
+  gl::Uniform1i(meshShader_->Uniform("uMode"), mode);
+  glm::vec4 color = m.GetColor();
+  std::string texProperty = Material::kMainTex;
+  TextureRef tex = m.mainTexture();
+  if (mode == 3) {
+    color = m.HasColor(kWaterColor) ? m.GetColor(kWaterColor) : kDefaultWater;
+    if (!tex) tex = Texture::Load("water");
+  } else if (mode == 4) {
+    texProperty = kScrollTexture;
+    tex = m.GetTexture(kScrollTexture);
+    if (!tex) tex = Texture::Load("waterfall");
+  }
+  gl::Uniform4f(meshShader_->Uniform("uColor"), color.r, color.g, color.b, color.a);
+  const glm::vec2 off = m.GetTextureOffset(texProperty);
+  const glm::vec2 sc = m.GetTextureScale(texProperty);
+  gl::Uniform4f(meshShader_->Uniform("uTexST"), off.x, off.y, sc.x, sc.y);
+  gl::Uniform1f(meshShader_->Uniform("uTime"), static_cast<float>(std::fmod(time, 1000.0)));
+  gl::Uniform1f(meshShader_->Uniform("uScrollSpeed"), m.GetFloat("scrollSpeed", 0.5f));
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, TextureFor(tex));
+}
+
+void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models) {
+  if (models.empty()) return;
+  GpuMesh& g = MeshFor(mesh);
+  gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(models.size() * sizeof(glm::mat4)), models.data(), GL_STREAM_DRAW);
+  gl::BindVertexArray(g.vao);
+  gl::DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
+  gl::BindVertexArray(0);
+  ++drawCalls_;
+}
+
+// Outlines: the object's own pixels are marked in the stencil; hidden parts may show as a flat
+// silhouette; a hull pushed out along the normals draws the rim around the marked pixels.
+void Renderer::DrawOutlines() {
+  if (list_.outlines.empty()) return;
+  meshShader_->Use();
+  gl::Uniform1i(meshShader_->Uniform("uMode"), 5);
+  const float perPixel = static_cast<float>(viewport_.y) / 720.0f;
+  gl::Uniform2f(meshShader_->Uniform("uPixel"), 2.0f / std::max(1, viewport_.x) * perPixel,
+                2.0f / std::max(1, viewport_.y) * perPixel);
+  gl::Enable(GL_STENCIL_TEST);
+  gl::DepthMask(GL_FALSE);
+  for (const OutlineBatch& b : list_.outlines) {
+    using M = Outline::Mode;
+    gl::Uniform4f(meshShader_->Uniform("uColor"), b.color.r, b.color.g, b.color.b, b.color.a);
+    gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
+    gl::CullFace(GL_BACK);
+    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    gl::DepthFunc(GL_ALWAYS);
+    gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+    gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    DrawBatch(*b.mesh, b.models);
+    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (b.mode == M::OutlineAndSilhouette || b.mode == M::SilhouetteOnly) {
+      gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+      gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      gl::DepthFunc(GL_GREATER);
+      DrawBatch(*b.mesh, b.models);
+    }
+    if (b.mode != M::SilhouetteOnly) {
+      gl::StencilFunc(GL_NOTEQUAL, 1, 0xFF);
+      gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+      gl::DepthFunc(b.mode == M::OutlineVisible ? GL_LEQUAL : b.mode == M::OutlineHidden ? GL_GREATER : GL_ALWAYS);
+      gl::CullFace(GL_FRONT);
+      gl::Uniform1f(meshShader_->Uniform("uExpand"), std::max(0.0f, b.width));
+      DrawBatch(*b.mesh, b.models);
+    }
+  }
+  gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
+  gl::CullFace(GL_BACK);
+  gl::DepthFunc(GL_LEQUAL);
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_STENCIL_TEST);
+  gl::Clear(GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::SpriteState(bool depthTest) {
+  gl::Enable(GL_BLEND);
+  gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  gl::Disable(GL_CULL_FACE);
+  gl::DepthMask(GL_FALSE);
+  if (depthTest) gl::Enable(GL_DEPTH_TEST);
+  else gl::Disable(GL_DEPTH_TEST);
+}
+
+void Renderer::DrawShadows() {
+  if (list_.shadows.empty()) return;
+  SpriteState(true);
+  gl::Enable(GL_POLYGON_OFFSET_FILL);
+  gl::PolygonOffset(-1.0f, -1.0f);
+  sprites_->Begin(*spriteShader_, viewProj_);
+  sprites_->SetTexture(TextureFor(Texture::Load("soft")));
+  for (const ShadowDraw& s : list_.shadows) {
+    const glm::vec4 c(0.1f, 0.1f, 0.2f, s.alpha);
+    const glm::vec3 x(s.radius, 0, 0), z(0, 0, s.radius);
+    sprites_->Quad({s.center - x - z, {0, 0}, c}, {s.center + x - z, {1, 0}, c}, {s.center + x + z, {1, 1}, c},
+                   {s.center - x + z, {0, 1}, c});
+  }
+  sprites_->Flush();
+  gl::Disable(GL_POLYGON_OFFSET_FILL);
+  ++drawCalls_;
+}
+
+void Renderer::DrawLate(Engine& engine) {
+  const double time = engine.time().time;
+  for (const LateItem& item : list_.late) {
+    switch (item.kind) {
+      case LateItem::Kind::Mesh: {
+        const bool blend = Blends(item.mesh.material->shader);
+        gl::Enable(GL_DEPTH_TEST);
+        gl::DepthFunc(GL_LEQUAL);
+        gl::Enable(GL_CULL_FACE);
+        gl::CullFace(GL_BACK);
+        if (blend) {
+          gl::Enable(GL_BLEND);
+          gl::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+          gl::Disable(GL_BLEND);
+        }
+        gl::DepthMask(blend ? GL_FALSE : GL_TRUE);
+        SetMaterial(*item.mesh.material, time);
+        DrawBatch(*item.mesh.mesh, item.mesh.models);
+        break;
+      }
+      case LateItem::Kind::Trail: DrawTrail(item); break;
+      case LateItem::Kind::Line: DrawLine(item); break;
+      case LateItem::Kind::Particles: DrawParticles(item); break;
+      case LateItem::Kind::WorldCanvas: {
+        SpriteState(true);
+        const glm::mat4 mvp = viewProj_ * item.canvas->transform().localToWorldMatrix();
+        DrawCanvas(*item.canvas, mvp, glm::vec2(viewport_));
+        break;
+      }
+    }
+  }
+  gl::DepthMask(GL_TRUE);
+  gl::Disable(GL_BLEND);
+}
+
+namespace {
+
+// A camera-facing strip through points, `width(i)` and `color(i)` per point.
+template <class W, class C>
+void Ribbon(SpriteBatch& batch, const std::vector<glm::vec3>& pts, const glm::vec3& eye, W width, C color) {
+  for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+    const glm::vec3 a = pts[i], b = pts[i + 1];
+    const glm::vec3 along = b - a;
+    if (glm::length(along) < 1e-6f) continue;
+    glm::vec3 side = glm::cross(along, eye - (a + b) * 0.5f);
+    if (glm::length(side) < 1e-6f) continue;
+    side = glm::normalize(side);
+    const float wa = width(i) * 0.5f, wb = width(i + 1) * 0.5f;
+    const float ua = static_cast<float>(i) / (pts.size() - 1), ub = static_cast<float>(i + 1) / (pts.size() - 1);
+    batch.Quad({a - side * wa, {ua, 0}, color(i)}, {b - side * wb, {ub, 0}, color(i + 1)},
+               {b + side * wb, {ub, 1}, color(i + 1)}, {a + side * wa, {ua, 1}, color(i)});
+  }
+}
+
+}  // namespace
+
+void Renderer::DrawTrail(const LateItem& item) {
+  const TrailRenderer& t = *item.trail;
+  std::vector<glm::vec3> pts;
+  std::vector<float> ages;
+  const float now = static_cast<float>(engine_.time().time);
+  // Newest first, so the gradient's 0 is at the object.
+  for (auto it = t.points().rbegin(); it != t.points().rend(); ++it) {
+    pts.push_back(it->position);
+    ages.push_back(t.time > 0.0f ? std::clamp((now - it->born) / t.time, 0.0f, 1.0f) : 1.0f);
+  }
+  if (pts.size() < 2) return;
+  const glm::vec4 tint = t.currentMaterial().GetColor();
+  SpriteState(true);
+  sprites_->Begin(*spriteShader_, viewProj_);
+  sprites_->SetTexture(TextureFor(t.currentMaterial().mainTexture()));
+  Ribbon(
+      *sprites_, pts, eye_, [&](std::size_t i) { return t.startWidth + (t.endWidth - t.startWidth) * ages[i]; },
+      [&](std::size_t i) {
+        glm::vec4 c = t.colorGradient.Evaluate(ages[i]) * tint;
+        c.a *= 1.0f - ages[i] * ages[i];
+        return c;
+      });
+  sprites_->Flush();
+  ++drawCalls_;
+}
+
+void Renderer::DrawLine(const LateItem& item) {
+  const LineRenderer& l = *item.line;
+  std::vector<glm::vec3> pts = l.WorldPositions();
+  if (l.loop && pts.size() > 2) pts.push_back(pts.front());
+  const glm::vec4 tint = l.currentMaterial().GetColor();
+  const float n = static_cast<float>(std::max<std::size_t>(1, pts.size() - 1));
+  SpriteState(true);
+  sprites_->Begin(*spriteShader_, viewProj_);
+  sprites_->SetTexture(TextureFor(l.currentMaterial().mainTexture()));
+  Ribbon(
+      *sprites_, pts, eye_, [&](std::size_t i) { return l.startWidth + (l.endWidth - l.startWidth) * (i / n); },
+      [&](std::size_t i) { return (l.startColor + (l.endColor - l.startColor) * (i / n)) * tint; });
+  sprites_->Flush();
+  ++drawCalls_;
+}
+
+void Renderer::DrawParticles(const LateItem& item) {
+  const ParticleSystem& ps = *item.particles;
+  const glm::vec4 tint = ps.currentMaterial().GetColor();
+  SpriteState(true);
+  sprites_->Begin(*spriteShader_, viewProj_);
+  sprites_->SetTexture(TextureFor(ps.currentMaterial().mainTexture()));
+  for (const ParticleSystem::Particle& p : ps.particles()) {
+    const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
+    glm::vec4 c = p.color * tint;
+    c.a *= 1.0f - life;
+    const glm::vec3 r = camRight_ * p.size * 0.5f, u = camUp_ * p.size * 0.5f;
+    sprites_->Quad({p.position - r - u, {0, 0}, c}, {p.position + r - u, {1, 0}, c}, {p.position + r + u, {1, 1}, c},
+                   {p.position - r + u, {0, 1}, c});
+  }
+  sprites_->Flush();
+  ++drawCalls_;
+}
+
+void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen) {
+  if (canvas.renderMode == Canvas::RenderMode::Screen) SpriteState(false);
+  sprites_->Begin(*spriteShader_, mvp);
+  DrawUiObject(canvas.gameObject(), screen, 1.0f);
+  sprites_->Flush();
+  ++drawCalls_;
+}
+
+namespace {
+
+void FilledImage(SpriteBatch& batch, const Image& img, Rect r, const glm::vec4& c) {
+  const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
+  if (fill <= 0.0f) return;
+  glm::vec2 uv0(0, 0), uv1(1, 1);
+  if (img.preserveAspect && img.sprite && img.sprite->height() > 0) {
+    const float aspect = static_cast<float>(img.sprite->width()) / img.sprite->height();
+    const glm::vec2 size = r.size();
+    glm::vec2 fit = size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
+    const glm::vec2 centre = r.center();
+    r = {centre - fit * 0.5f, centre + fit * 0.5f};
+  }
+  auto at = [&](float u, float v) {
+    return SpriteVertex{{r.min.x + (r.max.x - r.min.x) * u, r.min.y + (r.max.y - r.min.y) * v, 0.0f},
+                        {uv0.x + (uv1.x - uv0.x) * u, uv0.y + (uv1.y - uv0.y) * v}, c};
+  };
+  switch (img.fillMethod) {
+    case Image::FillMethod::Horizontal: batch.Quad(at(0, 0), at(fill, 0), at(fill, 1), at(0, 1)); break;
+    case Image::FillMethod::Vertical: batch.Quad(at(0, 0), at(1, 0), at(1, fill), at(0, fill)); break;
+    case Image::FillMethod::Radial360: {
+      // Clockwise from the top; each slice's outer point is clamped to the rectangle.
+      const int slices = std::max(1, static_cast<int>(std::ceil(fill * 64)));
+      auto edge = [&](float a) {
+        const float s = std::sin(a), k = std::cos(a);
+        const float m = std::max(std::abs(s), std::abs(k));
+        return at(0.5f + 0.5f * s / m, 0.5f + 0.5f * k / m);
+      };
+      const float total = fill * glm::two_pi<float>();
+      for (int i = 0; i < slices; ++i) {
+        batch.Triangle(at(0.5f, 0.5f), edge(total * i / slices), edge(total * (i + 1) / slices));
+      }
+      break;
+    }
+  }
+}
+
+}  // namespace
+
+void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
+  if (!o.activeInHierarchy()) return;
+  for (const auto& c : o.components()) {
+    if (auto* g = dynamic_cast<const UIGroupAlpha*>(c.get()); g && c->enabled()) alpha *= g->GroupAlpha();
+  }
+  if (alpha <= 0.0f) return;
+  const UIRect* rect = o.GetComponent<UIRect>();
+  if (rect) {
+    const auto start = Clock::now();
+    const Rect r = rect->CanvasRect(screen);
+    if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
+      glm::vec4 c = img->color;
+      c.a *= alpha;
+      sprites_->SetTexture(TextureFor(img->sprite));
+      FilledImage(*sprites_, *img, r, c);
+    }
+    if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+      if (const FontAtlas* font = FontAtlas::Get(text->font)) {
+        glm::vec4 c = text->color;
+        c.a *= alpha;
+        sprites_->SetTexture(TextureFor(font->texture()));
+        const glm::vec2 scale = rect->Place(screen).scale;
+        for (const GlyphQuad& q : LayoutText(text->text, static_cast<float>(text->fontSize) * scale.y, text->alignment,
+                                             text->wrap, r, *font)) {
+          sprites_->Quad({{q.min, 0}, q.uvMin, c}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, c},
+                         {{q.max, 0}, q.uvMax, c}, {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, c});
+        }
+      }
+    }
+    cpuMs_ += Seconds(Clock::now() - start) * 1000.0;
+  }
+  for (Transform* child : o.transform().children()) DrawUiObject(child->gameObject(), screen, alpha);
+}
+
+void Renderer::DrawDiagnostics(glm::vec2 screen) {
+  if (diagnostics_.empty()) return;
+  const FontAtlas* font = FontAtlas::Get("DejaVuSansMono.ttf");
+  if (!font) return;
+  SpriteState(false);
+  sprites_->Begin(*spriteShader_, glm::ortho(0.0f, screen.x, 0.0f, screen.y));
+  const float size = 18.0f;
+  const Rect r{{8.0f, screen.y - 8.0f - size * 1.3f}, {8.0f + size * 0.62f * diagnostics_.size() + 8.0f, screen.y - 8.0f}};
+  sprites_->SetTexture(TextureFor(nullptr));
+  const glm::vec4 bg(0.0f, 0.0f, 0.0f, 0.55f);
+  sprites_->Quad({{r.min, 0}, {0, 0}, bg}, {{r.max.x, r.min.y, 0}, {1, 0}, bg}, {{r.max, 0}, {1, 1}, bg},
+                 {{r.min.x, r.max.y, 0}, {0, 1}, bg});
+  sprites_->SetTexture(TextureFor(font->texture()));
+  const glm::vec4 fg(1.0f, 1.0f, 0.6f, 1.0f);
+  for (const GlyphQuad& q : LayoutText(diagnostics_, size, Text::Alignment::MiddleCenter, false, r, *font)) {
+    sprites_->Quad({{q.min, 0}, q.uvMin, fg}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, fg}, {{q.max, 0}, q.uvMax, fg},
+                   {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, fg});
+  }
+  sprites_->Flush();
+}
+
+std::vector<std::uint8_t> Renderer::ReadPixels() const {
+  const int w = viewport_.x, h = viewport_.y;
+  std::vector<std::uint8_t> px(static_cast<std::size_t>(w) * h * 4);
+  if (!attached_ || w <= 0 || h <= 0) return {};
+  gl::PixelStorei(GL_PACK_ALIGNMENT, 1);
+  gl::ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  // GL gives the bottom row first.
+  const std::size_t row = static_cast<std::size_t>(w) * 4;
+  std::vector<std::uint8_t> flipped(px.size());
+  for (int y = 0; y < h; ++y) std::copy_n(px.data() + static_cast<std::size_t>(y) * row, row, flipped.data() + static_cast<std::size_t>(h - 1 - y) * row);
+  return flipped;
+}
+
+bool Renderer::SaveScreenshot(const std::filesystem::path& file) const {
+  const std::vector<std::uint8_t> px = ReadPixels();
+  if (px.empty()) {
+    Log::Error("Screenshot " + file.string() + ": nothing has been drawn");
+    return false;
+  }
+  if (!stbi_write_png(file.string().c_str(), viewport_.x, viewport_.y, 4, px.data(), viewport_.x * 4)) {
+    Log::Error("Screenshot " + file.string() + ": cannot write the file");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace platform

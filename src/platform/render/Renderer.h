@@ -1,0 +1,104 @@
+#pragma once
+// Draws the engine's scene into the current GL context in the render phase of every frame:
+// the main camera's view of the meshes, outlines, blob shadows, see-through surfaces, trails,
+// lines and particles, then world and screen canvases and the diagnostics read-out.
+// Only a window (or a render test) attaches it; headless runs never create one.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/mat4x4.hpp>
+
+#include "platform/core/EngineSystem.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Gl.h"
+#include "platform/ui/Texture.h"
+
+namespace platform {
+
+class Canvas;
+class GameObject;
+class ShaderProgram;
+class SpriteBatch;
+class Material;
+class Mesh;
+struct SpriteVertex;
+
+class Renderer : public EngineSystem {
+ public:
+  explicit Renderer(Engine& engine);
+  ~Renderer() override;
+
+  // Starts drawing into the current context; `versionLine` starts every shader.
+  void Attach(const std::string& versionLine);
+  void Detach();
+  bool attached() const { return attached_; }
+
+  void Render(Engine& engine) override;
+  // Draws the current state again without running a frame (for a screenshot after a close).
+  void Draw(Engine& engine);
+
+  // The overlay text drawn in the top left corner; empty for none.
+  void SetDiagnostics(std::string text) { diagnostics_ = std::move(text); }
+
+  // The pixels of the frame just drawn, rows top-down, RGBA.
+  std::vector<std::uint8_t> ReadPixels() const;
+  // Writes the frame just drawn as PNG; false (with a logged error) on failure.
+  bool SaveScreenshot(const std::filesystem::path& file) const;
+
+  // CPU time of the last frame's own work (scene walk, sorting, batching, vertex building).
+  double lastCpuMilliseconds() const { return cpuMs_; }
+  int lastDrawCalls() const { return drawCalls_; }
+  const DrawList& drawList() const { return list_; }
+
+ private:
+  struct GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+  };
+  struct GpuTexture {
+    GLuint id = 0;
+    std::uint64_t version = 0;
+    TextureRef keep;
+  };
+  GpuMesh& MeshFor(const Mesh& mesh);
+  GLuint TextureFor(const TextureRef& texture);
+  void DrawScene(Engine& engine);
+  void SetMaterial(const Material& m, double time);
+  void DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models);
+  void DrawOutlines();
+  void DrawShadows();
+  void DrawLate(Engine& engine);
+  void DrawTrail(const LateItem& item);
+  void DrawLine(const LateItem& item);
+  void DrawParticles(const LateItem& item);
+  void DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen);
+  void DrawUiObject(GameObject& o, glm::vec2 screen, float alpha);
+  void DrawDiagnostics(glm::vec2 screen);
+  void SpriteState(bool depthTest);
+
+  Engine& engine_;
+  bool attached_ = false;
+  std::string versionLine_;
+  std::unique_ptr<ShaderProgram> meshShader_;
+  std::unique_ptr<ShaderProgram> spriteShader_;
+  std::unique_ptr<SpriteBatch> sprites_;
+  GLuint instanceBuffer_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture*, GpuTexture> textures_;
+  DrawList list_;
+  glm::mat4 viewProj_{1.0f};
+  glm::vec3 eye_{0.0f};
+  glm::vec3 camRight_{1, 0, 0};
+  glm::vec3 camUp_{0, 1, 0};
+  glm::ivec2 viewport_{0, 0};
+  std::string diagnostics_;
+  double cpuMs_ = 0.0;
+  int drawCalls_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,196 @@
+#include "platform/render/ShaderProgram.h"
+
+#include <stdexcept>
+#include <vector>
+
+namespace platform {
+
+namespace {
+
+std::string Header(const std::string& versionLine) {
+  // Desktop GL ignores precision; ES needs a default for floats in fragment shaders.
+  return versionLine + "\nprecision highp float;\nprecision mediump int;\n";
+}
+
+GLuint Compile(GLenum kind, const std::string& source) {
+  const GLuint s = gl::CreateShader(kind);
+  const char* text = source.c_str();
+  gl::ShaderSource(s, 1, &text, nullptr);
+  gl::CompileShader(s);
+  GLint ok = 0;
+  gl::GetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    GLint length = 0;
+    gl::GetShaderiv(s, GL_INFO_LOG_LENGTH, &length);
+    std::vector<char> log(static_cast<std::size_t>(std::max(length, 1)));
+    gl::GetShaderInfoLog(s, length, nullptr, log.data());
+    gl::DeleteShader(s);
+    throw std::runtime_error(std::string(kind == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data());
+  }
+  return s;
+}
+
+}  // namespace
+
+ShaderProgram::ShaderProgram(const std::string& versionLine, const std::string& vertex, const std::string& fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, Header(versionLine) + vertex);
+  GLuint fs = 0;
+  try {
+    fs = Compile(GL_FRAGMENT_SHADER, Header(versionLine) + fragment);
+  } catch (...) {
+    gl::DeleteShader(vs);
+    throw;
+  }
+  id_ = gl::CreateProgram();
+  gl::AttachShader(id_, vs);
+  gl::AttachShader(id_, fs);
+  gl::LinkProgram(id_);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = 0;
+  gl::GetProgramiv(id_, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {0};
+    gl::GetProgramInfoLog(id_, sizeof log, nullptr, log);
+    gl::DeleteProgram(id_);
+    throw std::runtime_error(std::string("shader link: ") + log);
+  }
+}
+
+ShaderProgram::~ShaderProgram() { gl::DeleteProgram(id_); }
+
+GLint ShaderProgram::Uniform(const char* name) {
+  auto it = uniforms_.find(name);
+  if (it != uniforms_.end()) return it->second;
+  const GLint loc = gl::GetUniformLocation(id_, name);
+  uniforms_.emplace(name, loc);
+  return loc;
+}
+
+// Modes of the mesh shader: 0 lit, 1 unlit, 2 cutout, 3 water, 4 scrolling texture, 5 flat colour.
+const char* ShaderSources::MeshVertex() {
+  return R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProj;
+uniform vec4 uTexST;
+uniform float uExpand;
+uniform vec2 uPixel;
+out vec3 vNormal;
+out vec2 vUV;
+out vec3 vWorld;
+void main() {
+  mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vec3 n = normalize(mat3(model) * aNormal);
+  vec4 clip = uViewProj * world;
+  if (uExpand > 0.0) {
+    // Outline hull: push each vertex outwards by a fixed number of screen pixels.
+    vec4 c2 = uViewProj * vec4(world.xyz + n * 0.01, 1.0);
+    vec2 d = c2.xy / c2.w - clip.xy / clip.w;
+    float len = length(d);
+    vec2 dir = len > 1e-6 ? d / len : vec2(0.0);
+    clip.xy += dir * uPixel * uExpand * clip.w;
+  }
+  gl_Position = clip;
+  vNormal = n;
+  vUV = aUV * uTexST.zw + uTexST.xy;
+  vWorld = world.xyz;
+}
+)";
+}
+
+const char* ShaderSources::MeshFragment() {
+  return R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform int uMode;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uCamPos;
+uniform float uTime;
+uniform float uScrollSpeed;
+out vec4 fragColor;
+vec3 Shade(vec3 albedo, vec3 n) {
+  // Wrapped diffuse and a sky-and-ground fill: soft, bright, no black sides.
+  float ndl = dot(n, -uLightDir);
+  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
+  vec3 sky = vec3(0.80, 0.88, 1.0);
+  vec3 ground = vec3(0.62, 0.58, 0.55);
+  vec3 fill = mix(ground, sky, n.y * 0.5 + 0.5) * uAmbient;
+  vec3 v = normalize(uCamPos - vWorld);
+  float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
+  vec3 h = normalize(v - uLightDir);
+  float spec = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
+  return albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill) + vec3(rim + spec);
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  if (uMode == 5) {
+    fragColor = uColor;
+    return;
+  }
+  if (uMode == 3) {
+    vec2 flow = vec2(uTime * 0.03, uTime * 0.02);
+    float a = texture(uTex, vUV + flow).r;
+    float b = texture(uTex, vUV * 1.7 - flow).r;
+    vec3 v = normalize(uCamPos - vWorld);
+    float fresnel = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 2.0);
+    vec3 c = uColor.rgb * (0.75 + 0.35 * (a + b) * 0.5) + vec3(fresnel * 0.2);
+    fragColor = vec4(c, clamp(uColor.a + fresnel * 0.2, 0.0, 1.0));
+    return;
+  }
+  vec2 uv = vUV;
+  if (uMode == 4) uv.y += uTime * uScrollSpeed;
+  vec4 t = texture(uTex, uv) * uColor;
+  if (uMode == 2 && t.a < 0.5) discard;
+  if (uMode == 1 || uMode == 4) {
+    fragColor = t;
+    return;
+  }
+  fragColor = vec4(Shade(t.rgb, n), t.a);
+}
+)";
+}
+
+const char* ShaderSources::SpriteVertex() {
+  return R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMVP;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  gl_Position = uMVP * vec4(aPos, 1.0);
+  vUV = aUV;
+  vColor = aColor;
+}
+)";
+}
+
+const char* ShaderSources::SpriteFragment() {
+  return R"(
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(uTex, vUV) * vColor;
+  if (c.a <= 0.002) discard;
+  fragColor = c;
+}
+)";
+}
+
+}  // namespace platform

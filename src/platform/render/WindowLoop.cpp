@@ -1,0 +1,118 @@
+#include "platform/render/WindowLoop.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include <SDL.h>
+
+#include "platform/core/Log.h"
+#include "platform/data/DataError.h"
+#include "platform/render/FrameStats.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/WindowEvents.h"
+#include "platform/runner/Runner.h"
+
+namespace platform {
+
+namespace {
+
+[[maybe_unused]] const bool kRegistered = [] {
+  RunnerExtensions::SetWindowLoop([](RunSession& session) { return WindowLoop::Run(session); });
+  return true;
+}();
+
+struct LoopState {
+  bool quit = false;
+  bool minimised = false;
+  bool diagnostics = false;
+};
+
+void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state) {
+  WindowEvents::Dispatch(e);
+  switch (e.type) {
+    case SDL_QUIT: state.quit = true; break;
+    case SDL_KEYDOWN:
+      if (e.key.repeat) break;
+      if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F3) state.diagnostics = !state.diagnostics;
+      break;
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) state.minimised = true;
+      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+          e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
+        state.minimised = false;
+      }
+      break;
+    default: break;
+  }
+}
+
+void OpenDemoIfEmpty(RunSession& session) {
+  Engine& e = session.engine();
+  const RunnerOptions& o = session.options();
+  if (e.sceneCount() > 0 || o.scene || !o.sceneFile.empty()) return;
+  const std::filesystem::path demo = WindowLoop::DemoScene(e.config().assetsDir);
+  if (std::filesystem::exists(demo)) e.LoadSceneFileNow(demo);
+}
+
+}  // namespace
+
+std::filesystem::path WindowLoop::DemoScene(const std::filesystem::path& assetsDir) { return assetsDir / "scenes/demo.json"; }
+
+int WindowLoop::Run(RunSession& session) {
+  Engine& engine = session.engine();
+  std::unique_ptr<GlWindow> window;
+  try {
+    window = std::make_unique<GlWindow>(WindowSettings{});
+    OpenDemoIfEmpty(session);
+  } catch (const DataError&) {
+    throw;
+  } catch (const std::exception& e) {
+    std::cerr << "tideclimb: " << e.what() << "\n";
+    return 1;
+  }
+  Renderer& renderer = engine.System<Renderer>();
+  try {
+    renderer.Attach(window->shaderVersion());
+  } catch (const std::exception& e) {
+    std::cerr << "tideclimb: " << e.what() << "\n";
+    return 1;
+  }
+  LoopState state;
+  FrameStats stats;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+  bool running = true;
+  while (running && !state.quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e, *window, state);
+    if (state.quit) break;
+    if (state.minimised) {
+      // Nothing is drawn or stepped; the clock restarts on return so no long frame follows.
+      SDL_WaitEventTimeout(nullptr, 100);
+      last = SDL_GetPerformanceCounter();
+      continue;
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double dt = static_cast<double>(now - last) / frequency;
+    last = now;
+    stats.AddFrame(dt);
+    const glm::ivec2 size = window->drawableSize();
+    engine.SetScreenSize(size.x, size.y);
+    renderer.SetDiagnostics(state.diagnostics ? stats.Text() : std::string());
+    running = session.Step(dt);
+    if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
+    window->Swap();
+  }
+  if (state.quit && !session.options().screenshot.empty()) {
+    // The last frame has been shown already; draw it again to read it back.
+    renderer.Draw(engine);
+    renderer.SaveScreenshot(session.options().screenshot);
+  }
+  const int status = session.Finish();
+  renderer.Detach();
+  return status;
+}
+
+}  // namespace platform
