@@ -10,8 +10,10 @@
 
 namespace platform {
 
+class ContactReporter;
 class PhysicsWorld;
 class Rigidbody;
+struct PhysicsEntry;
 
 // The shape in the collider's own space, before the object's scale.
 struct ColliderShape {
@@ -42,7 +44,10 @@ class Collider : public Component {
 
  private:
   std::uint64_t id_ = 0;
+  bool registered_ = false;
+  PhysicsEntry* entry_ = nullptr;
   friend class PhysicsWorld;
+  friend class ContactReporter;
 };
 
 }  // namespace platform

@@ -14,6 +14,7 @@
 namespace platform {
 
 class PhysicsWorld;
+struct PhysicsEntry;
 
 enum class ForceMode {
   Force,           // continuous: acts over the next step, Δv = F·dt / m
@@ -37,7 +38,6 @@ class Rigidbody : public Component {
   // Forces and impulses are gathered and applied when the next step runs, so `velocity` does
   // not show them until then.
   void AddForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-  void AddTorque(const glm::vec3& torque, ForceMode mode = ForceMode::Force);
   // Kinematic body: moves there during the next step, pushing what it meets. Dynamic body: is
   // placed there at once (velocity kept).
   void MovePosition(const glm::vec3& position);
@@ -54,10 +54,10 @@ class Rigidbody : public Component {
 
  private:
   glm::vec3 pendingLinear_{0.0f};   // Δv for the next step
-  glm::vec3 pendingAngular_{0.0f};  // Δω for the next step
   std::optional<glm::vec3> targetPosition_;
   std::optional<glm::quat> targetRotation_;
   bool registered_ = false;
+  PhysicsEntry* entry_ = nullptr;
   friend class PhysicsWorld;
 };
 

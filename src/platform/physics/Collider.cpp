@@ -1,0 +1,34 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ScaledShape.h"
+
+namespace platform {
+
+Rigidbody* Collider::attachedRigidbody() const { return hasObject() ? GetComponent<Rigidbody>() : nullptr; }
+
+bool Collider::ContainsPoint(const glm::vec3& world) const {
+  const Transform& t = transform();
+  const glm::vec3 scale = t.lossyScale();
+  const glm::vec3 local = glm::inverse(t.rotation()) * (world - t.position()) - center * scale;
+  return ScaledShape::From(shape(), scale).Contains(local);
+}
+
+void Collider::OnEnable() { gameObject().engine()->System<PhysicsWorld>().Register(*this); }
+
+void Collider::OnDisable() {
+  if (auto* world = gameObject().engine()->FindSystem<PhysicsWorld>()) world->Unregister(*this, false);
+}
+
+void Collider::OnDestroy() {
+  if (auto* world = gameObject().engine()->FindSystem<PhysicsWorld>()) world->Unregister(*this, true);
+}
+
+PLATFORM_REGISTER_COMPONENT(Collider) {
+  type.Field("center", &Collider::center).Field("isTrigger", &Collider::isTrigger);
+}
+
+}  // namespace platform

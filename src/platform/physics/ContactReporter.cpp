@@ -1,0 +1,234 @@
+#include "platform/physics/ContactReporter.h"
+
+#include <algorithm>
+#include <memory>
+#include <tuple>
+
+#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
+#include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsEntry.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace platform {
+namespace {
+
+const PhysicsEntry* EntryOf(const btCollisionObject* o) { return static_cast<const PhysicsEntry*>(o->getUserPointer()); }
+
+glm::vec3 VelocityOf(const Collider& c) {
+  const Rigidbody* rb = c.attachedRigidbody();
+  return rb ? rb->velocity : glm::vec3(0.0f);
+}
+
+bool CanReceive(const GameObject& o, bool flushing) {
+  return o.live() && o.activeInHierarchy() && !(flushing && o.destroyPending());
+}
+
+// Components added by a callback join from the next report on.
+template <class F>
+void ForEachComponent(GameObject& o, F&& f) {
+  const std::vector<std::shared_ptr<Component>> comps = o.components();
+  for (const auto& c : comps) {
+    if (c->created()) f(*c);
+  }
+}
+
+}  // namespace
+
+bool ContactReporter::Pair::operator<(const Pair& o) const {
+  return std::tie(idA, idB, trigger) < std::tie(o.idA, o.idB, o.trigger);
+}
+
+void ContactReporter::Report(btDispatcher& dispatcher) {
+  Gather(dispatcher);
+  Diff();
+  reporting_ = true;
+  Deliver(events_, nullptr);
+  reporting_ = false;
+  events_.clear();
+}
+
+void ContactReporter::Gather(btDispatcher& dispatcher) {
+  raw_.clear();
+  const int manifolds = dispatcher.getNumManifolds();
+  for (int m = 0; m < manifolds; ++m) {
+    const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+    const int n = manifold->getNumContacts();
+    if (n == 0) continue;
+    const PhysicsEntry* ea = EntryOf(manifold->getBody0());
+    const PhysicsEntry* eb = EntryOf(manifold->getBody1());
+    if (!ea || !eb) continue;
+    const bool trigger = ea->trigger || eb->trigger;
+    for (int i = 0; i < n; ++i) {
+      const btManifoldPoint& pt = manifold->getContactPoint(i);
+      Collider* ca = ea->ColliderAt(pt.m_index0);
+      Collider* cb = eb->ColliderAt(pt.m_index1);
+      if (!ca || !cb || ca == cb) continue;
+      // Bullet's normal points from B towards A.
+      glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      if (ca->id() > cb->id()) {
+        std::swap(ca, cb);
+        normal = -normal;
+      }
+      RawContact rc;
+      rc.key.idA = ca->id();
+      rc.key.idB = cb->id();
+      rc.key.trigger = trigger;
+      rc.key.a = ca;
+      rc.key.b = cb;
+      rc.point = {ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, pt.getDistance()};
+      raw_.push_back(rc);
+    }
+  }
+  // Deepest point first within each pair; ties keep the (deterministic) manifold order.
+  std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
+    if (x.key < y.key) return true;
+    if (y.key < x.key) return false;
+    return x.point.separation < y.point.separation;
+  });
+  current_.clear();
+  points_.clear();
+  for (const RawContact& rc : raw_) {
+    if (current_.empty() || !current_.back().SameKey(rc.key)) {
+      current_.push_back(rc.key);
+      current_.back().first = points_.size();
+      current_.back().count = 0;
+    }
+    points_.push_back(rc.point);
+    ++current_.back().count;
+  }
+}
+
+void ContactReporter::Diff() {
+  // Ends of colliders that left the world since the last report come first.
+  events_.swap(pending_);
+  pending_.clear();
+  std::size_t i = 0;
+  std::size_t j = 0;
+  while (i < active_.size() || j < current_.size()) {
+    if (j == current_.size() || (i < active_.size() && active_[i] < current_[j])) {
+      if (active_[i].toldA || active_[i].toldB) events_.push_back({Kind::End, active_[i]});
+      ++i;
+    } else if (i == active_.size() || current_[j] < active_[i]) {
+      events_.push_back({Kind::Begin, current_[j]});
+      ++j;
+    } else {
+      current_[j].toldA = active_[i].toldA;
+      current_[j].toldB = active_[i].toldB;
+      const bool begun = current_[j].toldA || current_[j].toldB;
+      events_.push_back({begun ? Kind::Stay : Kind::Begin, current_[j]});
+      ++i;
+      ++j;
+    }
+  }
+  active_.swap(current_);
+}
+
+ContactReporter::Pair* ContactReporter::FindActive(const Pair& key) {
+  auto it = std::lower_bound(active_.begin(), active_.end(), key);
+  return it != active_.end() && it->SameKey(key) ? &*it : nullptr;
+}
+
+void ContactReporter::Deliver(std::vector<Event>& events, Collider* flushed) {
+  // Indexed: ends caused by a callback (a collider disabled mid-report) join the same list.
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (&events == &events_) cursor_ = i;
+    if (events[i].dead) continue;
+    const Event e = events[i];
+    DeliverOne(e, true, flushed);
+    if (!events[i].dead) DeliverOne(e, false, flushed);
+    if (reporting_ && !pending_.empty()) {
+      events.insert(events.end(), pending_.begin(), pending_.end());
+      pending_.clear();
+    }
+  }
+}
+
+void ContactReporter::DeliverOne(const Event& e, bool toA, Collider* flushed) {
+  Collider& self = toA ? *e.pair.a : *e.pair.b;
+  Collider& other = toA ? *e.pair.b : *e.pair.a;
+  if (e.kind == Kind::End) {
+    if (!(toA ? e.pair.toldA : e.pair.toldB)) return;
+  } else {
+    // A callback may have taken either collider out of the world since the step.
+    Pair* live = FindActive(e.pair);
+    if (!live || !self.registered_ || !other.registered_) return;
+    if (e.kind == Kind::Stay && !(toA ? live->toldA : live->toldB)) return;
+    (toA ? live->toldA : live->toldB) = true;
+  }
+  GameObject& receiver = self.gameObject();
+  if (!CanReceive(receiver, flushed != nullptr)) return;
+  if (e.pair.trigger) {
+    ForEachComponent(receiver, [&](Component& c) {
+      if (e.kind == Kind::Begin) c.OnTriggerEnter(other);
+      else if (e.kind == Kind::Stay) c.OnTriggerStay(other);
+      else c.OnTriggerExit(other);
+    });
+    return;
+  }
+  // The flush runs outside any report, so it needs a collision of its own.
+  Collision local;
+  Collision& col = flushed ? local : collision_;
+  FillCollision(col, e, toA);
+  ForEachComponent(receiver, [&](Component& c) {
+    if (e.kind == Kind::Begin) c.OnCollisionBegin(col);
+    else if (e.kind == Kind::Stay) c.OnCollisionStay(col);
+    else c.OnCollisionEnd(col);
+  });
+}
+
+void ContactReporter::FillCollision(Collision& out, const Event& e, bool toA) const {
+  Collider& self = toA ? *e.pair.a : *e.pair.b;
+  Collider& other = toA ? *e.pair.b : *e.pair.a;
+  out.collider = &other;
+  out.rigidbody = other.attachedRigidbody();
+  out.gameObject = &other.gameObject();
+  out.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+  out.contacts.clear();
+  if (e.kind == Kind::End) return;
+  for (std::size_t k = 0; k < e.pair.count; ++k) {
+    ContactPoint p = points_[e.pair.first + k];
+    if (!toA) p.normal = -p.normal;
+    out.contacts.push_back(p);
+  }
+}
+
+void ContactReporter::Remove(Collider& collider) {
+  std::erase_if(active_, [&](const Pair& p) {
+    if (p.a != &collider && p.b != &collider) return false;
+    if (p.toldA || p.toldB) pending_.push_back({Kind::End, p});
+    return true;
+  });
+}
+
+void ContactReporter::FlushFor(Collider& collider) {
+  std::vector<Event> mine;
+  std::erase_if(pending_, [&](const Event& e) {
+    if (e.pair.a != &collider && e.pair.b != &collider) return false;
+    mine.push_back(e);
+    return true;
+  });
+  // Destroyed in the middle of a report (a scene loaded at once): its ends still to come go now.
+  if (reporting_) {
+    for (std::size_t i = cursor_; i < events_.size(); ++i) {
+      Event& e = events_[i];
+      if (e.dead || (e.pair.a != &collider && e.pair.b != &collider)) continue;
+      e.dead = true;
+      if (e.kind == Kind::End && i > cursor_) mine.push_back(e);
+    }
+  }
+  const bool wasReporting = reporting_;
+  reporting_ = false;
+  Deliver(mine, &collider);
+  reporting_ = wasReporting;
+}
+
+void ContactReporter::Clear() {
+  active_.clear();
+  pending_.clear();
+  events_.clear();
+}
+
+}  // namespace platform

@@ -1,0 +1,69 @@
+#pragma once
+// Turns the contact manifolds of each step into begin/stay/end and enter/stay/exit reports to
+// both objects (module-internal). Pairs are kept per pair of colliders, ordered by collider id,
+// so reports come in the same order on every run. A collider that leaves the world (disabled,
+// deactivated, destroyed) ends its contacts: the other side, and its own object when it is not
+// being destroyed, get one exit/end report, in the next report or just before it is destroyed.
+#include <cstdint>
+#include <vector>
+
+#include "platform/physics/Collision.h"
+
+class btDispatcher;
+
+namespace platform {
+
+class Collider;
+
+class ContactReporter {
+ public:
+  void Report(btDispatcher& dispatcher);
+  void Remove(Collider& collider);
+  // Delivers the pending ends that involve `collider` now; it is about to go.
+  void FlushFor(Collider& collider);
+  void Clear();
+
+ private:
+  enum class Kind { Begin, Stay, End };
+  struct Pair {
+    std::uint64_t idA = 0;
+    std::uint64_t idB = 0;
+    bool trigger = false;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool toldA = false;  // each side hears the end only if it heard the beginning
+    bool toldB = false;
+    std::size_t first = 0;  // contact points in points_
+    std::size_t count = 0;
+    bool operator<(const Pair& o) const;
+    bool SameKey(const Pair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
+  };
+  struct Event {
+    Kind kind;
+    Pair pair;
+    bool dead = false;  // handed over to a flush
+  };
+  struct RawContact {
+    Pair key;
+    ContactPoint point;
+  };
+
+  void Gather(btDispatcher& dispatcher);
+  void Diff();
+  void Deliver(std::vector<Event>& events, Collider* skipDestroyedOf);
+  void DeliverOne(const Event& e, bool toA, Collider* onlyIf);
+  Pair* FindActive(const Pair& key);
+  void FillCollision(Collision& out, const Event& e, bool toA) const;
+
+  std::vector<RawContact> raw_;
+  std::vector<Pair> current_;
+  std::vector<Pair> active_;  // sorted, as of the last report
+  std::vector<ContactPoint> points_;
+  std::vector<Event> events_;
+  std::vector<Event> pending_;  // ends not reported yet
+  Collision collision_;
+  bool reporting_ = false;
+  std::size_t cursor_ = 0;  // the event of events_ being delivered
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+#pragma once
+// One Bullet collision object and the colliders it stands for (module-internal). A body entry
+// holds the solid colliders of a Rigidbody's object as children of one compound shape; every
+// other collider (triggers, colliders without a body) has an entry of its own.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btCompoundShape.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
+#include <glm/vec3.hpp>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/FrozenAxes.h"
+
+namespace platform {
+
+class GameObject;
+class Rigidbody;
+
+// What was last handed to Bullet, to notice what game code has changed since.
+struct AppliedCollider {
+  Collider* collider = nullptr;
+  ColliderShape shape;
+  glm::vec3 center{0.0f};
+  bool isTrigger = false;
+};
+
+struct AppliedBody {
+  float mass = 0.0f;
+  float drag = -1.0f;
+  float angularDrag = -1.0f;
+  bool useGravity = true;
+  bool isKinematic = false;
+  FrozenAxes freezeRotation;
+  glm::vec3 gravity{0.0f};
+  glm::vec3 velocity{0.0f};
+  glm::vec3 angularVelocity{0.0f};
+};
+
+struct PhysicsEntry {
+  GameObject* owner = nullptr;
+  Rigidbody* body = nullptr;  // set for a body entry
+  bool trigger = false;
+  std::vector<AppliedCollider> colliders;  // child i of `compound`
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btCollisionShape> empty;  // the shape of a body with no solid collider
+  std::unique_ptr<btRigidBody> object;
+  glm::vec3 scale{1.0f};
+  std::uint64_t syncedChange = 0;
+  AppliedBody applied;
+  bool kinematicMove = false;  // a MovePosition/MoveRotation is being carried out this step
+
+  Collider* ColliderAt(int child) const {
+    if (colliders.empty()) return nullptr;
+    if (child < 0 || child >= static_cast<int>(colliders.size())) child = 0;
+    return colliders[static_cast<std::size_t>(child)].collider;
+  }
+};
+
+}  // namespace platform

@@ -1,0 +1,538 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+
+#include "platform/core/Engine.h"
+#include "platform/physics/BulletMath.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/ContactReporter.h"
+#include "platform/physics/PhysicsEntry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ScaledShape.h"
+#include "platform/scene/GameObject.h"
+
+namespace platform {
+namespace {
+
+// Collision groups: which kinds of object meet. Static and kinematic solids never meet each
+// other; a trigger reports only when a body takes part, as a static trigger and a static solid
+// standing in each other are level layout, not an event.
+enum Group : int {
+  kDynamic = 1 << 0,
+  kKinematic = 1 << 1,
+  kStatic = 1 << 2,
+  kStaticTrigger = 1 << 3,
+  kBodyTrigger = 1 << 4,
+};
+constexpr int kAllGroups = kDynamic | kKinematic | kStatic | kStaticTrigger | kBodyTrigger;
+
+int MaskOf(int group) {
+  switch (group) {
+    case kKinematic: return kDynamic | kStaticTrigger | kBodyTrigger;
+    case kStatic: return kDynamic | kBodyTrigger;
+    case kStaticTrigger: return kDynamic | kKinematic | kBodyTrigger;
+    default: return kAllGroups;
+  }
+}
+
+// Our drag divides the velocity by (1 + drag·dt) each step; Bullet scales it by (1 − d)^dt.
+float BulletDamping(float drag, float dt) {
+  if (drag <= 0.0f) return 0.0f;
+  const float perStep = 1.0f / (1.0f + drag * dt);
+  return std::clamp(1.0f - std::pow(perStep, 1.0f / dt), 0.0f, 1.0f);
+}
+
+// A mass of zero would make Bullet treat the body as static.
+constexpr float kMinMass = 1e-6f;
+// Rays of unlimited length are cut here, where single precision still resolves centimetres.
+constexpr float kMaxRayLength = 1e5f;
+
+int Depth(const GameObject& o) {
+  int d = 0;
+  for (const Transform* t = o.transform().parent(); t; t = t->parent()) ++d;
+  return d;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+  explicit Impl(Engine& e)
+      : engine(e),
+        dispatcher(&config),
+        world(&dispatcher, &broadphase, &solver, &config) {
+    // Sleeping bodies keep their boxes; what we move by hand updates its own.
+    world.setForceUpdateAllAabbs(false);
+  }
+
+  Engine& engine;
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher;
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world;
+  glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  std::vector<std::unique_ptr<PhysicsEntry>> entries;
+  std::vector<Ref<GameObject>> dirty;
+  std::vector<std::pair<int, PhysicsEntry*>> writeOrder;
+  ContactReporter contacts;
+  float stepLength = 0.02f;
+  std::uint64_t nextId = 0;
+
+  void MarkDirty(GameObject& owner);
+  void RemoveEntries(GameObject& owner);
+  void Rebuild(GameObject& owner);
+  PhysicsEntry& MakeEntry(GameObject& owner, Rigidbody* body, const std::vector<Collider*>& colliders, bool trigger);
+  void DetectChanges();
+  void RebuildDirty();
+  void SyncTransform(PhysicsEntry& e);
+  void Teleport(PhysicsEntry& e);
+  void WakeAround(btRigidBody& object);
+  void ApplySettings(PhysicsEntry& e);
+  void ApplyMotion(PhysicsEntry& e);
+  void WriteBack();
+  void WriteBackOne(PhysicsEntry& e);
+  void Sync(bool stepping);
+};
+
+// --- structure ------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::MarkDirty(GameObject& owner) {
+  for (const auto& d : dirty) {
+    if (d.get() == &owner) return;
+  }
+  dirty.emplace_back(&owner);
+}
+
+void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
+  std::erase_if(entries, [&](const std::unique_ptr<PhysicsEntry>& e) {
+    if (e->owner != &owner) return false;
+    world.removeRigidBody(e->object.get());
+    for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
+    if (e->body) e->body->entry_ = nullptr;
+    return true;
+  });
+}
+
+void PhysicsWorld::Impl::Rebuild(GameObject& owner) {
+  RemoveEntries(owner);
+  Rigidbody* body = nullptr;
+  for (Rigidbody* rb : owner.GetComponents<Rigidbody>()) {
+    if (rb->registered_) {
+      body = rb;
+      break;
+    }
+  }
+  std::vector<Collider*> solids;
+  std::vector<Collider*> triggers;
+  for (Collider* c : owner.GetComponents<Collider>()) {
+    if (!c->registered_) continue;
+    (c->isTrigger ? triggers : solids).push_back(c);
+  }
+  if (body) {
+    PhysicsEntry& be = MakeEntry(owner, body, solids, false);
+    for (Collider* t : triggers) {
+      PhysicsEntry& te = MakeEntry(owner, nullptr, {t}, true);
+      // A body's own trigger never reports the body itself.
+      te.object->setIgnoreCollisionCheck(be.object.get(), true);
+      be.object->setIgnoreCollisionCheck(te.object.get(), true);
+    }
+    return;
+  }
+  for (Collider* s : solids) MakeEntry(owner, nullptr, {s}, false);
+  for (Collider* t : triggers) MakeEntry(owner, nullptr, {t}, true);
+}
+
+PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, const std::vector<Collider*>& colliders,
+                                            bool trigger) {
+  auto e = std::make_unique<PhysicsEntry>();
+  const Transform& t = owner.transform();
+  e->owner = &owner;
+  e->body = body;
+  e->trigger = trigger;
+  e->scale = t.lossyScale();
+  e->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders.size()));
+  for (Collider* c : colliders) {
+    const ColliderShape shape = c->shape();
+    e->colliders.push_back({c, shape, c->center, c->isTrigger});
+    e->shapes.push_back(ScaledShape::From(shape, e->scale).Build());
+    e->compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->center * e->scale)), e->shapes.back().get());
+    c->entry_ = e.get();
+  }
+  btCollisionShape* shape = e->compound.get();
+  if (colliders.empty()) {
+    e->empty = std::make_unique<btEmptyShape>();
+    shape = e->empty.get();
+  }
+  const bool dynamic = body && !body->isKinematic;
+  const float mass = dynamic ? std::max(body->mass, kMinMass) : 0.0f;
+  btVector3 inertia(0, 0, 0);
+  if (dynamic) {
+    if (colliders.empty()) {
+      inertia = btVector3(1, 1, 1) * (0.4f * mass);
+    } else {
+      e->compound->calculateLocalInertia(mass, inertia);
+    }
+  }
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  e->object = std::make_unique<btRigidBody>(info);
+  btRigidBody& o = *e->object;
+  const btTransform pose = ToBt(t.position(), t.rotation());
+  o.setWorldTransform(pose);
+  o.setInterpolationWorldTransform(pose);
+  o.setUserPointer(e.get());
+  o.setFlags(o.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+  int group = trigger ? (body || owner.GetComponent<Rigidbody>() ? kBodyTrigger : kStaticTrigger) : kStatic;
+  if (trigger) {
+    o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  }
+  if (body) {
+    body->entry_ = e.get();
+    group = dynamic ? kDynamic : kKinematic;
+    if (!dynamic) {
+      o.setCollisionFlags(o.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+      o.setActivationState(DISABLE_DEACTIVATION);
+    }
+    e->applied.isKinematic = body->isKinematic;
+    e->applied.mass = mass;
+    e->applied.velocity = body->velocity;
+    e->applied.angularVelocity = body->angularVelocity;
+    if (dynamic) {
+      o.setLinearVelocity(ToBt(body->velocity));
+      o.setAngularVelocity(ToBt(body->angularVelocity));
+    }
+  }
+  e->syncedChange = t.changeCount();
+  world.addRigidBody(&o, group, MaskOf(group));
+  if (body) ApplySettings(*e);
+  entries.push_back(std::move(e));
+  return *entries.back();
+}
+
+// Field edits that need a new Bullet object: shapes, centres, trigger flags, scale, kinematic.
+void PhysicsWorld::Impl::DetectChanges() {
+  for (const auto& e : entries) {
+    bool changed = e->body && e->body->isKinematic != e->applied.isKinematic;
+    for (const AppliedCollider& c : e->colliders) {
+      changed = changed || c.collider->isTrigger != c.isTrigger || c.collider->center != c.center ||
+                !(c.collider->shape() == c.shape);
+    }
+    if (!changed && e->owner->transform().changeCount() != e->syncedChange) {
+      changed = e->owner->transform().lossyScale() != e->scale;
+    }
+    if (changed) MarkDirty(*e->owner);
+  }
+}
+
+void PhysicsWorld::Impl::RebuildDirty() {
+  // Rebuilding may not add more; the list is taken whole.
+  std::vector<Ref<GameObject>> todo;
+  todo.swap(dirty);
+  for (const auto& ref : todo) {
+    if (GameObject* o = ref.get()) Rebuild(*o);
+  }
+}
+
+// --- game → physics ---------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::Teleport(PhysicsEntry& e) {
+  const Transform& t = e.owner->transform();
+  const btTransform pose = ToBt(t.position(), t.rotation());
+  btRigidBody& o = *e.object;
+  o.setWorldTransform(pose);
+  o.setInterpolationWorldTransform(pose);
+  e.syncedChange = t.changeCount();
+  if (e.body) {
+    o.activate(true);
+    if (e.body->isKinematic) {
+      o.setLinearVelocity(btVector3(0, 0, 0));
+      o.setAngularVelocity(btVector3(0, 0, 0));
+    }
+  } else {
+    world.updateSingleAabb(&o);
+    if (!e.trigger) WakeAround(o);
+  }
+}
+
+// A static collider moved by hand: sleeping bodies on it or next to it must notice.
+void PhysicsWorld::Impl::WakeAround(btRigidBody& object) {
+  struct Waker : btBroadphaseAabbCallback {
+    bool process(const btBroadphaseProxy* proxy) override {
+      auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+      if (!o->isStaticOrKinematicObject()) o->activate(true);
+      return true;
+    }
+  } waker;
+  btVector3 lo;
+  btVector3 hi;
+  object.getCollisionShape()->getAabb(object.getWorldTransform(), lo, hi);
+  const btVector3 slop(0.1f, 0.1f, 0.1f);
+  broadphase.aabbTest(lo - slop, hi + slop, waker);
+}
+
+void PhysicsWorld::Impl::SyncTransform(PhysicsEntry& e) {
+  if (e.owner->transform().changeCount() != e.syncedChange) Teleport(e);
+  e.owner->transform().hasChanged = false;
+}
+
+void PhysicsWorld::Impl::ApplySettings(PhysicsEntry& e) {
+  Rigidbody& rb = *e.body;
+  AppliedBody& a = e.applied;
+  btRigidBody& o = *e.object;
+  const bool dynamic = !rb.isKinematic;
+  const float mass = std::max(rb.mass, kMinMass);
+  bool massChanged = false;
+  if (dynamic && mass != a.mass) {
+    btVector3 inertia = btVector3(1, 1, 1) * (0.4f * mass);
+    if (!e.colliders.empty()) e.compound->calculateLocalInertia(mass, inertia);
+    o.setMassProps(mass, inertia);
+    o.updateInertiaTensor();
+    a.mass = mass;
+    massChanged = true;
+  }
+  if (rb.drag != a.drag || rb.angularDrag != a.angularDrag) {
+    o.setDamping(BulletDamping(rb.drag, stepLength), BulletDamping(rb.angularDrag, stepLength));
+    a.drag = rb.drag;
+    a.angularDrag = rb.angularDrag;
+  }
+  const glm::vec3 g = rb.useGravity && dynamic ? gravity : glm::vec3(0.0f);
+  // Bullet keeps gravity as a force, so a new mass needs it set again.
+  if (massChanged || g != a.gravity) {
+    o.setGravity(ToBt(g));
+    a.gravity = g;
+    o.activate(true);
+  }
+  if (rb.freezeRotation != a.freezeRotation || massChanged) {
+    const FrozenAxes& f = rb.freezeRotation;
+    o.setAngularFactor(btVector3(f.x ? 0.0f : 1.0f, f.y ? 0.0f : 1.0f, f.z ? 0.0f : 1.0f));
+    a.freezeRotation = f;
+  }
+}
+
+// Velocities written by game code, gathered forces and kinematic moves, just before the step.
+void PhysicsWorld::Impl::ApplyMotion(PhysicsEntry& e) {
+  Rigidbody& rb = *e.body;
+  btRigidBody& o = *e.object;
+  e.kinematicMove = false;
+  if (rb.isKinematic) {
+    if (rb.targetPosition_ || rb.targetRotation_) {
+      const Transform& t = rb.transform();
+      const glm::vec3 p = rb.targetPosition_.value_or(t.position());
+      const glm::quat q = rb.targetRotation_.value_or(t.rotation());
+      // Only the world transform moves: Bullet derives the body's velocity over the step from
+      // the interpolation transform it leaves behind, so the move pushes what it meets.
+      o.setWorldTransform(ToBt(p, q));
+      e.kinematicMove = true;
+    }
+    rb.targetPosition_.reset();
+    rb.targetRotation_.reset();
+    rb.pendingLinear_ = glm::vec3(0.0f);
+    return;
+  }
+  AppliedBody& a = e.applied;
+  bool wake = false;
+  if (rb.velocity != a.velocity || rb.pendingLinear_ != glm::vec3(0.0f)) {
+    o.setLinearVelocity(ToBt(rb.velocity + rb.pendingLinear_));
+    wake = true;
+  }
+  if (rb.angularVelocity != a.angularVelocity) {
+    o.setAngularVelocity(ToBt(rb.angularVelocity) * o.getAngularFactor());
+    wake = true;
+  }
+  rb.pendingLinear_ = glm::vec3(0.0f);
+  if (wake) o.activate(true);
+}
+
+void PhysicsWorld::Impl::Sync(bool stepping) {
+  DetectChanges();
+  RebuildDirty();
+  for (const auto& e : entries) {
+    SyncTransform(*e);
+    if (!e->body) continue;
+    ApplySettings(*e);
+    if (stepping) ApplyMotion(*e);
+  }
+}
+
+// --- physics → game ---------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::WriteBack() {
+  writeOrder.clear();
+  bool nested = false;
+  for (const auto& e : entries) {
+    if (!e->body) continue;
+    const bool moved = e->body->isKinematic ? e->kinematicMove : e->object->isActive();
+    if (!moved) continue;
+    const int depth = e->owner->transform().parent() ? Depth(*e->owner) : 0;
+    nested = nested || depth > 0;
+    writeOrder.emplace_back(depth, e.get());
+  }
+  // Children first: a parent written afterwards then carries its children's new poses along,
+  // and the next step moves their bodies with it.
+  if (nested) {
+    std::stable_sort(writeOrder.begin(), writeOrder.end(),
+                     [](const auto& x, const auto& y) { return x.first > y.first; });
+  }
+  for (auto& [depth, e] : writeOrder) WriteBackOne(*e);
+}
+
+void PhysicsWorld::Impl::WriteBackOne(PhysicsEntry& e) {
+  btRigidBody& o = *e.object;
+  Transform& t = e.owner->transform();
+  const btTransform& pose = o.getWorldTransform();
+  t.SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+  e.syncedChange = t.changeCount();
+  t.hasChanged = false;
+  e.kinematicMove = false;
+  Rigidbody& rb = *e.body;
+  if (!rb.isKinematic) {
+    rb.velocity = ToGlm(o.getLinearVelocity());
+    rb.angularVelocity = ToGlm(o.getAngularVelocity());
+    e.applied.velocity = rb.velocity;
+    e.applied.angularVelocity = rb.angularVelocity;
+  }
+}
+
+// --- the system -------------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine)) {
+  SetGravity(engine.sceneSettings().gravity);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  impl_->contacts.Clear();
+  for (const auto& e : impl_->entries) {
+    impl_->world.removeRigidBody(e->object.get());
+    for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
+    if (e->body) e->body->entry_ = nullptr;
+  }
+}
+
+void PhysicsWorld::OnSceneLoaded(Engine& engine) { SetGravity(engine.sceneSettings().gravity); }
+
+glm::vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+
+void PhysicsWorld::SetGravity(const glm::vec3& g) {
+  impl_->gravity = g;
+  impl_->world.setGravity(ToBt(g));
+}
+
+void PhysicsWorld::PhysicsStep(Engine&, double dt) {
+  Impl& m = *impl_;
+  m.stepLength = static_cast<float>(dt);
+  m.Sync(true);
+  m.world.stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
+  m.WriteBack();
+  m.contacts.Report(m.dispatcher);
+}
+
+void PhysicsWorld::SyncToPhysics() { impl_->Sync(false); }
+
+namespace {
+
+// The closest solid collider along the ray that passes the query's filters.
+struct ClosestSolid : btCollisionWorld::RayResultCallback {
+  ClosestSolid(const RayQuery& q, const btVector3& from, const btVector3& to) : query(q), from(from), to(to) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    const auto* e = static_cast<const PhysicsEntry*>(o->getUserPointer());
+    if (!e || e->trigger || e->colliders.empty()) return false;
+    if (query.ignored && e->body == query.ignored) return false;
+    const int layer = e->owner->layer;
+    return layer >= 0 && layer < 32 && (query.layerMask & (1u << layer)) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    const auto* e = static_cast<const PhysicsEntry*>(r.m_collisionObject->getUserPointer());
+    const int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : 0;
+    Collider* c = e->ColliderAt(child);
+    // The caster's own collider, or any other the ray starts in, is not in the way.
+    if (!c || r.m_hitFraction >= m_closestHitFraction || c->ContainsPoint(query.origin)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    body = e->body;
+    normal = normalInWorldSpace ? r.m_hitNormalLocal
+                                : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    return r.m_hitFraction;
+  }
+
+  const RayQuery& query;
+  btVector3 from;
+  btVector3 to;
+  Collider* collider = nullptr;
+  Rigidbody* body = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const RayQuery& query, RaycastHit* hit) {
+  const float length = std::min(query.maxDistance, kMaxRayLength);
+  const float dirLength = glm::length(query.direction);
+  if (!(length > 0.0f) || !(dirLength > 0.0f)) return false;
+  impl_->Sync(false);
+  const glm::vec3 dir = query.direction / dirLength;
+  const btVector3 from = ToBt(query.origin);
+  const btVector3 to = ToBt(query.origin + dir * length);
+  ClosestSolid cb(query, from, to);
+  impl_->world.rayTest(from, to, cb);
+  if (!cb.collider) return false;
+  if (hit) {
+    hit->distance = cb.m_closestHitFraction * length;
+    hit->point = query.origin + dir * hit->distance;
+    hit->normal = glm::normalize(ToGlm(cb.normal));
+    hit->collider = cb.collider;
+    hit->rigidbody = cb.body;
+  }
+  return true;
+}
+
+int PhysicsWorld::objectCount() const { return impl_->world.getNumCollisionObjects(); }
+
+btDiscreteDynamicsWorld& PhysicsWorld::bulletWorld() { return impl_->world; }
+
+void PhysicsWorld::Register(Collider& collider) {
+  if (collider.registered_) return;
+  collider.registered_ = true;
+  if (collider.id_ == 0) collider.id_ = ++impl_->nextId;
+  impl_->MarkDirty(collider.gameObject());
+}
+
+void PhysicsWorld::Unregister(Collider& collider, bool destroying) {
+  if (collider.registered_) {
+    collider.registered_ = false;
+    impl_->contacts.Remove(collider);
+    // Gone from Bullet at once, so nothing is left pointing at a collider about to be freed.
+    impl_->RemoveEntries(collider.gameObject());
+    impl_->MarkDirty(collider.gameObject());
+  }
+  if (destroying) impl_->contacts.FlushFor(collider);
+}
+
+void PhysicsWorld::Register(Rigidbody& body) {
+  if (body.registered_) return;
+  body.registered_ = true;
+  impl_->MarkDirty(body.gameObject());
+}
+
+void PhysicsWorld::Unregister(Rigidbody& body, bool) {
+  if (!body.registered_) return;
+  body.registered_ = false;
+  impl_->RemoveEntries(body.gameObject());
+  impl_->MarkDirty(body.gameObject());
+}
+
+bool PhysicsWorld::IsSleeping(const Rigidbody& body) const {
+  return body.entry_ && !body.isKinematic && !body.entry_->object->isActive();
+}
+
+void PhysicsWorld::WakeUp(Rigidbody& body) {
+  if (body.entry_) body.entry_->object->activate(true);
+}
+
+}  // namespace platform

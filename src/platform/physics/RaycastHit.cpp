@@ -1,0 +1,10 @@
+#include "platform/physics/RaycastHit.h"
+
+#include "platform/physics/Collider.h"
+
+namespace platform {
+
+GameObject* RaycastHit::gameObject() const { return collider ? &collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? &collider->transform() : nullptr; }
+
+}  // namespace platform
