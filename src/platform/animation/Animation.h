@@ -1,6 +1,7 @@
 #pragma once
 // Plays one of its named clips on its object, on game time: the default clip when the object
 // starts (if `playAutomatically`), any clip by name on request. Each clip has its own speed.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class Animation : public Component {
   std::string clip;
   std::vector<AnimationClipRef> clips;
   bool playAutomatically = true;
+  // Runs on real time, so it plays while the game is paused (menus).
+  bool unscaledTime = false;
 
   // Plays the default clip / the clip of that name from its start. False when there is none.
   bool Play();
@@ -27,6 +30,7 @@ class Animation : public Component {
   float GetSpeed(const std::string& clipName) const;
   void SetSpeed(const std::string& clipName, float speed);
   const AnimationClip* Find(const std::string& clipName) const;
+  const AnimationClip* current() const { return current_; }
   // Seconds into the playing clip.
   float time() const { return time_; }
 
@@ -34,10 +38,11 @@ class Animation : public Component {
   void OnFrame() override;
 
  private:
-  AnimationClip* Find(const std::string& clipName);
-  AnimationClip* current_ = nullptr;
+  const AnimationClip* current_ = nullptr;
   float time_ = 0.0f;
+  float eventTime_ = -1.0f;  // events up to here have fired
   bool playing_ = false;
+  std::map<std::string, float> speeds_;
 };
 
 }  // namespace platform

@@ -10,7 +10,8 @@
 // "alpha" (a CanvasGroup's alpha, else the colour's alpha), "fill" (Image.fillAmount), or any
 // registered field as "Type.field" (numbers and arrays of numbers interpolate, the rest steps).
 // `length` defaults to the last key; a clip stored in its own file is named by that file
-// ("animations/Spin.json"), otherwise it is written inline.
+// ("animations/Spin.json", holding the clip object; its events may not name targets, since a
+// file has no objects), otherwise it is written inline.
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ class AnimationClip {
   std::vector<AnimationTrack> tracks;
   std::vector<AnimationEvent> events;
   std::string file;  // set when the clip came from its own file
+  nlohmann::json source;  // the clip as written, for dumps
 
   // Sets every track at `time` (seconds into the clip) on `root`.
   void Sample(GameObject& root, float time) const;

@@ -18,6 +18,8 @@ class Animator : public Component {
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorTransition> transitions;
   float speed = 1.0f;
+  // Runs on real time, so it plays while the game is paused (menus).
+  bool unscaledTime = false;
 
   // Jumps to the state, `normalizedTime` (0..1 of its clip) in; layer -1 or 0 (the one layer).
   void Play(const std::string& state, int layer = -1, float normalizedTime = 0.0f);
@@ -44,6 +46,7 @@ class Animator : public Component {
 
   std::string current_;
   float time_ = 0.0f;  // seconds in the current state
+  float eventTime_ = -1.0f;
   std::map<std::string, bool> values_;
   bool entered_ = false;
 };

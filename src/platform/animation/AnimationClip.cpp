@@ -1,0 +1,269 @@
+#include "platform/animation/AnimationClip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataError.h"
+#include "platform/data/JsonFile.h"
+#include "platform/data/Registry.h"
+#include "platform/scene/GameObject.h"
+#include "platform/ui/CanvasGroup.h"
+
+namespace platform {
+namespace {
+
+using nlohmann::json;
+
+// Writes a field at run time; values made by interpolation never hold references.
+class LiveContext : public ReadContext {
+ public:
+  void DeferRef(const std::string&, Assign) override { Fail("an animated value cannot be a reference"); }
+  std::shared_ptr<const Prefab> LoadPrefab(const std::string&) override {
+    Fail("an animated value cannot be a prefab");
+  }
+};
+
+// A file has no objects for an event to point at.
+class FileContext : public LiveContext {
+ public:
+  void DeferRef(const std::string&, Assign) override {
+    Fail("the events of a clip file cannot name targets; write the clip inline");
+  }
+};
+
+bool IsNumbers(const json& v) {
+  if (v.is_number()) return true;
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+}
+
+json Lerp(const json& a, const json& b, float k) {
+  if (a.is_number() && b.is_number()) return a.get<float>() + (b.get<float>() - a.get<float>()) * k;
+  if (IsNumbers(a) && IsNumbers(b) && a.is_array() && a.size() == b.size()) {
+    json out = json::array();
+    for (std::size_t i = 0; i < a.size(); ++i) out.push_back(a[i].get<float>() + (b[i].get<float>() - a[i].get<float>()) * k);
+    return out;
+  }
+  return a;
+}
+
+json ValueAt(const AnimationTrack& t, float time) {
+  const auto& keys = t.keys;
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  const auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                                     [](float x, const AnimationKey& k) { return x < k.time; });
+  const AnimationKey& b = *next;
+  const AnimationKey& a = *(next - 1);
+  const float span = b.time - a.time;
+  return Lerp(a.value, b.value, span > 0.0f ? (time - a.time) / span : 1.0f);
+}
+
+glm::vec3 Vec3(const json& v) { return {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()}; }
+
+// The component and field a track names: "Type.field", or the first component with the field.
+std::pair<Component*, const FieldInfo*> FieldOf(GameObject& o, const std::string& type, const std::string& field) {
+  for (const auto& c : o.components()) {
+    const TypeInfo* info = Registry::Instance().TypeOf(*c);
+    if (!info || (!type.empty() && info->name != type)) continue;
+    if (const FieldInfo* f = info->FindField(field)) return {c.get(), f};
+  }
+  return {nullptr, nullptr};
+}
+
+void SetField(GameObject& o, const std::string& type, const std::string& field, const json& value) {
+  auto [component, info] = FieldOf(o, type, field);
+  if (!component) return;
+  LiveContext ctx;
+  try {
+    info->read(*component, value, ctx);
+  } catch (const FieldError&) {
+    // Checked when the clip was loaded; a mismatch here means another component took the name.
+  }
+}
+
+void Apply(GameObject& o, const std::string& property, const json& v) {
+  Transform& t = o.transform();
+  if (property == "position") {
+    t.SetLocalPosition(Vec3(v));
+  } else if (property == "rotation") {
+    t.SetLocalEulerAngles(Vec3(v));
+  } else if (property == "scale") {
+    t.SetLocalScale(Vec3(v));
+  } else if (property == "active") {
+    if (o.activeSelf() != v.get<bool>()) o.SetActive(v.get<bool>());
+  } else if (property == "color") {
+    SetField(o, "", "color", v);
+  } else if (property == "fill") {
+    SetField(o, "Image", "fillAmount", v);
+  } else if (property == "alpha") {
+    if (CanvasGroup* g = o.GetComponent<CanvasGroup>()) {
+      g->alpha = v.get<float>();
+      return;
+    }
+    auto [component, info] = FieldOf(o, "", "color");
+    if (!component) return;
+    json colour = info->write(*component);
+    if (!colour.is_array() || colour.size() < 3) return;
+    if (colour.size() == 3) colour.push_back(1.0f);
+    colour[3] = v.get<float>();
+    SetField(o, "", "color", colour);
+  } else {
+    const auto dot = property.find('.');
+    SetField(o, property.substr(0, dot), property.substr(dot + 1), v);
+  }
+}
+
+void CheckValue(const std::string& property, const json& v, ReadContext& ctx) {
+  auto numbers = [&](std::size_t lo, std::size_t hi) {
+    if (!v.is_array() || v.size() < lo || v.size() > hi || !IsNumbers(v)) {
+      ctx.Fail("track '" + property + "' takes " + std::to_string(lo) + " numbers, got " + v.dump());
+    }
+  };
+  if (property == "position" || property == "rotation" || property == "scale") {
+    numbers(3, 3);
+  } else if (property == "color") {
+    numbers(3, 4);
+  } else if (property == "active") {
+    if (!v.is_boolean()) ctx.Fail("track 'active' takes true or false, got " + v.dump());
+  } else if (property == "alpha" || property == "fill") {
+    if (!v.is_number()) ctx.Fail("track '" + property + "' takes a number, got " + v.dump());
+  } else if (property.find('.') == std::string::npos || property.front() == '.' || property.back() == '.') {
+    ctx.Fail("unknown track property '" + property +
+             "' (position, rotation, scale, active, color, alpha, fill or Type.field)");
+  } else {
+    const std::string type = property.substr(0, property.find('.'));
+    const TypeInfo* info = Registry::Instance().Find(type);
+    if (!info) ctx.Fail("track '" + property + "': no component type " + type);
+    if (!info->FindField(property.substr(property.find('.') + 1))) {
+      ctx.Fail("track '" + property + "': " + type + " has no field " + property.substr(property.find('.') + 1));
+    }
+  }
+}
+
+void OnlyKeys(const json& j, const std::set<std::string>& allowed, const std::string& what, ReadContext& ctx) {
+  if (!j.is_object()) ctx.Fail(what + " must be an object, got " + j.dump());
+  for (const auto& [key, value] : j.items()) {
+    if (!allowed.count(key)) ctx.Fail("unknown key '" + key + "' in " + what);
+  }
+}
+
+float Time(const json& j, const std::string& what, ReadContext& ctx) {
+  if (!j.contains("t") || !j["t"].is_number() || j["t"].get<float>() < 0.0f) {
+    ctx.Fail(what + " needs \"t\": seconds >= 0");
+  }
+  return j["t"].get<float>();
+}
+
+std::shared_ptr<AnimationClip> Parse(const json& j, ReadContext& ctx) {
+  OnlyKeys(j, {"name", "loop", "speed", "length", "tracks", "events"}, "a clip", ctx);
+  auto clip = std::make_shared<AnimationClip>();
+  clip->source = j;
+  if (!j.contains("name") || !j["name"].is_string()) ctx.Fail("a clip needs a \"name\"");
+  clip->name = j["name"].get<std::string>();
+  ValueCodec<bool>::Read(j.value("loop", json(false)), clip->loop, ctx);
+  ValueCodec<float>::Read(j.value("speed", json(1.0)), clip->speed, ctx);
+  float last = 0.0f;
+  for (const json& t : j.value("tracks", json::array())) {
+    OnlyKeys(t, {"path", "property", "keys"}, "a track", ctx);
+    AnimationTrack track;
+    track.path = t.value("path", std::string());
+    if (!t.contains("property") || !t["property"].is_string()) ctx.Fail("a track needs a \"property\"");
+    track.property = t["property"].get<std::string>();
+    if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {
+      ctx.Fail("track '" + track.property + "' needs at least one key");
+    }
+    for (const json& k : t["keys"]) {
+      OnlyKeys(k, {"t", "v"}, "a key", ctx);
+      const float time = Time(k, "a key", ctx);
+      if (!track.keys.empty() && time < track.keys.back().time) ctx.Fail("track '" + track.property + "': keys out of order");
+      if (!k.contains("v")) ctx.Fail("a key needs \"v\"");
+      CheckValue(track.property, k["v"], ctx);
+      track.keys.push_back({time, k["v"]});
+      last = std::max(last, time);
+    }
+    clip->tracks.push_back(std::move(track));
+  }
+  const auto events = j.value("events", json::array());
+  clip->events.resize(events.size());
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const json& e = events[i];
+    OnlyKeys(e, {"t", "target", "call", "arg"}, "an event", ctx);
+    clip->events[i].time = Time(e, "an event", ctx);
+    json binding = e;
+    binding.erase("t");
+    ValueCodec<Binding>::Read(binding, clip->events[i].binding, ctx);
+    last = std::max(last, clip->events[i].time);
+  }
+  clip->length = last;
+  if (j.contains("length")) {
+    ValueCodec<float>::Read(j["length"], clip->length, ctx);
+    if (clip->length < 0.0f) ctx.Fail("a clip's length cannot be negative");
+  }
+  return clip;
+}
+
+}  // namespace
+
+void AnimationClip::Sample(GameObject& root, float time) const {
+  for (const AnimationTrack& t : tracks) {
+    GameObject* target = &root;
+    if (!t.path.empty()) {
+      Transform* found = root.transform().Find(t.path);
+      if (!found) continue;
+      target = &found->gameObject();
+    }
+    Apply(*target, t.property, ValueAt(t, time));
+  }
+}
+
+void AnimationClip::FireEvents(float from, float to) const {
+  for (const AnimationEvent& e : events) {
+    if (e.time > from && e.time <= to) e.binding.Invoke();
+  }
+}
+
+void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, ReadContext& ctx) {
+  if (j.is_null()) {
+    out.reset();
+    return;
+  }
+  if (j.is_object()) {
+    out = Parse(j, ctx);
+    return;
+  }
+  if (!j.is_string()) ctx.Fail("expected a clip object or a clip file name, got " + j.dump());
+  const std::string name = j.get<std::string>();
+  if (name.find("..") != std::string::npos) ctx.Fail("a clip file must lie inside the assets folder");
+  static std::map<std::string, AnimationClipRef> cache;
+  if (auto it = cache.find(name); it != cache.end()) {
+    out = it->second;
+    return;
+  }
+  const Engine* e = Engine::TryCurrent();
+  const std::filesystem::path file = (e ? e->config().assetsDir : std::filesystem::path(TC_DEFAULT_ASSETS_DIR)) / name;
+  json doc;
+  try {
+    doc = ReadJsonFile(file);
+  } catch (const std::exception& ex) {
+    ctx.Fail(ex.what());
+  }
+  FileContext fileCtx;
+  try {
+    out = Parse(doc, fileCtx);
+  } catch (const FieldError& ex) {
+    ctx.Fail(name + ": " + ex.what());
+  }
+  out->file = name;
+  cache[name] = out;
+}
+
+json ValueCodec<AnimationClipRef>::Write(const AnimationClipRef& clip) {
+  if (!clip) return nullptr;
+  return clip->file.empty() ? clip->source : json(clip->file);
+}
+
+}  // namespace platform
