@@ -1,0 +1,266 @@
+// The save record on the real store in a temporary folder: defaults on a first start, the
+// forced entries, a full save and fresh load, the second-copy rule, damaged stored arrays and a
+// damaged store file.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/core/Log.h"
+#include "platform/data/Registry.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/store/Base64.h"
+#include "platform/store/KeyValueStore.h"
+#include "save/SaveData.h"
+#include "save/StoredArrays.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using game::SaveData;
+using game::StoredArrays;
+using platform::KeyValueStore;
+
+// Stands in for the skin holder of the start-up scene: all the record touches is its skin number.
+class SkinHolder : public platform::Component {
+ public:
+  int skinToUse = -1;
+};
+
+}  // namespace
+
+PLATFORM_REGISTER_COMPONENT(SkinHolder) { type.Field("skinToUse", &SkinHolder::skinToUse); }
+
+namespace {
+
+constexpr const char* kOneRecord = R"({"objects": [{"name": "DataManager", "components": [{"type": "SaveData"}]}]})";
+
+std::vector<std::string> ErrorLines() {
+  std::vector<std::string> out;
+  for (const auto& e : platform::Log::TakeCaptured()) {
+    if (e.level == platform::LogLevel::Error) out.push_back(e.text);
+  }
+  return out;
+}
+
+template <class T>
+std::vector<T> With(std::vector<T> v, std::initializer_list<std::pair<int, T>> changes) {
+  for (const auto& [i, value] : changes) v[static_cast<std::size_t>(i)] = value;
+  return v;
+}
+
+class SaveDataTest : public testsupport::EngineTest {
+ protected:
+  fs::path dataDir() const { return temp.path() / "data"; }
+
+  // Writes entries straight into the store file before the game starts.
+  template <class F>
+  void Prepare(F&& fill) {
+    KeyValueStore store(dataDir());
+    fill(store);
+    ASSERT_TRUE(store.Save());
+  }
+
+  SaveData& Start() {
+    platform::Log::ClearCaptured();
+    platform::EngineConfig config;
+    config.dataDir = dataDir();
+    Restart(config);
+    LoadSceneText(kOneRecord);
+    SaveData* record = platform::Find("DataManager")->GetComponent<SaveData>();
+    EXPECT_EQ(record, SaveData::GetInstance());
+    return *record;
+  }
+};
+
+TEST_F(SaveDataTest, FirstStartGivesTheDefaults) {
+  const SaveData& r = Start();
+  EXPECT_EQ(r.skinList, With(std::vector<bool>(29, false), {{0, true}}));
+  EXPECT_EQ(r.levelsData, With(std::vector<int>(60, 0), {{0, 1}}));
+  EXPECT_EQ(r.levelsTime, std::vector<int>(60, 999));
+  EXPECT_EQ(r.levelsDeaths, std::vector<int>(60, 0));
+  EXPECT_EQ(r.levelsGreenCoins, std::vector<int>(60, 0));
+  EXPECT_EQ(r.levelsStars, std::vector<bool>(60, false));
+  EXPECT_EQ(r.levelsSkulls, std::vector<bool>(60, false));
+  EXPECT_EQ(r.graphicLevel, 1);
+  for (const int n : {r.totalCoins, r.defaultSkin, r.eRunsCompleted, r.mRunsCompleted, r.tRunsCompleted,
+                      r.levelsCompleted, r.totalJumps, r.totalCandies, r.totalDeaths, r.totalRevives, r.waterColor,
+                      r.gameMode, r.currentLevel}) {
+    EXPECT_EQ(n, 0);
+  }
+  EXPECT_FALSE(r.fixedJoy || r.assistMode || r.isPlaying);
+  EXPECT_EQ(r.bestTime, 0.0f);
+  EXPECT_TRUE(r.titleName.empty());
+  EXPECT_TRUE(ErrorLines().empty());
+  // Loading writes nothing.
+  EXPECT_TRUE(engine().System<KeyValueStore>().flushed().empty());
+}
+
+TEST_F(SaveDataTest, SlotZeroStoredAsCompletedReadsOpen) {
+  Prepare([](KeyValueStore& s) {
+    StoredArrays::WriteIntArray(s, "LevelsData", With(std::vector<int>(60, 0), {{0, 2}, {1, 2}, {2, 1}}));
+    StoredArrays::WriteBoolArray(s, "SkinsUnlocked", std::vector<bool>(29, false));
+  });
+  const SaveData& r = Start();
+  EXPECT_EQ(r.levelsData, With(std::vector<int>(60, 0), {{0, 1}, {1, 2}, {2, 1}}));
+  EXPECT_TRUE(r.skinList[0]);
+}
+
+// Every stored field set apart from its default and from the others.
+void Fill(SaveData& r) {
+  r.fixedJoy = true;
+  r.assistMode = true;
+  r.skinList = With(std::vector<bool>(29, false), {{0, true}, {5, true}, {28, true}});
+  int n = 100;
+  for (int* f : {&r.totalCoins, &r.defaultSkin, &r.eRunsCompleted, &r.mRunsCompleted, &r.tRunsCompleted,
+                 &r.levelsCompleted, &r.totalJumps, &r.totalCandies, &r.totalDeaths, &r.totalRevives,
+                 &r.graphicLevel, &r.waterColor, &r.gameMode}) {
+    *f = n++;
+  }
+  r.totalDeaths = -5;
+  for (int i = 0; i < 60; ++i) {
+    r.levelsData[i] = i == 0 ? 1 : i % 3;
+    r.levelsDeaths[i] = i * 11;
+    r.levelsGreenCoins[i] = i % 4;
+    r.levelsTime[i] = 999 - i;
+    r.levelsStars[i] = i % 2 == 1;
+    r.levelsSkulls[i] = i % 5 == 0;
+  }
+}
+
+TEST_F(SaveDataTest, SaveAndAFreshStartGiveBackEveryStoredField) {
+  SaveData& r = Start();
+  Fill(r);
+  r.currentLevel = 7;
+  r.isPlaying = true;
+  r.titleName = {"One"};
+  r.Save();
+  KeyValueStore& store = engine().System<KeyValueStore>();
+  std::vector<std::string> keys;
+  for (const auto& [key, value] : store.flushed()) keys.push_back(key);
+  EXPECT_EQ(keys, (std::vector<std::string>{"AssistMode", "BestTime", "DefaultSkin", "FixedJoy", "GameMode",
+                                            "GraphicLevel", "LevelsCompleted", "LevelsData", "LevelsDeaths",
+                                            "LevelsGreenCoins", "LevelsSkulls", "LevelsStars", "LevelsTime",
+                                            "SkinsUnlocked", "TotalCandies", "TotalCoins", "TotalDeaths",
+                                            "TotalJumps", "TotalRevives", "WaterColor", "eRunsCompleted",
+                                            "mRunsCompleted", "tRunsCompleted"}));
+  EXPECT_EQ(std::get<float>(store.flushed().at("BestTime")), 0.0f);
+  EXPECT_EQ(std::get<int>(store.flushed().at("FixedJoy")), 1);
+  EXPECT_EQ(std::get<int>(store.flushed().at("TotalRevives")), r.totalRevives);
+
+  // A stored best time is never read back, and changes after the save stay in memory only.
+  store.SetFloat("BestTime", 42.5f);
+  ASSERT_TRUE(store.Save());
+  r.levelsData[3] = 2;
+  r.levelsStars[3] = false;
+  r.totalCoins = 1;
+
+  SaveData& again = Start();
+  EXPECT_EQ(again.bestTime, 0.0f);
+  EXPECT_EQ(again.currentLevel, 0);
+  EXPECT_FALSE(again.isPlaying);
+  EXPECT_TRUE(again.titleName.empty());
+  const std::string loaded = platform::DescribeComponent(again).dump();
+  again.bestTime = 0.0f;
+  Fill(again);
+  EXPECT_EQ(platform::DescribeComponent(again).dump(), loaded);
+  EXPECT_EQ(again.totalDeaths, -5);
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(SaveDataTest, TheFirstRecordStaysLiveAndLaterCopiesDestroyThemselves) {
+  Prepare([](KeyValueStore& s) { s.SetInt("DefaultSkin", 7); });
+  platform::Log::ClearCaptured();
+  SaveData::SetSkinHandOver([](platform::Component& holder, int skin) {
+    static_cast<SkinHolder&>(holder).skinToUse = skin;
+  });
+  LoadSceneText(R"({"objects": [
+    {"name": "SkinA", "components": [{"type": "SkinHolder"}]},
+    {"name": "SkinB", "components": [{"type": "SkinHolder"}]},
+    {"name": "DataManager", "components": [{"type": "SaveData", "skinAssigner": {"ref": "SkinA"}}]},
+    {"name": "DataManager", "components": [{"type": "SaveData", "skinAssigner": {"ref": "SkinB"}}]}]})");
+  SaveData::SetSkinHandOver(nullptr);
+  SaveData* first = SaveData::GetInstance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->skinAssigner.get(), platform::Find("SkinA")->GetComponent<SkinHolder>());
+  first->totalCoins = 55;
+  // Both copies ran their loading steps, so both skin holders got the stored skin.
+  EXPECT_EQ(platform::Find("SkinA")->GetComponent<SkinHolder>()->skinToUse, 7);
+  EXPECT_EQ(platform::Find("SkinB")->GetComponent<SkinHolder>()->skinToUse, 7);
+  Step();
+  std::vector<SaveData*> records;
+  for (const auto& o : engine().objects()) {
+    if (auto* r = o->GetComponent<SaveData>()) records.push_back(r);
+  }
+  EXPECT_EQ(records, std::vector<SaveData*>{first});
+  EXPECT_EQ(SaveData::GetInstance(), first);
+  EXPECT_EQ(first->totalCoins, 55);
+
+  // Coming back to a scene that holds a record keeps the live one and its state.
+  LoadSceneText(kOneRecord);
+  Step();
+  records.clear();
+  for (const auto& o : engine().objects()) {
+    if (auto* r = o->GetComponent<SaveData>()) records.push_back(r);
+  }
+  EXPECT_EQ(records, std::vector<SaveData*>{first});
+  EXPECT_EQ(first->totalCoins, 55);
+  EXPECT_TRUE(ErrorLines().empty());
+}
+
+TEST_F(SaveDataTest, DamagedArraysAreReportedAndFilledUpToFullLength) {
+  Prepare([](KeyValueStore& s) {
+    StoredArrays::WriteBoolArray(s, "SkinsUnlocked", {false, true, true});
+    s.SetString("LevelsData", "AQ=A");
+    StoredArrays::WriteBoolArray(s, "LevelsGreenCoins", {true});
+    s.SetString("LevelsStars", platform::Base64::Encode(std::vector<std::uint8_t>{2, 0xFE, 0xFF, 0xFF, 0xFF}));
+    StoredArrays::WriteIntArray(s, "LevelsTime", {50, 60});
+    StoredArrays::WriteBoolArray(s, "LevelsSkulls", std::vector<bool>(61, true));
+  });
+  const SaveData& r = Start();
+  EXPECT_EQ(ErrorLines(), (std::vector<std::string>{
+                              "Corrupt preference file for SkinsUnlocked",
+                              "Corrupt preference file for LevelsData",
+                              "Corrupt preference file for LevelsGreenCoins",
+                              "Corrupt preference file for LevelsStars",
+                              "Corrupt preference file for LevelsTime",
+                          }));
+  EXPECT_EQ(r.skinList, With(std::vector<bool>(29, false), {{0, true}, {1, true}, {2, true}}));
+  EXPECT_EQ(r.levelsData, With(std::vector<int>(60, 0), {{0, 1}}));
+  EXPECT_EQ(r.levelsGreenCoins, std::vector<int>(60, 0));
+  EXPECT_EQ(r.levelsStars, std::vector<bool>(60, false));
+  EXPECT_EQ(r.levelsTime, With(std::vector<int>(60, 999), {{0, 50}, {1, 60}}));
+  EXPECT_EQ(r.levelsSkulls, std::vector<bool>(61, true));
+  EXPECT_EQ(r.levelsDeaths, std::vector<int>(60, 0));
+}
+
+TEST_F(SaveDataTest, AStoreFileThatIsNotSqliteIsMovedAsideAndDefaultsLoad) {
+  fs::create_directories(dataDir());
+  std::ofstream(dataDir() / "store.sqlite3") << "SQLite format 2\nnot really";
+  const SaveData& r = Start();
+  EXPECT_EQ(r.levelsTime, std::vector<int>(60, 999));
+  EXPECT_EQ(r.graphicLevel, 1);
+  const auto errors = ErrorLines();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("moved it to " + (dataDir() / "store.sqlite3.bad-").string()), std::string::npos)
+      << errors[0];
+  int aside = 0;
+  for (const auto& e : fs::directory_iterator(dataDir())) aside += e.path().filename().string().find(".bad-") != std::string::npos;
+  EXPECT_EQ(aside, 1);
+}
+
+TEST_F(SaveDataTest, TheDumpShowsEveryField) {
+  const nlohmann::json d = platform::DescribeComponent(Start());
+  for (const char* field : {"skinAssigner", "fixedJoy", "skinList", "totalCoins", "defaultSkin", "eRunsCompleted",
+                            "mRunsCompleted", "tRunsCompleted", "levelsCompleted", "totalJumps", "totalCandies",
+                            "totalDeaths", "totalRevives", "graphicLevel", "waterColor", "gameMode", "bestTime",
+                            "levelsData", "levelsDeaths", "levelsGreenCoins", "levelsTime", "levelsStars",
+                            "levelsSkulls", "isPlaying", "currentLevel", "titleName", "assistMode"}) {
+    EXPECT_TRUE(d.contains(field)) << field;
+  }
+  EXPECT_EQ(d["skinList"].size(), 29u);
+  EXPECT_EQ(d["skinList"][0], true);
+  EXPECT_EQ(d["levelsTime"][59], 999);
+}
+
+}  // namespace
