@@ -1,0 +1,147 @@
+// Screenshots of fixture scenes, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/ui/Image.h"
+
+namespace rendertest {
+namespace {
+
+const Pixel kBackground{51, 102, 153};
+
+std::string Box(const std::string& name, const std::string& position, const std::string& material,
+                const std::string& scale = "[3, 3, 3]") {
+  return R"({"name": ")" + name + R"(", "position": )" + position + R"(, "scale": )" + scale +
+         R"(, "components": [{"type": "MeshFilter", "mesh": "box"}, {"type": "MeshRenderer", "material": )" + material +
+         "}]}";
+}
+
+TEST_F(RenderTest, EmptySceneShowsTheCameraBackground) {
+  Draw(SceneWith(""));
+  for (auto [x, y] : {std::pair{0, 0}, {kWidth / 2, kHeight / 2}, {kWidth - 1, kHeight - 1}}) {
+    EXPECT_TRUE(Near(At(x, y), kBackground)) << x << "," << y << ": " << At(x, y).r << " " << At(x, y).g << " " << At(x, y).b;
+  }
+}
+
+TEST_F(RenderTest, RedCubeFillsTheMiddleAndLeavesTheCorners) {
+  Draw(SceneWith(Box("Cube", "[0, 0, 0]", R"({"shader": "lit", "color": [1, 0, 0, 1]})")));
+  const Pixel mid = At(kWidth / 2, kHeight / 2);
+  EXPECT_GT(mid.r, 150);
+  EXPECT_LT(mid.g, mid.r / 2);
+  EXPECT_LT(mid.b, mid.r / 2);
+  EXPECT_TRUE(Near(At(2, 2), kBackground));
+  EXPECT_TRUE(Near(At(kWidth - 3, kHeight - 3), kBackground));
+}
+
+// Two objects share the material file; changing one renderer's material reaches only it.
+TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
+  platform::EngineConfig config;
+  config.assetsDir = temp.path();
+  config.dataDir = temp.path() / "data";
+  Restart(config);
+  SetUp();
+  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+  LoadSceneText(SceneWith(Box("Left", "[-4, 0, 0]", "\"Shared\"") + ",\n" + Box("Right", "[4, 0, 0]", "\"Shared\"")));
+  auto* left = engine().Find("Left")->GetComponent<platform::MeshRenderer>();
+  auto* right = engine().Find("Right")->GetComponent<platform::MeshRenderer>();
+  ASSERT_EQ(left->sharedMaterialRef(), right->sharedMaterialRef());
+  left->material().SetColor({0, 0, 1, 1});
+  DrawAgain();
+  // Left of the middle: the cube at x = -4 appears on the left of the picture (+X is right).
+  EXPECT_TRUE(Near(At(0.25f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.75f, 0.5f), {255, 255, 255}));
+  EXPECT_EQ(right->currentMaterial().GetColor(), glm::vec4(1));
+}
+
+// A late queue draws after the see-through surface in front of it, whatever the distances.
+TEST_F(RenderTest, RenderQueueOrdersLateSurfacesAfterSeeThroughOnes) {
+  struct Case {
+    int queue;
+    bool pureRed;
+  };
+  for (const Case c : {Case{3800, true}, Case{2000, false}}) {
+    SCOPED_TRACE(c.queue);
+    Draw(SceneWith(
+        Box("Glass", "[0, 0, 0]", R"({"shader": "transparent", "color": [1, 1, 1, 0.5]})", "[4, 4, 0.1]") + ",\n" +
+        Box("Behind", "[0, 0, 3]",
+            R"({"shader": "unlit", "color": [1, 0, 0, 1], "renderQueue": )" + std::to_string(c.queue) + "}",
+            "[3, 3, 0.1]")));
+    const Pixel mid = At(kWidth / 2, kHeight / 2);
+    EXPECT_EQ(Near(mid, {255, 0, 0}, 3), c.pureRed) << mid.r << " " << mid.g << " " << mid.b;
+    EXPECT_GT(mid.r, 200);
+  }
+}
+
+TEST_F(RenderTest, TextLabelLeavesInkWhereItStands) {
+  Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas", "renderMode": "screen"}], "children": [
+      {"name": "Label", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [60, 60], "sizeDelta": [600, 200]},
+        {"type": "Text", "text": "Höhe 42", "fontSize": 120, "color": [1, 1, 1, 1], "alignment": "middleLeft"}]}]})"));
+  // The label spans 10..110 x 130..163 pixels (reference units / 6, from the bottom left).
+  EXPECT_GT(CountDiffering(10, kHeight - 44, 110, kHeight - 10, kBackground), 150);
+  EXPECT_EQ(CountDiffering(150, 0, kWidth, kHeight, kBackground), 0);
+  EXPECT_EQ(CountDiffering(0, 0, kWidth, kHeight / 2, kBackground), 0);
+}
+
+TEST_F(RenderTest, ImageAnchoredToTheTopRightCorner) {
+  Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Badge", "components": [
+        {"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+         "anchoredPosition": [-30, -30], "sizeDelta": [300, 150]},
+        {"type": "Image", "color": [0, 1, 0, 1]}]}]})"));
+  // 300x150 reference units at 1/6 scale, 5 pixels in from the corner.
+  EXPECT_TRUE(Near(At(kWidth - 6, 5), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(kWidth - 50, 28), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(kWidth - 3, 2), kBackground));
+  EXPECT_TRUE(Near(At(kWidth - 60, 5), kBackground));
+  EXPECT_TRUE(Near(At(5, 5), kBackground));
+}
+
+TEST_F(RenderTest, ImageFillShowsOnlyItsFraction) {
+  Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": [1, 1, 0, 1], "fillAmount": 0.25}]}]})"));
+  EXPECT_TRUE(Near(At(0.1f, 0.5f), {255, 255, 0}));
+  EXPECT_TRUE(Near(At(0.4f, 0.5f), kBackground));
+  engine().Find("Bar")->GetComponent<platform::Image>()->SetEnabled(false);
+  DrawAgain();
+  EXPECT_TRUE(Near(At(0.1f, 0.5f), kBackground));
+}
+
+// The character's outline shows around it, and its hidden part as a silhouette through a wall.
+TEST_F(RenderTest, OutlineAndSilhouetteShowThroughAWall) {
+  Draw(SceneWith(Box("Wall", "[-2, 0, -3]", R"({"shader": "unlit", "color": [1, 1, 1, 1]})", "[4, 8, 0.2]") + ",\n" +
+                 R"({"name": "Blob", "components": [{"type": "MeshFilter", "mesh": "sphere"},
+                   {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}},
+                   {"type": "Outline", "mode": "outlineAndSilhouette", "outlineColor": [0, 0, 0, 1], "outlineWidth": 12}]})"));
+  // The sphere (radius 0.5 at distance 10) is about 16 pixels wide around the middle; the wall
+  // hides its left half.
+  EXPECT_TRUE(Near(At(kWidth / 2 + 4, kHeight / 2), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(kWidth / 2 - 4, kHeight / 2), {0, 0, 0}));
+  // Just outside the right edge: the outline.
+  int dark = 0;
+  for (int x = kWidth / 2 + 6; x < kWidth / 2 + 14; ++x) dark += Near(At(x, kHeight / 2), {0, 0, 0}, 20);
+  EXPECT_GE(dark, 2);
+}
+
+TEST_F(RenderTest, TrailLineAndParticlesDraw) {
+  Draw(SceneWith(R"({"name": "Line", "components": [{"type": "LineRenderer", "useWorldSpace": true,
+        "positions": [[-4, 0, 0], [4, 0, 0]], "startWidth": 0.5, "endWidth": 0.5,
+        "startColor": [1, 1, 1, 1], "endColor": [1, 1, 1, 1]}]},
+      {"name": "Puff", "position": [0, 2.5, 0], "components": [{"type": "ParticleSystem", "burstCount": 30,
+        "startSpeed": 0.0, "gravityModifier": 0, "startSize": 1.5, "startLifetime": 5}]})"));
+  EXPECT_TRUE(Near(At(0.35f, 0.5f), {255, 255, 255}, 10));
+  EXPECT_EQ(engine().Find("Puff")->GetComponent<platform::ParticleSystem>()->particleCount(), 30);
+  EXPECT_GT(CountDiffering(kWidth / 2 - 10, 20, kWidth / 2 + 10, 50, kBackground), 50);
+  engine().Find("Puff")->GetComponent<platform::ParticleSystem>()->Clear();
+  DrawAgain();
+  EXPECT_EQ(CountDiffering(kWidth / 2 - 10, 20, kWidth / 2 + 10, 50, kBackground), 0);
+}
+
+}  // namespace
+}  // namespace rendertest
