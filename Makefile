@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-PLAY_ARGS ?=
+PLAY_ARGS ?= --level 0
 
 .PHONY: deps configure build play test test-asan bench clean
 

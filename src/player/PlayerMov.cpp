@@ -1,0 +1,259 @@
+#include "player/PlayerMov.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include <glm/geometric.hpp>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collision.h"
+#include "platform/render/Outline.h"
+#include "platform/ui/UIRect.h"
+#include "menus/InGameMenu.h"
+#include "player/InputAct.h"
+#include "player/PowerUpUI.h"
+#include "run/AudioManager.h"
+#include "run/Manager.h"
+#include "run/SceneNames.h"
+#include "save/SaveData.h"
+
+namespace game {
+
+namespace {
+
+constexpr int kJumpSound = 0;
+constexpr int kLastJumpSound = 5;
+constexpr float kRadToDeg = 57.29578f;
+constexpr float kMinDirection = 0.1f;
+constexpr float kIndicatorSize = 0.4f;
+const glm::vec4 kOutlineColour{0.145f, 0.0784f, 0.2078f, 1.0f};
+constexpr float kOutlineWidth = 2.5f;
+const glm::vec3 kAssistNear{0.0f, 0.0f, 4.0f};
+const glm::vec3 kAssistFar{0.0f, 0.0f, 7.0f};
+const glm::vec2 kFixedJoystickCorner{100.0f, 100.0f};
+
+glm::vec3 NormalisedOrZero(const glm::vec3& v) {
+  const float length = glm::length(v);
+  return length < 0.00001f ? glm::vec3(0.0f) : v / length;
+}
+
+glm::vec3 Flat(const glm::vec3& v) { return NormalisedOrZero({v.x, 0.0f, v.z}); }
+
+}  // namespace
+
+PlayerMov::PlayerMov() = default;
+PlayerMov::~PlayerMov() = default;
+
+float PlayerMov::SteeringFactor(float x, float z) {
+  const float s = std::abs(x) + std::abs(z);
+  return std::min(2.0f * std::clamp(s - 0.125f, 0.0f, 1.0f), 1.0f);
+}
+
+void PlayerMov::OnCreate() {
+  assistTrail.Reset(GetComponent<platform::LineRenderer>());
+  childFBX.Reset(&transform().GetChild(0)->gameObject());
+  auto& outline = childFBX->AddComponent<platform::Outline>();
+  outline.mode = platform::Outline::Mode::OutlineAndSilhouette;
+  outline.outlineColor = kOutlineColour;
+  outline.outlineWidth = kOutlineWidth;
+  SetUpInput();
+}
+
+void PlayerMov::SetUpInput() {
+  const SaveData* record = platform::Find(names::kDataManager)->GetComponent<SaveData>();
+  if (record->fixedJoy) {
+    joystickSelected = fixedJoy;
+    dynamicJoy->gameObject().SetActive(false);
+    fixedJoy->GetComponent<platform::UIRect>()->anchoredPosition = kFixedJoystickCorner;
+  } else {
+    joystickSelected = dynamicJoy;
+    fixedJoy->gameObject().SetActive(false);
+  }
+  controls = std::make_shared<InputAct>();
+  usingGamepad = DetectGamePads();
+  if (!usingGamepad) return;
+  auto gameplay = controls->Gameplay();
+  gameplay.Jump().performed.Add([this](platform::CallbackContext&) { Jump(); });
+  gameplay.Move().performed.Add([this](platform::CallbackContext& c) { gamePadDir = c.ReadValue<glm::vec2>(); });
+  gameplay.Move().canceled.Add([this](platform::CallbackContext&) { gamePadDir = glm::vec2(0.0f); });
+}
+
+bool PlayerMov::DetectGamePads() const {
+  for (const std::string& name : platform::Input::GetJoystickNames()) {
+    if (!name.empty()) return true;
+  }
+  return false;
+}
+
+void PlayerMov::OnEnable() {
+  if (controls) controls->Gameplay().Enable();
+}
+
+void PlayerMov::OnDisable() {
+  if (controls) controls->Gameplay().Disable();
+}
+
+void PlayerMov::OnStart() {
+  animPlayer.Reset(GetComponent<platform::Animator>());
+  featherfall = 1.0f;
+  springJump = 1.0f;
+  maxJumps = numberOfJumps;
+  rb.Reset(GetComponent<platform::Rigidbody>());
+}
+
+glm::vec3 PlayerMov::StickToWorld() const {
+  if (!joyCorrect) return {dirZ, 0.0f, -dirX};
+  const platform::Transform& cam = mainCam->transform();
+  return Flat(cam.forward()) * dirZ + Flat(cam.right()) * dirX;
+}
+
+void PlayerMov::OnPhysicsStep() {
+  if (!joystickSelected) return;
+  if (usingGamepad) {
+    dirX = gamePadDir.x;
+    dirZ = gamePadDir.y;
+  } else {
+    dirX = joystickSelected->Horizontal();
+    dirZ = joystickSelected->Vertical();
+  }
+  moveDirection = NormalisedOrZero(StickToWorld());
+  const float directionLength = glm::length(moveDirection);
+  indicator->transform().SetLocalScale({kIndicatorSize, kIndicatorSize, kIndicatorSize * directionLength});
+  const float steering = SteeringFactor(dirX, dirZ);
+  if (directionLength >= kMinDirection) {
+    const float yaw = std::atan2(moveDirection.x, moveDirection.z) * kRadToDeg;
+    transform().SetEulerAngles({0.0f, yaw, 0.0f});
+    childFBX->transform().Rotate({kRollDegrees * steering, 0.0f, 0.0f});
+    assistTrail->SetPosition(1, kAssistNear);
+  } else {
+    assistTrail->SetPosition(1, kAssistFar);
+  }
+  if (glm::length(externalForce) > kPushCutoff) {
+    externalForce -= externalForce * kPushDecay * platform::Time::fixedDeltaTime();
+  } else {
+    externalForce = glm::vec3(0.0f);
+    movSpeed = kBaseSpeed;
+  }
+  Steer(steering);
+  rb->AddForce(externalForce, platform::ForceMode::Impulse);
+  ShapeGravity();
+}
+
+// Near a wall or an overhang ahead the character keeps its momentum instead of pressing into it.
+void PlayerMov::Steer(float steering) {
+  const glm::vec3 velocity = rb->velocity;
+  const glm::vec3 probe = glm::normalize(transform().forward() + glm::vec3(0.0f, 0.5f, 0.0f));
+  platform::RaycastHit ahead;
+  if (platform::Physics::Raycast(transform().position(), probe, ahead, kForwardProbeLength)) return;
+  const float speed = steering * (movSpeed + extraMov);
+  rb->velocity = {moveDirection.x * speed, velocity.y, moveDirection.z * speed};
+}
+
+void PlayerMov::ShapeGravity() {
+  const float g = platform::Physics::gravity().y;
+  const float step = platform::Time::fixedDeltaTime();
+  glm::vec3 velocity = rb->velocity;
+  if (velocity.y < 0.0f) velocity.y += g * (fallMultiplier - 1.0f) * step * featherfall;
+  rb->velocity = velocity;
+  velocity = rb->velocity;
+  if (velocity.y > 0.0f) velocity.y += g * (lowJumpMultiplier - 1.0f) * step;
+  rb->velocity = velocity;
+}
+
+void PlayerMov::OnFrame() {
+  coinCounter->text = std::to_string(totalCoins);
+  const float target = static_cast<float>(numberOfJumps) * kFullTrailSeconds / static_cast<float>(maxJumps);
+  const float t = std::clamp(2.0f * platform::Time::deltaTime(), 0.0f, 1.0f);
+  trail->time += (target - trail->time) * t;
+  if (numberOfJumps > maxJumps) numberOfJumps = maxJumps;
+}
+
+void PlayerMov::OnAfterFrame() {
+  shadowCaster->transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+  if (platform::Input::GetKeyDown("space")) Jump();
+}
+
+void PlayerMov::Jump() {
+  if (numberOfJumps < 1) return;
+  numJumps += 1;
+  jumpSound->PlaySFX(numberOfJumps == 1 ? kLastJumpSound : kJumpSound);
+  partS->Clear();
+  partS->Play();
+  numberOfJumps -= 1;
+  glm::vec3 velocity = rb->velocity;
+  velocity.y = 0.0f;
+  velocity.y += jumpForce * springJump;
+  rb->velocity = velocity;
+  animPlayer->Play("PlayerJump");
+}
+
+// Any continuing contact counts: a wall with ground within reach below refills the jumps too.
+void PlayerMov::OnCollisionStay(const platform::Collision&) {
+  if (platform::Physics::Raycast(transform().position(), glm::vec3(0.0f, -1.0f, 0.0f), hit, kGroundProbeLength)) {
+    numberOfJumps = maxJumps;
+  }
+}
+
+void PlayerMov::PlayerHit() {
+  externalForce = glm::vec3(0.0f);
+  rb->useGravity = false;
+  animPlayer->Play("PlayerHit");
+}
+
+void PlayerMov::PowerUp(int type) {
+  constexpr int kCoin = 0;
+  constexpr int kStarCoin = -1;
+  constexpr int kStarCoinValue = 5;
+  numPowerUps += 1;
+  if (type == kCoin) {
+    totalCoins += 1;
+    numPowerUps -= 1;
+  } else if (type == kStarCoin) {
+    starCoinPicked = true;
+    totalCoins += kStarCoinValue;
+    numPowerUps -= 1;
+  }
+}
+
+PLATFORM_REGISTER_COMPONENT(PlayerMov) {
+  type.Field("joyCorrect", &PlayerMov::joyCorrect)
+      .Field("movSpeed", &PlayerMov::movSpeed)
+      .Field("featherfall", &PlayerMov::featherfall)
+      .Field("springJump", &PlayerMov::springJump)
+      .Field("externalForce", &PlayerMov::externalForce)
+      .Field("indicator", &PlayerMov::indicator)
+      .Field("assistTrail", &PlayerMov::assistTrail)
+      .Field("jumpForce", &PlayerMov::jumpForce)
+      .Field("lowJumpMultiplier", &PlayerMov::lowJumpMultiplier)
+      .Field("fallMultiplier", &PlayerMov::fallMultiplier)
+      .Field("numberOfJumps", &PlayerMov::numberOfJumps)
+      .Field("maxJumps", &PlayerMov::maxJumps)
+      .Field("inGameMenu", &PlayerMov::inGameMenu)
+      .Field("shadowCaster", &PlayerMov::shadowCaster)
+      .Field("coinCounter", &PlayerMov::coinCounter)
+      .Field("manager", &PlayerMov::manager)
+      .Field("jumpSound", &PlayerMov::jumpSound)
+      .Field("dynamicJoy", &PlayerMov::dynamicJoy)
+      .Field("fixedJoy", &PlayerMov::fixedJoy)
+      .Field("joystickSelected", &PlayerMov::joystickSelected)
+      .Field("mainCam", &PlayerMov::mainCam)
+      .Field("trail", &PlayerMov::trail)
+      .Field("partS", &PlayerMov::partS)
+      .Field("powerUpUI", &PlayerMov::powerUpUI)
+      .Field("greenCoins", &PlayerMov::greenCoins)
+      .Field("starCoinPicked", &PlayerMov::starCoinPicked)
+      .Field("starCoinSecured", &PlayerMov::starCoinSecured)
+      .Field("totalCoins", &PlayerMov::totalCoins)
+      .Field("numJumps", &PlayerMov::numJumps)
+      .Field("numDeaths", &PlayerMov::numDeaths)
+      .Field("numPowerUps", &PlayerMov::numPowerUps)
+      .Field("usingGamepad", &PlayerMov::usingGamepad)
+      .Op("Jump", &PlayerMov::Jump)
+      .Op("PlayerHit", &PlayerMov::PlayerHit)
+      .Op("PowerUp", &PlayerMov::PowerUp);
+}
+
+}  // namespace game

@@ -1,0 +1,116 @@
+#pragma once
+// The character controller: steers the body from the stick every physics step, launches jumps
+// at a fixed upward speed, shapes gravity (a heavy rise and a heavier fall), refills the jumps
+// when ground lies close below, takes pushes from the level, drives the little visual aids, and
+// carries the run's counters.
+#include <memory>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "platform/scene/Component.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/RaycastHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/animation/Animator.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+class AudioManager;
+class InGameMenu;
+class InputAct;
+class Manager;
+class PowerUpUI;
+
+class PlayerMov : public platform::Component {
+ public:
+  static constexpr float kBaseSpeed = 50.0f;
+  static constexpr float kPushCutoff = 0.05f;
+  static constexpr float kPushDecay = 7.0f;
+  static constexpr float kForwardProbeLength = 4.4f;
+  static constexpr float kGroundProbeLength = 2.0f;
+  static constexpr float kRollDegrees = 8.0f;
+  static constexpr float kFullTrailSeconds = 0.5f;
+
+  bool joyCorrect = true;
+  float movSpeed = 0.0f;
+  float featherfall = 0.0f;
+  float springJump = 0.0f;
+  glm::vec3 externalForce{0.0f};
+  platform::Ref<platform::GameObject> indicator;
+  platform::Ref<platform::LineRenderer> assistTrail;
+  float jumpForce = 27.0f;
+  float lowJumpMultiplier = 6.0f;
+  float fallMultiplier = 7.5f;
+  int numberOfJumps = 0;
+  int maxJumps = 0;
+  platform::Ref<InGameMenu> inGameMenu;
+  platform::Ref<platform::GameObject> shadowCaster;
+  platform::Ref<platform::Text> coinCounter;
+  platform::Ref<Manager> manager;
+  platform::Ref<AudioManager> jumpSound;
+  platform::Ref<platform::Joystick> dynamicJoy;
+  platform::Ref<platform::Joystick> fixedJoy;
+  platform::Ref<platform::Joystick> joystickSelected;
+  platform::Ref<platform::Camera> mainCam;
+  platform::Ref<platform::TrailRenderer> trail;
+  platform::Ref<platform::ParticleSystem> partS;
+  platform::Ref<PowerUpUI> powerUpUI;
+  int greenCoins = 0;
+  bool starCoinPicked = false;
+  bool starCoinSecured = false;
+  int totalCoins = 0;
+  int numJumps = 0;
+  int numDeaths = 0;
+  int numPowerUps = 0;
+  std::shared_ptr<InputAct> controls;
+  bool usingGamepad = false;
+
+  PlayerMov();
+  ~PlayerMov() override;
+
+  void OnCreate() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnStart() override;
+  void OnPhysicsStep() override;
+  void OnFrame() override;
+  void OnAfterFrame() override;
+  void OnCollisionStay(const platform::Collision& collision) override;
+
+  void Jump();
+  void PlayerHit();
+  // Applies a pick-up; only the coin kinds act so far, the power-ups come with their display.
+  void PowerUp(int type);
+
+  // min(2 × clamp(|x| + |z| − 0.125, 0, 1), 1): nothing for a barely moved stick, full from 0.625.
+  static float SteeringFactor(float dirX, float dirZ);
+  glm::vec3 direction() const { return moveDirection; }
+  float extraSpeed() const { return extraMov; }
+  glm::vec2 gamepadDirection() const { return gamePadDir; }
+
+ private:
+  void SetUpInput();
+  bool DetectGamePads() const;
+  glm::vec3 StickToWorld() const;
+  void Steer(float steering);
+  void ShapeGravity();
+
+  glm::vec3 moveDirection{0.0f};
+  float dirX = 0.0f;
+  float dirZ = 0.0f;
+  platform::Ref<platform::Rigidbody> rb;
+  platform::RaycastHit hit;
+  float extraMov = 0.0f;
+  platform::Ref<platform::Animator> animPlayer;
+  platform::Ref<platform::GameObject> childFBX;
+  glm::vec2 gamePadDir{0.0f};
+};
+
+}  // namespace game

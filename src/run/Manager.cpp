@@ -1,0 +1,281 @@
+#include "run/Manager.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/data/Prefab.h"
+#include "platform/data/Registry.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
+#include "run/CameraFollower.h"
+#include "run/EventManager.h"
+#include "run/SceneNames.h"
+#include "run/TimeOut.h"
+#include "player/PlayerMov.h"
+#include "player/PowerUpUI.h"
+#include "menus/InGameMenu.h"
+#include "save/SaveData.h"
+#include "water/Water.h"
+
+namespace game {
+
+namespace {
+
+constexpr glm::vec4 kWarningColour{1.0f, 0.0f, 0.0f, 1.0f};
+constexpr glm::vec4 kTimerColour{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr glm::vec4 kLostStarColour{0.0f, 0.0f, 0.0f, 0.5f};
+constexpr float kPitchFloor = 0.5f;
+constexpr float kPitchStep = 0.07f;
+constexpr float kPitchInterval = 0.1f;
+// The finish opens the next slot only up to this level; later slots open by other rules.
+constexpr int kLastLevelOpenedByFinish = 20;
+
+InGameMenu* CanvasMenu() {
+  platform::GameObject* canvas = platform::Find(names::kCanvas);
+  return canvas ? canvas->GetComponent<InGameMenu>() : nullptr;
+}
+
+}  // namespace
+
+std::string Manager::TimerText(float timer) {
+  if (std::isinf(timer)) return "\u221E";
+  // nearbyint rounds half-way cases to the even neighbour in the default rounding mode.
+  const float shown = std::nearbyint(timer * 10.0f) / 10.0f;
+  char buf[32];
+  const auto result = std::to_chars(buf, buf + sizeof buf, shown == 0.0f ? 0.0f : shown);
+  return std::string(buf, result.ptr);
+}
+
+std::string Manager::TimeOutText(float runTimer, float sceneTime) {
+  const long seconds = std::lrint(runTimer);
+  const int ticks = static_cast<int>(sceneTime * 60.0f) % 60;
+  return std::to_string(seconds) + " : " + (ticks <= 9 ? "0" : "") + std::to_string(ticks);
+}
+
+std::string Manager::FinishText(int seconds) { return std::to_string(seconds) + " : 00"; }
+
+PlayerMov* Manager::playerMov() const { return player->GetComponent<PlayerMov>(); }
+Water* Manager::waterCS() const { return water->GetComponent<Water>(); }
+
+void Manager::OnStart() {
+  transitionAnim->Play("TransOpen");
+  maxTime = kRunLength;
+  saveData.Reset(platform::Find(names::kDataManager)->GetComponent<SaveData>());
+  ChangeWater(0);
+  eventManager.Reset(GetComponent<EventManager>());
+  timeOutCS.Reset(GetComponent<game::TimeOut>());
+  if (levelTest) {
+    maxTime = std::numeric_limits<float>::infinity();
+  } else {
+    const platform::PrefabRef& course = levelList.at(static_cast<std::size_t>(saveData->currentLevel));
+    platform::Engine::Current().Instantiate(*course, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  }
+  StartRoutine(WaitForStart(saveData->titleName.at(static_cast<std::size_t>(saveData->currentLevel))));
+  shouldCount = true;
+  timer = maxTime;
+  spawnpoint = player->transform().position();
+  camFoll.Reset(platform::Find(names::kCamera)->GetComponent<CameraFollower>());
+}
+
+platform::Routine Manager::WaitForStart(std::string message) {
+  co_await platform::Wait{1.0};
+  levelCheckAnim->transform().GetChild(0)->gameObject().GetComponent<platform::Text>()->text = message;
+  levelCheckAnim->Play("LevelCheck");
+}
+
+void Manager::OnFrame() {
+  const float dt = platform::Time::deltaTime();
+  runTimer += dt;
+  if (shouldCount) timer -= dt;
+  timerFill->fillAmount = std::clamp(timer / kTimerBarLength, 0.0f, 1.0f);
+  if (timer > maxTime) timer = maxTime;
+  if (timer < 0.0f) timer = 0.0f;
+  if (timer <= 0.0f && shouldCount) TimeOut();
+  UpdateTimerLook();
+  timerText->text = TimerText(timer);
+}
+
+void Manager::UpdateTimerLook() {
+  if (timer < kWarningTime && shouldCount) {
+    timerText->color = kWarningColour;
+    bckMusic->pitch = kWarningPitch;
+  } else if (!timeOut) {
+    timerText->color = kTimerColour;
+    bckMusic->pitch = 1.0f;
+  }
+}
+
+void Manager::TimeOut() {
+  timeOut = true;
+  const std::string runTime = TimeOutText(runTimer, platform::Time::timeSinceLevelLoad());
+  waterCS()->moveSpeed = 0.0f;
+  shouldCount = false;
+  bckMusic->pitch = 1.0f;
+  PlayerMov* mov = playerMov();
+  mov->inGameMenu->menuOpened = true;
+  platform::Rigidbody* body = player->GetComponent<platform::Rigidbody>();
+  body->velocity = glm::vec3(0.0f);
+  body->useGravity = false;
+  timeOutCS->LoadGameStats(runTime, mov->numDeaths, mov->totalCoins, mov->starCoinPicked);
+  canvas->GetComponent<platform::Animator>()->Play("TimeOut");
+  StartRoutine(PitchDownMusic());
+}
+
+platform::Routine Manager::PitchDownMusic() {
+  // Reads the pitch afresh each time: a revive does not stop the fall.
+  while (bckMusic->pitch > kPitchFloor) {
+    bckMusic->pitch -= kPitchStep;
+    co_await platform::Wait{kPitchInterval};
+  }
+  platform::Log::Info("Finish");
+}
+
+void Manager::FinishRun() {
+  runFinished = true;
+  const int seconds = static_cast<int>(platform::Time::timeSinceLevelLoad());
+  const std::string runTime = FinishText(seconds);
+  if (water) waterCS()->moveSpeed = 0.0f;
+  shouldCount = false;
+  bckMusic->Stop();
+  PlayerMov* mov = playerMov();
+  mov->inGameMenu->menuOpened = true;
+  jumpButton->SetEnabled(false);
+  mov->movSpeed = 0.0f;
+  platform::Rigidbody* body = player->GetComponent<platform::Rigidbody>();
+  body->velocity = glm::vec3(0.0f);
+  body->isKinematic = true;
+  mov->joystickSelected->SetEnabled(false);
+  timeOutCS->LoadGameStats(runTime, mov->numDeaths, mov->totalCoins, mov->starCoinPicked);
+  RecordFinish(seconds);
+}
+
+void Manager::RecordFinish(int seconds) {
+  PlayerMov* mov = playerMov();
+  SaveData& record = *saveData;
+  const int c = record.currentLevel;
+  const auto slot = static_cast<std::size_t>(c);
+  if (mov->starCoinPicked) record.levelsStars[slot] = true;
+  if (mov->numDeaths == 0) record.levelsSkulls[slot] = true;
+  canvas->GetComponent<platform::Animator>()->Play("RunCompleted");
+  platform::Log::Info(std::to_string(c));
+  if (record.levelsData[slot + 1] == 0 && c <= kLastLevelOpenedByFinish) record.levelsData[slot + 1] = 1;
+  record.levelsData[slot] = 2;
+  if (seconds < record.levelsTime[slot]) record.levelsTime[slot] = seconds;
+  record.levelsDeaths[slot] += mov->numDeaths;
+  if (mov->greenCoins > record.levelsGreenCoins[slot]) record.levelsGreenCoins[slot] = mov->greenCoins;
+  CanvasMenu()->nxtButton->interactable = record.levelsData[slot + 1] > 0;
+}
+
+void Manager::SpawnPowerUp(glm::vec3 spawnPos) {
+  const int index = platform::Random::Range(0, static_cast<int>(powerUp.size()));
+  platform::Engine::Current().Instantiate(*powerUp.at(static_cast<std::size_t>(index)), spawnPos,
+                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+void Manager::ChangeWater(int /*level*/) {
+  platform::MeshRenderer* renderer = water->GetComponent<platform::MeshRenderer>();
+  renderer->SetMaterial(waterMats.at(static_cast<std::size_t>(saveData->graphicLevel)));
+  const glm::vec4 colour = colors.at(static_cast<std::size_t>(saveData->waterColor));
+  renderer->material().SetColor("WaterColor", colour);
+  platform::Find(names::kCamera)->GetComponent<platform::Camera>()->backgroundColor = colour;
+}
+
+void Manager::EditGraphicSettings(float level) {
+  saveData->graphicLevel = static_cast<int>(level);
+  ChangeWater(0);
+}
+
+platform::Routine Manager::PlayerDeath() {
+  eventManager->PlayerDies();
+  Water* waterComponent = waterCS();
+  PlayerMov* mov = playerMov();
+  waterComponent->moveSpeed = kDeathWaterSpeed;
+  mov->numDeaths += 1;
+  if (!mov->starCoinSecured) {
+    mov->starCoinPicked = false;
+    CanvasMenu()->starCoinImg->color = kLostStarColour;
+  }
+  mov->PlayerHit();
+  platform::TrailRenderer* trail =
+      player->transform().GetChild(1)->gameObject().GetComponent<platform::TrailRenderer>();
+  const glm::vec4 trailColour = trail->material().GetColor();
+  trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 0.0f));
+
+  co_await platform::Wait{kRespawnDelay};
+  waterComponent->targetPos = spawnpoint - glm::vec3(0.0f, waterRepInt, 0.0f);
+  waterComponent->shouldMove = false;
+  mov->numberOfJumps = mov->maxJumps;
+  player->transform().SetPosition(spawnpoint);
+  player->GetComponent<platform::Rigidbody>()->useGravity = true;
+
+  co_await platform::Wait{kTrailRestoreDelay};
+  trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 1.0f));
+  platform::Find(names::kCamera)->GetComponent<CameraFollower>()->target_Offset = camOffset;
+}
+
+void Manager::RevivePlayer() {
+  if (playerRevived) return;
+  playerRevived = true;
+  timeOut = false;
+  timer = maxTime;
+  StartRoutine(PlayerDeath());
+  waterCS()->shouldMove = true;
+  saveData->totalRevives += 1;
+  PlayerMov* mov = playerMov();
+  mov->greenCoins = 0;
+  mov->starCoinPicked = false;
+  mov->starCoinSecured = false;
+  mov->totalCoins = 0;
+  player->GetComponent<platform::Rigidbody>()->useGravity = true;
+  platform::Find(names::kMessagesCanvas)->GetComponent<PowerUpUI>()->GreenCoinActivation(0);
+  mov->SetEnabled(true);
+  canvas->GetComponent<platform::Animator>()->Play("CloseTimeOut");
+  shouldCount = true;
+}
+
+PLATFORM_REGISTER_COMPONENT(Manager) {
+  type.Field("levelList", &Manager::levelList)
+      .Field("spawnpoint", &Manager::spawnpoint)
+      .Field("playerRevived", &Manager::playerRevived)
+      .Field("levelTest", &Manager::levelTest)
+      .Field("camOffset", &Manager::camOffset)
+      .Field("camFoll", &Manager::camFoll)
+      .Field("powerUp", &Manager::powerUp)
+      .Field("runTimer", &Manager::runTimer)
+      .Field("runFinished", &Manager::runFinished)
+      .Field("waterRepInt", &Manager::waterRepInt)
+      .Field("waterMats", &Manager::waterMats)
+      .Field("colors", &Manager::colors)
+      .Field("waterFallMats", &Manager::waterFallMats)
+      .Field("bckMusic", &Manager::bckMusic)
+      .Field("timerText", &Manager::timerText)
+      .Field("timerFill", &Manager::timerFill)
+      .Field("jumpButton", &Manager::jumpButton)
+      .Field("player", &Manager::player)
+      .Field("water", &Manager::water)
+      .Field("canvas", &Manager::canvas)
+      .Field("levelCheckAnim", &Manager::levelCheckAnim)
+      .Field("transitionAnim", &Manager::transitionAnim)
+      .Field("eventManager", &Manager::eventManager)
+      .Field("saveData", &Manager::saveData)
+      .Field("timeOutCS", &Manager::timeOutCS)
+      .Field("timeOut", &Manager::timeOut)
+      .Field("timer", &Manager::timer)
+      .Field("maxTime", &Manager::maxTime)
+      .Field("shouldCount", &Manager::shouldCount)
+      .Op("EditGraphicSettings", &Manager::EditGraphicSettings)
+      .Op("ChangeWater", &Manager::ChangeWater)
+      .Op("TimeOut", &Manager::TimeOut)
+      .Op("FinishRun", &Manager::FinishRun)
+      .Op("RevivePlayer", &Manager::RevivePlayer);
+}
+
+}  // namespace game

@@ -1,0 +1,26 @@
+#pragma once
+// The names by which level components find each other: scene objects, tags and build indices.
+namespace game::names {
+
+inline constexpr const char* kDataManager = "DataManager";
+inline constexpr const char* kSkinManager = "SkinManager";
+inline constexpr const char* kManager = "Manager";
+inline constexpr const char* kAudioManager = "AudioManager";
+inline constexpr const char* kCamera = "Camera";
+inline constexpr const char* kCanvas = "Canvas";
+inline constexpr const char* kMessagesCanvas = "MessagesCanvas";
+inline constexpr const char* kLevelCheck = "LevelCheck";
+inline constexpr const char* kWater = "Water";
+inline constexpr const char* kPlayerPrefab = "PlayerPrefab";
+inline constexpr const char* kSpiky = "Spiky";
+
+inline constexpr const char* kPlayerTag = "Player";
+inline constexpr const char* kObstacleTag = "Obstacle";
+inline constexpr const char* kLevelTag = "Level";
+
+inline constexpr int kStartScene = 0;
+inline constexpr int kMainMenuScene = 1;
+inline constexpr int kWorldMapScene = 2;
+inline constexpr int kLevelScene = 3;
+
+}  // namespace game::names

@@ -1,0 +1,18 @@
+#include "water/WaterLevel.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/physics/Collider.h"
+#include "run/SceneNames.h"
+#include "water/Water.h"
+
+namespace game {
+
+void WaterLevel::OnTriggerEnter(platform::Collider& other) {
+  if (!other.gameObject().CompareTag(names::kPlayerTag)) return;
+  platform::Find(names::kWater)->GetComponent<Water>()->moveSpeed = moveLevel;
+}
+
+PLATFORM_REGISTER_COMPONENT(WaterLevel) { type.Field("moveLevel", &WaterLevel::moveLevel); }
+
+}  // namespace game

@@ -1,0 +1,41 @@
+#include "water/Waterfall.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "run/AudioManager.h"
+#include "run/Manager.h"
+#include "run/SceneNames.h"
+#include "save/SaveData.h"
+
+namespace game {
+
+namespace {
+constexpr int kDeathSound = 1;
+}
+
+void Waterfall::OnStart() {
+  platform::MeshRenderer* renderer = GetComponent<platform::MeshRenderer>();
+  managerCs.Reset(platform::Find(names::kManager)->GetComponent<Manager>());
+  mats = managerCs->waterFallMats;
+  const SaveData* record = platform::Find(names::kDataManager)->GetComponent<SaveData>();
+  renderer->material().SetTexture("scrollTexture", mats.at(static_cast<std::size_t>(record->waterColor)));
+  audioManagerCs.Reset(platform::Find(names::kAudioManager)->GetComponent<AudioManager>());
+}
+
+void Waterfall::OnCollisionBegin(const platform::Collision& collision) {
+  if (!collision.gameObject->CompareTag(names::kPlayerTag)) return;
+  audioManagerCs->PlaySFX(kDeathSound);
+  if (collision.rigidbody) collision.rigidbody->velocity = glm::vec3(0.0f);
+  StartRoutine(managerCs->PlayerDeath());
+}
+
+PLATFORM_REGISTER_COMPONENT(Waterfall) {
+  type.Field("managerCs", &Waterfall::managerCs)
+      .Field("audioManagerCs", &Waterfall::audioManagerCs)
+      .Field("mats", &Waterfall::mats);
+}
+
+}  // namespace game

@@ -1,0 +1,311 @@
+// The character controller on the shipped character: steering, the forward probe, jumps and the
+// ground probe, pushes, gravity shaping, and its input from joystick, gamepad and keyboard.
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+#include "platform/physics/Physics.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/UIRect.h"
+#include "player/InputAct.h"
+#include "run/LevelFixture.h"
+
+namespace {
+
+using game::PlayerMov;
+
+constexpr double kStep = 0.02;  // one frame of exactly one physics step
+
+TEST(SteeringFactorTest, DeadBelowAnEighthFullFromFiveEighths) {
+  const struct {
+    float x, z, factor;
+  } cases[] = {{0, 0, 0},       {0.1f, 0, 0},    {0.1f, -0.025f, 0}, {0.5f, 0, 0.75f}, {0, -0.5f, 0.75f},
+               {0.3f, 0.2f, 0.75f}, {0.25f, 0, 0.25f}, {0.625f, 0, 1},   {1, 1, 1},       {-0.375f, 0, 0.5f}};
+  for (const auto& c : cases) EXPECT_NEAR(PlayerMov::SteeringFactor(c.x, c.z), c.factor, 1e-6) << c.x << "," << c.z;
+}
+
+class PlayerMovTest : public gametest::LevelTest {
+ protected:
+  platform::Joystick& stick() { return *player().joystickSelected; }
+  void Stick(glm::vec2 v) { stick().SetScriptedInput(v); }
+  float HorizontalSpeed() { return glm::length(glm::vec2(body().velocity.x, body().velocity.z)); }
+  glm::vec3 AssistPoint() { return On<platform::LineRenderer>("PlayerPrefab").GetPosition(1); }
+  float IndicatorDepth() { return Object("PlayerPrefab/Indicator").transform().localScale().z; }
+};
+
+TEST_F(PlayerMovTest, StickSetsTheHorizontalVelocityInTheSameStep) {
+  StartLevel();
+  const struct {
+    glm::vec2 stick;
+    float speed;
+    float indicator;
+    glm::vec3 assist;
+  } cases[] = {
+      {{1.0f, 0.0f}, 50.0f, 0.4f, {0, 0, 4}},   {{0.5f, 0.0f}, 37.5f, 0.4f, {0, 0, 4}},
+      {{0.0f, -0.5f}, 37.5f, 0.4f, {0, 0, 4}},  {{0.1f, 0.0f}, 0.0f, 0.4f, {0, 0, 4}},
+      {{0.0f, 0.0f}, 0.0f, 0.0f, {0, 0, 7}},
+  };
+  for (const auto& c : cases) {
+    // In the air, so that no friction takes anything off the set speed.
+    Place({0.0f, 30.0f, 0.0f});
+    body().velocity = {9.0f, 0.0f, 9.0f};
+    Stick(c.stick);
+    Step(2, kStep);
+    EXPECT_NEAR(HorizontalSpeed(), c.speed, 1e-3) << c.stick.x << "," << c.stick.y;
+    EXPECT_NEAR(IndicatorDepth(), c.indicator, 1e-6);
+    EXPECT_EQ(AssistPoint(), c.assist);
+  }
+}
+
+TEST_F(PlayerMovTest, StickTurnsTheCharacterRelativeToTheCamera) {
+  StartLevel();
+  Place({0.0f, 30.0f, 0.0f});
+  const glm::vec3 right = player().mainCam->transform().right();
+  Stick({1.0f, 0.0f});
+  Step(2, kStep);
+  const glm::vec3 v = body().velocity;
+  EXPECT_NEAR(v.x, 50.0f * right.x, 1e-2);
+  EXPECT_NEAR(v.z, 50.0f * right.z, 1e-2);
+  const glm::vec3 facing = playerObject().transform().forward();
+  EXPECT_NEAR(glm::dot(facing, glm::normalize(glm::vec3(v.x, 0, v.z))), 1.0f, 1e-4);
+}
+
+TEST_F(PlayerMovTest, FixedMappingWhenCameraCorrectionIsOff) {
+  StartLevel();
+  player().joyCorrect = false;
+  const struct {
+    glm::vec2 stick;
+    glm::vec3 direction;
+  } cases[] = {{{0, 1}, {1, 0, 0}}, {{1, 0}, {0, 0, -1}}, {{-1, 0}, {0, 0, 1}}};
+  for (const auto& c : cases) {
+    Place({0.0f, 30.0f, 0.0f});
+    Stick(c.stick);
+    Step(2, kStep);
+    EXPECT_NEAR(glm::distance(player().direction(), c.direction), 0.0f, 1e-5);
+  }
+}
+
+TEST_F(PlayerMovTest, ReleasingTheStickStopsWithoutSliding) {
+  StartLevel();
+  Step(30);
+  Stick({1.0f, 0.0f});
+  Step(10, kStep);
+  EXPECT_GT(HorizontalSpeed(), 45.0f);
+  Stick({0.0f, 0.0f});
+  Step(1, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 0.0f, 1e-4);
+}
+
+// A wall ahead: the step leaves the velocity alone; turning away steers again at once.
+TEST_F(PlayerMovTest, ForwardProbeKeepsMomentumAtAWall) {
+  StartLevel(R"({"name": "Walled", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+    {"name": "Wall", "position": [-3.5, 5, 0], "scale": [1, 10, 40], "components": [{"type": "BoxCollider"}]}]})");
+  const glm::vec3 right = player().mainCam->transform().right();
+  ASSERT_LT(right.x, -0.9f) << "the scene's camera is expected to look along -Z";
+  Place({0.0f, 3.0f, 0.0f});
+  body().velocity = {5.0f, 0.0f, 0.0f};
+  Stick({1.0f, 0.0f});
+  Step(1, kStep);
+  EXPECT_NEAR(body().velocity.x, 5.0f, 1e-4);
+  EXPECT_NEAR(body().velocity.z, 0.0f, 1e-4);
+  Stick({-1.0f, 0.0f});
+  Step(1, kStep);
+  EXPECT_NEAR(body().velocity.x, 50.0f, 1e-3);
+}
+
+// In the air, out of reach of the ground probe, so only the landing refills.
+TEST_F(PlayerMovTest, TwoJumpsThenNoneUntilTheGroundProbeRefills) {
+  StartLevel();
+  RunFor(0.5);
+  ASSERT_EQ(player().maxJumps, 2);
+  ASSERT_EQ(player().numberOfJumps, 2);
+  Place({0.0f, 8.0f, 0.0f});
+  TakeClips();
+  player().Jump();
+  EXPECT_FLOAT_EQ(body().velocity.y, 27.0f);
+  player().Jump();
+  player().Jump();
+  EXPECT_EQ(TakeClips(), (std::vector<std::string>{"jump", "jump_last"}));
+  EXPECT_EQ(player().numJumps, 2);
+  EXPECT_EQ(player().numberOfJumps, 0);
+  EXPECT_FLOAT_EQ(body().velocity.y, 27.0f);
+  Step();
+  EXPECT_EQ(On<platform::Animator>("PlayerPrefab").currentState(), "PlayerJump");
+  RunFor(0.5);
+  EXPECT_EQ(player().numberOfJumps, 0);
+  RunFor(1.5);
+  EXPECT_NEAR(playerObject().transform().position().y, 1.0f, 0.05f);
+  EXPECT_EQ(player().numberOfJumps, 2);
+}
+
+TEST_F(PlayerMovTest, SpaceKeyJumpsAfterTheFrame) {
+  StartLevel();
+  RunFor(1.0);
+  input().SimulateKeyPress("space");
+  Step();
+  EXPECT_EQ(player().numJumps, 1);
+  EXPECT_FLOAT_EQ(body().velocity.y, 27.0f);
+}
+
+TEST_F(PlayerMovTest, ExtraJumpsAreClampedOnTheNextFrame) {
+  StartLevel();
+  player().numberOfJumps = 3;
+  Step();
+  EXPECT_EQ(player().numberOfJumps, 2);
+}
+
+TEST_F(PlayerMovTest, ExternalPushDecaysAndSmallPushesClear) {
+  StartLevel();
+  const struct {
+    glm::vec3 push;
+    float speedBefore;
+    glm::vec3 pushAfter;
+    float speedAfter;
+  } cases[] = {
+      {{1.0f, 0.0f, 0.0f}, 10.0f, {0.86f, 0.0f, 0.0f}, 10.0f},
+      {{0.05f, 0.0f, 0.0f}, 10.0f, {0.0f, 0.0f, 0.0f}, 50.0f},
+      {{0.0f, 0.03f, 0.03f}, 3.0f, {0.0f, 0.0f, 0.0f}, 50.0f},
+  };
+  for (const auto& c : cases) {
+    Place({0.0f, 30.0f, 0.0f});
+    player().externalForce = c.push;
+    player().movSpeed = c.speedBefore;
+    Step(1, kStep);
+    EXPECT_NEAR(glm::distance(player().externalForce, c.pushAfter), 0.0f, 1e-5);
+    EXPECT_FLOAT_EQ(player().movSpeed, c.speedAfter);
+  }
+}
+
+TEST_F(PlayerMovTest, GravityIsShapedRisingAndFalling) {
+  StartLevel();
+  const float g = platform::Physics::gravity().y;
+  const struct {
+    float vy, featherfall, factor;
+  } cases[] = {{-1.0f, 1.0f, 7.5f}, {-1.0f, 0.2f, 2.3f}, {20.0f, 1.0f, 6.0f}, {20.0f, 0.2f, 6.0f}};
+  for (const auto& c : cases) {
+    Place({0.0f, 50.0f, 0.0f});
+    Step(1, kStep);
+    body().velocity = {0.0f, c.vy, 0.0f};
+    player().featherfall = c.featherfall;
+    Step(1, kStep);
+    EXPECT_NEAR(body().velocity.y - c.vy, g * c.factor * float(kStep), 1e-3) << c.vy << " " << c.featherfall;
+  }
+}
+
+TEST_F(PlayerMovTest, WithoutASelectedJoystickPhysicsAloneMovesTheCharacter) {
+  StartLevel();
+  player().joystickSelected = nullptr;
+  Place({0.0f, 50.0f, 0.0f});
+  Step(1, kStep);
+  body().velocity = {3.0f, -1.0f, 0.0f};
+  player().externalForce = {5.0f, 0.0f, 0.0f};
+  Step(1, kStep);
+  EXPECT_NEAR(body().velocity.x, 3.0f, 1e-4);
+  EXPECT_NEAR(body().velocity.y, -1.0f + platform::Physics::gravity().y * float(kStep), 1e-4);
+  EXPECT_EQ(player().externalForce, glm::vec3(5.0f, 0.0f, 0.0f));
+}
+
+TEST_F(PlayerMovTest, TrailShowsTheJumpsLeft) {
+  StartLevel();
+  auto& trail = *player().trail;
+  trail.time = 0.5f;
+  player().numberOfJumps = 0;
+  Step();
+  EXPECT_NEAR(trail.time, 0.5f - 0.5f * (2.0f / 60.0f), 1e-5);
+}
+
+TEST_F(PlayerMovTest, StoredFlagPicksTheFixedJoystick) {
+  for (const bool fixed : {true, false}) {
+    Restart(engine().config());
+    StartLevel(gametest::kFlatCourse, 0, [&] { record().fixedJoy = fixed; });
+    EXPECT_EQ(player().joystickSelected.get(), fixed ? static_cast<platform::Joystick*>(player().fixedJoy.get())
+                                                     : static_cast<platform::Joystick*>(player().dynamicJoy.get()));
+    EXPECT_EQ(player().dynamicJoy->gameObject().activeSelf(), !fixed);
+    EXPECT_EQ(player().fixedJoy->gameObject().activeSelf(), fixed);
+    if (fixed) {
+      EXPECT_EQ(player().fixedJoy->GetComponent<platform::UIRect>()->anchoredPosition, glm::vec2(100.0f, 100.0f));
+    }
+    EXPECT_FALSE(player().usingGamepad);
+  }
+}
+
+TEST_F(PlayerMovTest, GamepadDrivesTheCharacterAndTheScreenStickIsIgnored) {
+  StartLevel(gametest::kFlatCourse, 0, [&] { input().SimulateGamepadConnected(true); });
+  ASSERT_TRUE(player().usingGamepad);
+  Place({0.0f, 30.0f, 0.0f});
+  Stick({1.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 0.0f, 1e-4);
+  input().SimulateGamepadStick("leftStick", {0.0f, 1.0f});
+  Step(2, kStep);
+  EXPECT_EQ(player().gamepadDirection(), glm::vec2(0.0f, 1.0f));
+  EXPECT_NEAR(HorizontalSpeed(), 50.0f, 1e-3);
+  input().SimulateGamepadStick("leftStick", {0.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_EQ(player().gamepadDirection(), glm::vec2(0.0f));
+  EXPECT_NEAR(HorizontalSpeed(), 0.0f, 1e-4);
+  input().SimulateGamepadPress("buttonSouth");
+  Step(2);
+  EXPECT_EQ(player().numJumps, 1);
+  input().SimulateKeyPress("space");
+  Step(2);
+  EXPECT_EQ(player().numJumps, 2);
+}
+
+class Receiver : public game::InputAct::IGameplayActions {
+ public:
+  std::vector<std::string> calls;
+  void OnMove(platform::CallbackContext&) override { calls.push_back("Move"); }
+  void OnJump(platform::CallbackContext& c) override { calls.push_back(c.performed() ? "Jump performed" : "Jump"); }
+  void OnStart(platform::CallbackContext&) override { calls.push_back("Start"); }
+  void OnLeft(platform::CallbackContext&) override { calls.push_back("Left"); }
+  void OnRight(platform::CallbackContext&) override { calls.push_back("Right"); }
+  void OnRevive(platform::CallbackContext&) override { calls.push_back("Revive"); }
+};
+
+TEST_F(PlayerMovTest, ActionMapHasTheGameplayActionsAndBindings) {
+  game::InputAct controls;
+  auto gameplay = controls.Gameplay();
+  EXPECT_EQ(gameplay.Get().name(), "Gameplay");
+  EXPECT_TRUE(controls.controlSchemes().empty());
+  std::vector<std::string> names;
+  for (const auto& a : gameplay.Get().actions()) names.push_back(a->name());
+  EXPECT_EQ(names, (std::vector<std::string>{"Move", "Jump", "Start", "Left", "Right", "Revive"}));
+  EXPECT_EQ(gameplay.Move().type(), platform::InputActionType::PassThrough);
+  EXPECT_EQ(gameplay.Move().expectedControlType(), "Vector2");
+  EXPECT_EQ(gameplay.Jump().interactions(), "Press");
+  std::vector<std::string> bindings;
+  for (const auto& b : gameplay.Get().bindings()) bindings.push_back(b.path + " " + b.action);
+  EXPECT_EQ(bindings, (std::vector<std::string>{
+                          "<Gamepad>/leftStick Move", "<Gamepad>/buttonSouth Jump", "<Gamepad>/buttonNorth Start",
+                          "<Gamepad>/leftShoulder Left", "<Gamepad>/leftTrigger Left", "<Gamepad>/rightTrigger Right",
+                          "<Gamepad>/rightShoulder Right", "<Gamepad>/buttonWest Revive"}));
+  EXPECT_TRUE(controls.Contains(&gameplay.Revive()));
+}
+
+TEST_F(PlayerMovTest, ReceiverGetsEveryEventAndIsReplacedWhole) {
+  engine().LoadSceneNow(0);
+  input().SimulateGamepadConnected(true);
+  game::InputAct controls;
+  auto gameplay = controls.Gameplay();
+  gameplay.Enable();
+  Receiver first, second;
+  gameplay.SetCallbacks(&first);
+  input().SimulateGamepadPress("buttonSouth");
+  Step(3);
+  EXPECT_EQ(first.calls, (std::vector<std::string>{"Jump", "Jump performed", "Jump"}));
+  gameplay.SetCallbacks(&second);
+  input().SimulateGamepadPress("buttonWest");
+  Step(3);
+  EXPECT_EQ(first.calls.size(), 3u);
+  EXPECT_EQ(second.calls, (std::vector<std::string>{"Revive", "Revive", "Revive"}));
+  gameplay.SetCallbacks(nullptr);
+  input().SimulateGamepadPress("buttonNorth");
+  Step(3);
+  EXPECT_EQ(second.calls.size(), 3u);
+}
+
+}  // namespace

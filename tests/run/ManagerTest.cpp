@@ -1,0 +1,375 @@
+// The run manager in the shipped level scene: timer display, time-out, finish and its record,
+// the death sequence and the revive.
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+#include "menus/InGameMenu.h"
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "platform/render/TrailRenderer.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
+#include "player/PowerUpUI.h"
+#include "run/EventManager.h"
+#include "run/LevelFixture.h"
+#include "run/TimeOut.h"
+
+namespace {
+
+using game::Manager;
+
+constexpr double kDt = 1.0 / 60.0;
+
+TEST(TimerTextTest, TenthsRoundedHalfToEvenInShortestForm) {
+  const struct {
+    float timer;
+    const char* shown;
+  } cases[] = {{60.0f, "60"},   {59.94f, "59.9"}, {59.96f, "60"}, {0.0f, "0"},   {0.25f, "0.2"},
+               {0.75f, "0.8"},  {9.25f, "9.2"},   {120.0f, "120"}, {0.04f, "0"},
+               {std::numeric_limits<float>::infinity(), "\u221E"}};
+  for (const auto& c : cases) EXPECT_EQ(Manager::TimerText(c.timer), c.shown) << c.timer;
+}
+
+TEST(RunTimeTextTest, TimeOutUsesRunSecondsAndSceneTicks) {
+  const struct {
+    float runTimer, sceneTime;
+    const char* text;
+  } cases[] = {{45.6f, 45.55f, "46 : 33"}, {10.5f, 10.1f, "10 : 06"}, {11.5f, 0.0f, "12 : 00"},
+               {0.0f, 0.0f, "0 : 00"},     {59.0f, 59.999f, "59 : 59"}};
+  for (const auto& c : cases) EXPECT_EQ(Manager::TimeOutText(c.runTimer, c.sceneTime), c.text);
+  EXPECT_EQ(Manager::FinishText(87), "87 : 00");
+  EXPECT_EQ(Manager::FinishText(120), "120 : 00");
+}
+
+class ManagerTest : public gametest::LevelTest {
+ protected:
+  platform::Text& timerText() { return On<platform::Text>("Canvas/HUD/Timer"); }
+  platform::Image& timerBar() { return On<platform::Image>("Canvas/HUD/TimerBar"); }
+  platform::AudioSource& music() { return On<platform::AudioSource>("Music"); }
+  platform::Animator& canvasAnim() { return On<platform::Animator>("Canvas"); }
+  game::InGameMenu& menu() { return On<game::InGameMenu>("Canvas"); }
+  platform::TrailRenderer& trail() { return On<platform::TrailRenderer>("PlayerPrefab/Trail"); }
+  bool Logged(const std::string& text) {
+    for (const auto& e : platform::Log::Captured()) {
+      if (e.text == text) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(ManagerTest, LevelStartBuildsTheCourseAndShowsTheTitleAfterOneSecond) {
+  StartLevel();
+  EXPECT_NE(engine().FindByPath("Flat"), nullptr);
+  EXPECT_FLOAT_EQ(manager().maxTime, 60.0f);
+  EXPECT_TRUE(manager().shouldCount);
+  EXPECT_NEAR(manager().timer, 60.0f - kDt, 1e-4);
+  EXPECT_EQ(manager().spawnpoint, glm::vec3(0.0f, 1.5f, 0.0f));
+  EXPECT_EQ(manager().camFoll.get(), &follower());
+  EXPECT_EQ(On<platform::Animator>("Transition").currentState(), "TransOpen");
+  platform::Animator& banner = On<platform::Animator>("LevelCheck");
+  RunFor(0.9);
+  EXPECT_NE(banner.currentState(), "LevelCheck");
+  RunFor(0.15);
+  EXPECT_EQ(banner.currentState(), "LevelCheck");
+  EXPECT_EQ(On<platform::Text>("LevelCheck/Banner").text, "Test");
+}
+
+TEST_F(ManagerTest, TestLevelNeverEnds) {
+  engine().LoadSceneNow(0);
+  record().titleName = {"Test"};
+  engine().LoadSceneNow(3);
+  manager().levelTest = true;
+  Step();
+  EXPECT_TRUE(std::isinf(manager().maxTime));
+  EXPECT_TRUE(std::isinf(manager().timer));
+  EXPECT_EQ(engine().FindByPath("FirstClimb"), nullptr);
+  RunFor(2.0);
+  EXPECT_FLOAT_EQ(timerBar().fillAmount, 1.0f);
+  EXPECT_EQ(timerText().color, glm::vec4(1.0f));
+  EXPECT_FALSE(manager().timeOut);
+}
+
+// On a two-minute level the bar measures a fixed minute, so it stays full until 60 s are left.
+TEST_F(ManagerTest, TimerBarColourAndPitchOnATwoMinuteLevel) {
+  StartLevel(R"({"name": "Long", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+    {"name": "Marker", "components": [{"type": "AddToTime"}]}]})");
+  Step();
+  EXPECT_FLOAT_EQ(manager().maxTime, 120.0f);
+  EXPECT_NEAR(manager().timer, 120.0f - kDt, 1e-4);
+  const glm::vec4 white(1.0f), red(1.0f, 0.0f, 0.0f, 1.0f);
+  const struct {
+    float timer;
+    bool counting;
+    float fill;
+    glm::vec4 colour;
+    float pitch;
+  } cases[] = {
+      {119.0f, true, 1.0f, white, 1.0f},  {61.0f, true, 1.0f, white, 1.0f},
+      {30.0f + float(kDt), true, 0.5f, white, 1.0f},  {9.0f + float(kDt), true, 0.15f, red, 1.075f},
+      {9.0f, false, 0.15f, white, 1.0f},  {200.0f, false, 1.0f, white, 1.0f},
+  };
+  for (const auto& c : cases) {
+    manager().timer = c.timer;
+    manager().shouldCount = c.counting;
+    Step();
+    EXPECT_NEAR(timerBar().fillAmount, c.fill, 1e-4) << c.timer;
+    EXPECT_EQ(timerText().color, c.colour) << c.timer;
+    EXPECT_FLOAT_EQ(music().pitch, c.pitch) << c.timer;
+  }
+  // Above the limit the timer is capped after the bar was drawn from it.
+  EXPECT_FLOAT_EQ(manager().timer, 120.0f);
+  EXPECT_EQ(timerText().text, "120");
+}
+
+TEST_F(ManagerTest, TimeOutFreezesTheRunFillsTheResultsAndLowersTheMusic) {
+  StartLevel();
+  RunFor(1.0);
+  manager().timer = 0.005f;
+  Step();
+  EXPECT_TRUE(manager().timeOut);
+  EXPECT_FALSE(manager().shouldCount);
+  EXPECT_FLOAT_EQ(manager().timer, 0.0f);
+  EXPECT_EQ(timerText().text, "0");
+  EXPECT_FLOAT_EQ(water().moveSpeed, 0.0f);
+  EXPECT_TRUE(menu().menuOpened);
+  EXPECT_FALSE(body().useGravity);
+  EXPECT_EQ(body().velocity, glm::vec3(0.0f));
+  EXPECT_EQ(canvasAnim().currentState(), "TimeOut");
+  const std::string shown = Manager::TimeOutText(manager().runTimer, platform::Time::timeSinceLevelLoad());
+  EXPECT_EQ(On<platform::Text>("Canvas/TimeOutPanel/Time").text, shown);
+  EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Time").text, shown);
+  EXPECT_EQ(On<platform::Text>("Canvas/TimeOutPanel/Deaths").text, "0");
+  EXPECT_TRUE(On<platform::Button>("Canvas/TimeOutPanel/ReviveButton").interactable);
+  // From 1.0 in steps of 0.07 every 0.1 s: 0.51 after seven steps, 0.44 after the eighth, then done.
+  std::vector<float> pitches;
+  int frames = 0;
+  while (!Logged("Finish") && frames++ < 120) {
+    if (pitches.empty() || pitches.back() != music().pitch) pitches.push_back(music().pitch);
+    Step();
+  }
+  ASSERT_EQ(pitches.size(), 8u);
+  EXPECT_NEAR(pitches[6], 0.51f, 1e-4);
+  EXPECT_NEAR(music().pitch, 0.44f, 1e-4);
+  EXPECT_GE(frames * kDt, 0.79);
+  EXPECT_LE(frames * kDt, 0.95);
+}
+
+TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
+  const struct {
+    int slot;
+    int nextBefore;
+    int deaths;
+    bool star;
+    int green;
+    int bestBefore;
+    int nextAfter;
+    bool skull;
+    bool next;
+  } cases[] = {
+      {0, 0, 0, true, 2, 999, 1, true, true},
+      {20, 0, 2, false, 0, 1, 1, false, true},
+      {21, 0, 0, false, 3, 999, 0, true, false},
+      {21, 1, 1, true, 1, 999, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("slot " + std::to_string(c.slot) + " next " + std::to_string(c.nextBefore));
+    Restart(engine().config());
+    StartLevel(gametest::kFlatCourse, c.slot);
+    game::SaveData& r = record();
+    const auto s = static_cast<std::size_t>(c.slot);
+    r.levelsData[s + 1] = c.nextBefore;
+    r.levelsTime[s] = c.bestBefore;
+    r.levelsDeaths[s] = 4;
+    r.levelsGreenCoins[s] = 1;
+    player().numDeaths = c.deaths;
+    player().starCoinPicked = c.star;
+    player().greenCoins = c.green;
+    RunFor(2.5);
+    platform::Log::ClearCaptured();
+    manager().FinishRun();
+    const int seconds = static_cast<int>(platform::Time::timeSinceLevelLoad());
+    EXPECT_TRUE(manager().runFinished);
+    EXPECT_FALSE(manager().shouldCount);
+    EXPECT_EQ(r.levelsData[s], 2);
+    EXPECT_EQ(r.levelsData[s + 1], c.nextAfter);
+    EXPECT_EQ(r.levelsTime[s], std::min(seconds, c.bestBefore));
+    EXPECT_EQ(r.levelsDeaths[s], 4 + c.deaths);
+    EXPECT_EQ(r.levelsGreenCoins[s], std::max(1, c.green));
+    EXPECT_EQ(r.levelsStars[s], c.star);
+    EXPECT_EQ(r.levelsSkulls[s], c.skull);
+    EXPECT_EQ(menu().nxtButton->interactable, c.next);
+    EXPECT_TRUE(Logged(std::to_string(c.slot)));
+    EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Time").text, Manager::FinishText(seconds));
+    EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Star").text, c.star ? "Yes" : "No");
+    EXPECT_EQ(On<platform::Image>("Canvas/CompletedPanel/StarShadow").enabled(), !c.star);
+    EXPECT_EQ(canvasAnim().currentState(), "RunCompleted");
+    EXPECT_TRUE(body().isKinematic);
+    EXPECT_FLOAT_EQ(player().movSpeed, 0.0f);
+    EXPECT_FALSE(player().joystickSelected->enabled());
+    EXPECT_FALSE(On<platform::Image>("Canvas/HUD/JumpButton").enabled());
+    EXPECT_FALSE(music().isPlaying());
+    // Nothing reaches the store: only the in-game menu's save writes the record.
+    EXPECT_FALSE(engine().System<platform::KeyValueStore>().HasKey("LevelsData"));
+    EXPECT_EQ(r.totalDeaths, 0);
+  }
+}
+
+// Records what the run looks like at the moment the death is broadcast.
+struct DeathProbe {
+  gametest::LevelTest* test;
+  game::PlayerMov* player;
+  game::Water* water;
+  int calls = 0;
+  int deathsSeen = -1;
+  float waterSpeedSeen = -1.0f;
+  void OnDeath() {
+    ++calls;
+    deathsSeen = player->numDeaths;
+    waterSpeedSeen = water->moveSpeed;
+  }
+};
+
+TEST_F(ManagerTest, DeathBroadcastsFirstThenRespawnsAndRestoresOnTime) {
+  StartLevel();
+  DeathProbe probe{this, &player(), &water()};
+  const game::PlayerDeath handler = game::PlayerDeath::Of(&probe, &DeathProbe::OnDeath);
+  game::EventManager::Subscribe(handler);
+  manager().spawnpoint = {6.0f, 3.0f, 0.0f};
+  manager().waterRepInt = 20.0f;
+  const glm::vec3 savedOffset = manager().camOffset;
+  follower().target_Offset.z += 30.0f;
+  water().moveSpeed = 12.0f;
+  player().numberOfJumps = 0;
+  Place({-10.0f, 1.0f, 0.0f});
+  const glm::vec4 trailColour = trail().material().GetColor();
+
+  water().StartRoutine(manager().PlayerDeath());
+  EXPECT_EQ(probe.calls, 1);
+  EXPECT_EQ(probe.deathsSeen, 0);
+  EXPECT_FLOAT_EQ(probe.waterSpeedSeen, 12.0f);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_FLOAT_EQ(water().moveSpeed, 5.0f);
+  EXPECT_FALSE(body().useGravity);
+  EXPECT_FLOAT_EQ(trail().material().GetColor().a, 0.0f);
+  Step();
+  EXPECT_EQ(On<platform::Animator>("PlayerPrefab").currentState(), "PlayerHit");
+
+  // 0.125 s: seven frames of 1/60 are not enough, the eighth is.
+  Step(6);
+  EXPECT_NE(playerObject().transform().position(), manager().spawnpoint);
+  Step();
+  EXPECT_EQ(playerObject().transform().position(), manager().spawnpoint);
+  EXPECT_TRUE(body().useGravity);
+  EXPECT_EQ(player().numberOfJumps, player().maxJumps);
+  EXPECT_EQ(water().targetPos, glm::vec3(6.0f, -17.0f, 0.0f));
+  EXPECT_FALSE(water().shouldMove);
+  EXPECT_FLOAT_EQ(trail().material().GetColor().a, 0.0f);
+
+  Step(58);
+  EXPECT_NE(follower().target_Offset, savedOffset);
+  Step(4);
+  EXPECT_EQ(follower().target_Offset, savedOffset);
+  EXPECT_EQ(trail().material().GetColor(), glm::vec4(glm::vec3(trailColour), 1.0f));
+  game::EventManager::Unsubscribe(handler);
+}
+
+TEST_F(ManagerTest, TwoDeathSequencesAtOnceBothCount) {
+  StartLevel();
+  DeathProbe probe{this, &player(), &water()};
+  const game::PlayerDeath handler = game::PlayerDeath::Of(&probe, &DeathProbe::OnDeath);
+  game::EventManager::Subscribe(handler);
+  water().StartRoutine(manager().PlayerDeath());
+  manager().StartRoutine(manager().PlayerDeath());
+  RunFor(1.5);
+  EXPECT_EQ(probe.calls, 2);
+  EXPECT_EQ(player().numDeaths, 2);
+  EXPECT_EQ(playerObject().transform().position().x, manager().spawnpoint.x);
+  game::EventManager::Unsubscribe(handler);
+}
+
+TEST_F(ManagerTest, StarCoinNotSecuredIsLostOnDeath) {
+  StartLevel();
+  platform::Image& star = *menu().starCoinImg;
+  for (const bool secured : {false, true}) {
+    star.color = glm::vec4(1.0f);
+    player().starCoinPicked = true;
+    player().starCoinSecured = secured;
+    water().StartRoutine(manager().PlayerDeath());
+    EXPECT_EQ(player().starCoinPicked, secured);
+    EXPECT_EQ(star.color, secured ? glm::vec4(1.0f) : glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+    RunFor(1.2);
+  }
+}
+
+TEST_F(ManagerTest, ReviveRestartsTheRunOnce) {
+  StartLevel();
+  player().totalCoins = 7;
+  player().greenCoins = 2;
+  player().starCoinPicked = true;
+  player().starCoinSecured = true;
+  auto& slots = On<game::PowerUpUI>("MessagesCanvas");
+  slots.GreenCoinActivation(1);
+  manager().timer = 0.005f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  const int revives = record().totalRevives;
+
+  manager().RevivePlayer();
+  EXPECT_TRUE(manager().playerRevived);
+  EXPECT_FALSE(manager().timeOut);
+  EXPECT_TRUE(manager().shouldCount);
+  EXPECT_FLOAT_EQ(manager().timer, manager().maxTime);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_EQ(player().totalCoins, 0);
+  EXPECT_EQ(player().greenCoins, 0);
+  EXPECT_FALSE(player().starCoinPicked);
+  EXPECT_FALSE(player().starCoinSecured);
+  EXPECT_EQ(record().totalRevives, revives + 1);
+  EXPECT_TRUE(water().shouldMove);
+  EXPECT_TRUE(body().useGravity);
+  EXPECT_EQ(slots.greenCoinSprs[0]->color, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+  Step();
+  EXPECT_EQ(canvasAnim().currentState(), "CloseTimeOut");
+  RunFor(1.5);
+
+  // A second time-out: the revive button is locked, and a second revive does nothing.
+  manager().timer = 0.005f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  EXPECT_FALSE(On<platform::Button>("Canvas/TimeOutPanel/ReviveButton").interactable);
+  manager().RevivePlayer();
+  EXPECT_TRUE(manager().timeOut);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_EQ(record().totalRevives, revives + 1);
+}
+
+TEST_F(ManagerTest, CameraEasesTowardTheCharacter) {
+  const struct {
+    float movSpeed;
+    float fraction;
+  } cases[] = {{60.0f, 1.0f}, {600.0f, 1.0f}, {0.0f, 0.0f}, {6.0f, 0.1f}};
+  for (const auto& c : cases) {
+    Restart(engine().config());
+    StartLevel();
+    follower().movSpeed = c.movSpeed;
+    const glm::vec3 before = follower().transform().position();
+    const glm::vec3 offset = follower().target_Offset;
+    EXPECT_EQ(manager().camOffset, offset);
+    Place({20.0f, 1.0f, 0.0f});
+    const glm::vec3 desired = glm::vec3(20.0f, 1.0f, 0.0f) + offset;
+    follower().OnFrame();
+    const glm::vec3 expected = before + (desired - before) * c.fraction;
+    const glm::vec3 now = follower().transform().position();
+    EXPECT_NEAR(now.x, expected.x, 1e-3) << c.movSpeed;
+    EXPECT_NEAR(now.y, expected.y, 1e-3) << c.movSpeed;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,283 @@
+// The rising water, checkpoints, water-level triggers, waterfalls and the avalanche set-up, in
+// the shipped level scene on small courses.
+#include <gtest/gtest.h>
+
+#include "platform/animation/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/WaypointMover.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Text.h"
+#include "run/LevelFixture.h"
+#include "water/CheckPoint.h"
+#include "water/Waterfall.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+std::string Course(const std::string& extra) {
+  return R"({"name": "Course", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]})" +
+         extra + "]}";
+}
+
+class WaterTest : public gametest::LevelTest {
+ protected:
+  glm::vec3 waterAt() { return water().transform().position(); }
+  platform::Collider& playerCollider() { return On<platform::Collider>("PlayerPrefab"); }
+};
+
+TEST_F(WaterTest, ClimbsAtATenthOfItsSpeedUnderTheCharacter) {
+  StartLevel();
+  const float start = waterAt().y;
+  Place({7.0f, 1.0f, -3.0f});
+  RunFor(10.0);
+  EXPECT_NEAR(waterAt().y - start, 5.0f, 1e-3);
+  EXPECT_FLOAT_EQ(waterAt().x, playerObject().transform().position().x);
+  EXPECT_FLOAT_EQ(waterAt().z, playerObject().transform().position().z);
+  // Speed 0 holds the height but keeps following.
+  water().moveSpeed = 0.0f;
+  const float held = waterAt().y;
+  Place({-12.0f, 1.0f, 4.0f});
+  RunFor(1.0);
+  EXPECT_FLOAT_EQ(waterAt().y, held);
+  EXPECT_FLOAT_EQ(waterAt().x, -12.0f);
+}
+
+TEST_F(WaterTest, GlidesToItsTargetAndResumesWithoutSnapping) {
+  StartLevel();
+  const glm::vec3 from = waterAt();
+  const glm::vec3 target = from + glm::vec3(10.0f, -10.0f, 0.0f);
+  water().RePosition(target);
+  Step();
+  const glm::vec3 firstStep = from + (target - from) * float(5.0 * kDt);
+  EXPECT_NEAR(glm::distance(waterAt(), firstStep), 0.0f, 1e-3);
+  int frames = 0;
+  while (!water().shouldMove && frames++ < 600) Step();
+  const float left = glm::distance(waterAt(), target);
+  EXPECT_LE(left, game::Water::kArriveDistance);
+  EXPECT_GT(left, 0.0f);
+  const float reached = waterAt().y;
+  Step();
+  EXPECT_FLOAT_EQ(waterAt().x, playerObject().transform().position().x);
+  EXPECT_NEAR(waterAt().y, reached + 0.5f * float(kDt), 1e-4);
+}
+
+TEST_F(WaterTest, TargetWithinReachEndsTheGlideAtOnce) {
+  StartLevel();
+  const glm::vec3 from = waterAt();
+  water().RePosition(from + glm::vec3(0.15f, 0.0f, 0.0f));
+  Step();
+  EXPECT_TRUE(water().shouldMove);
+  EXPECT_EQ(waterAt(), from);
+}
+
+TEST_F(WaterTest, TouchingTheWaterKillsWithItsSound) {
+  StartLevel();
+  RunFor(0.5);
+  TakeClips();
+  Place(waterAt());
+  body().velocity = {3.0f, -20.0f, 0.0f};
+  Step(2, 0.02);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
+  RunFor(0.2);
+  EXPECT_NEAR(playerObject().transform().position().x, manager().spawnpoint.x, 1e-4);
+  EXPECT_EQ(player().numDeaths, 1);
+}
+
+TEST_F(WaterTest, RespawnSendsTheWaterBelowTheRespawnPoint) {
+  StartLevel(Course(R"(, {"name": "Ledge", "position": [10, 98, 5], "scale": [10, 2, 10],
+                      "components": [{"type": "BoxCollider"}]})"));
+  manager().spawnpoint = {10.0f, 100.0f, 5.0f};
+  water().StartRoutine(manager().PlayerDeath());
+  RunFor(0.15);
+  EXPECT_EQ(water().targetPos, glm::vec3(10.0f, 80.0f, 5.0f));
+  int frames = 0;
+  while (!water().shouldMove && frames++ < 900) Step();
+  EXPECT_LE(glm::distance(waterAt(), glm::vec3(10.0f, 80.0f, 5.0f)), game::Water::kArriveDistance);
+  RunFor(2.0);
+  EXPECT_GT(waterAt().y, 80.0f);
+  EXPECT_EQ(player().numDeaths, 1);
+}
+
+TEST_F(WaterTest, DebrisSinksAfterOneAndAHalfSeconds) {
+  StartLevel(Course(R"(, {"name": "Crate", "tag": "Obstacle", "position": [30, -22, 0],
+                      "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]},
+                    {"name": "Log", "position": [-30, -22, 0],
+                      "components": [{"type": "Rigidbody", "useGravity": false}, {"type": "BoxCollider"}]})"));
+  RunFor(1.3);
+  EXPECT_NE(engine().FindByPath("Course/Crate"), nullptr);
+  RunFor(0.4);
+  EXPECT_EQ(engine().FindByPath("Course/Crate"), nullptr);
+  EXPECT_NE(engine().FindByPath("Course/Log"), nullptr);
+  EXPECT_EQ(player().numDeaths, 0);
+}
+
+class CheckPointTest : public WaterTest {
+ protected:
+  void StartWithCheckPoint(const std::string& set) {
+    StartLevel(Course(R"(, {"prefab": "prefabs/CheckPoint.json", "name": "Flag", "position": [20, 0, 0],
+                          "set": {)" + set + "}}"));
+  }
+  game::CheckPoint& checkPoint() { return On<game::CheckPoint>("Course/Flag"); }
+  glm::vec3 wayPoint() { return Object("Course/Flag/WayPoint").transform().position(); }
+};
+
+TEST_F(CheckPointTest, FirstTouchMovesTheRunOnAndSpendsTheFlag) {
+  StartWithCheckPoint(R"("CheckPoint.waterInt": 12)");
+  RunFor(0.5);
+  TakeClips();
+  manager().timer = 50.0f;
+  player().starCoinPicked = true;
+  Place(Object("Course/Flag").transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+  Step(2, 0.02);
+  EXPECT_FALSE(On<platform::Collider>("Course/Flag").enabled());
+  EXPECT_EQ(manager().spawnpoint, wayPoint());
+  EXPECT_EQ(On<platform::Text>("LevelCheck/Banner").text, "CheckPoint!");
+  EXPECT_EQ(On<platform::Animator>("LevelCheck").currentState(), "LevelCheck");
+  EXPECT_EQ(On<platform::Animator>("Course/Flag").currentState(), "CheckFlagAnim");
+  EXPECT_TRUE(player().starCoinSecured);
+  EXPECT_EQ(water().targetPos, wayPoint() - glm::vec3(0.0f, 12.0f, 0.0f));
+  EXPECT_FLOAT_EQ(manager().waterRepInt, 12.0f);
+  // Capped in the frame of the touch, then counted down by the second frame.
+  EXPECT_NEAR(manager().timer, 60.0f - 0.02f, 1e-4);
+  bool loud = false;
+  for (const auto& r : audio().played()) loud = loud || (r.clip == "checkpoint" && r.volumeScale == 0.85f);
+  EXPECT_TRUE(loud);
+  // Spent: leaving and coming back changes nothing.
+  manager().spawnpoint = glm::vec3(0.0f);
+  Place({0.0f, 1.0f, 0.0f});
+  Step(5, 0.02);
+  Place(Object("Course/Flag").transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+  Step(5, 0.02);
+  EXPECT_EQ(manager().spawnpoint, glm::vec3(0.0f));
+}
+
+TEST_F(CheckPointTest, TimerGainsFifteenCappedOnTheNextFrame) {
+  StartWithCheckPoint(R"("CheckPoint.waterSpeed": 5)");
+  const struct {
+    float before, during, after;
+  } cases[] = {{50.0f, 65.0f, 60.0f}, {30.0f, 45.0f, 45.0f - float(kDt)}};
+  for (const auto& c : cases) {
+    On<platform::Collider>("Course/Flag").SetEnabled(true);
+    manager().timer = c.before;
+    checkPoint().OnTriggerEnter(playerCollider());
+    EXPECT_FLOAT_EQ(manager().timer, c.during);
+    Step();
+    EXPECT_NEAR(manager().timer, c.after, 1e-4);
+  }
+}
+
+TEST_F(CheckPointTest, WaterSpeedAndCameraOffsetRules) {
+  const struct {
+    float waterSpeed;
+    bool changeSide;
+    float offsetBefore;
+    float speedAfter;
+    float offsetAfter;
+  } cases[] = {{0.0f, false, 40.0f, 5.0f, 77.0f}, {8.0f, false, 90.0f, 8.0f, 77.0f},
+               {5.0f, true, 40.0f, 5.0f, 70.0f},  {5.0f, true, 77.0f, 5.0f, 107.0f}};
+  for (const auto& c : cases) {
+    Restart(engine().config());
+    StartWithCheckPoint(R"("CheckPoint.waterSpeed": )" + std::to_string(c.waterSpeed) +
+                        R"(, "CheckPoint.changeSide": )" + (c.changeSide ? "true" : "false"));
+    follower().target_Offset.z = c.offsetBefore;
+    const glm::vec3 kept = follower().target_Offset;
+    checkPoint().OnTriggerEnter(playerCollider());
+    EXPECT_FLOAT_EQ(water().moveSpeed, c.speedAfter);
+    EXPECT_FLOAT_EQ(checkPoint().waterSpeed, c.speedAfter);
+    EXPECT_EQ(follower().target_Offset, glm::vec3(kept.x, kept.y, c.offsetAfter));
+    EXPECT_EQ(manager().camOffset, follower().target_Offset);
+  }
+}
+
+// Star coin kept by a checkpoint survives a death; one picked after the last checkpoint does not.
+TEST_F(CheckPointTest, StarCoinSecuredOnlyWhenCarriedToTheFlag) {
+  StartWithCheckPoint(R"("CheckPoint.waterSpeed": 5)");
+  player().starCoinPicked = true;
+  checkPoint().OnTriggerEnter(playerCollider());
+  water().StartRoutine(manager().PlayerDeath());
+  RunFor(1.2);
+  EXPECT_TRUE(player().starCoinPicked);
+
+  Restart(engine().config());
+  StartWithCheckPoint(R"("CheckPoint.waterSpeed": 5)");
+  checkPoint().OnTriggerEnter(playerCollider());
+  player().starCoinPicked = true;
+  water().StartRoutine(manager().PlayerDeath());
+  EXPECT_FALSE(player().starCoinPicked);
+}
+
+TEST_F(CheckPointTest, RespawnRestoresTheCheckPointsCameraOffset) {
+  StartWithCheckPoint(R"("CheckPoint.waterSpeed": 5)");
+  checkPoint().OnTriggerEnter(playerCollider());
+  EXPECT_FLOAT_EQ(follower().target_Offset.z, 77.0f);
+  follower().target_Offset.z += 30.0f;
+  water().StartRoutine(manager().PlayerDeath());
+  RunFor(1.2);
+  EXPECT_FLOAT_EQ(follower().target_Offset.z, 77.0f);
+  EXPECT_EQ(playerObject().transform().position().x, wayPoint().x);
+}
+
+TEST_F(WaterTest, WaterLevelSetsTheSpeedOnEveryEntryUntilADeath) {
+  StartLevel(Course(R"(, {"prefab": "prefabs/WaterLevel.json", "name": "Speedup", "position": [20, 0, 0],
+                        "set": {"WaterLevel.moveLevel": 12}})"));
+  for (int entry = 0; entry < 2; ++entry) {
+    water().moveSpeed = 3.0f;
+    Place({20.0f, 1.0f, 0.0f});
+    Step(3, 0.02);
+    EXPECT_FLOAT_EQ(water().moveSpeed, 12.0f) << entry;
+    Place({-20.0f, 1.0f, 0.0f});
+    Step(3, 0.02);
+  }
+  water().StartRoutine(manager().PlayerDeath());
+  EXPECT_FLOAT_EQ(water().moveSpeed, 5.0f);
+}
+
+TEST_F(WaterTest, WaterfallKillsOnContactAndTakesTheWaterColour) {
+  StartLevel(Course(R"(, {"prefab": "prefabs/Waterfall.json", "name": "Fall", "position": [20, 15, 0]})"), 0,
+             [&] { record().waterColor = 3; });
+  Step();
+  auto& renderer = On<platform::MeshRenderer>("Course/Fall");
+  EXPECT_EQ(renderer.material().GetTexture("scrollTexture"), manager().waterFallMats[3]);
+  TakeClips();
+  Place({17.0f, 5.0f, 0.0f});
+  body().velocity = {30.0f, 0.0f, 0.0f};
+  for (int i = 0; i < 10 && player().numDeaths == 0; ++i) Step(1, 0.02);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
+}
+
+TEST_F(WaterTest, AvalancheSetsUpTheLevelAndResetsTheSpikeOnDeath) {
+  StartLevel(R"({"name": "Slope", "children": [
+    {"name": "Set-up", "components": [{"type": "Avalanche"}]},
+    {"name": "SpikyStart", "position": [97, 285, 0]},
+    {"name": "SpikyEnd", "position": [97, 240, 0]},
+    {"name": "Spiky", "position": [97, 285, 0], "components": [
+      {"type": "WaypointMover", "speed": 20, "loop": false, "waypoints": [{"ref": "SpikyStart"}, {"ref": "SpikyEnd"}]}]}]})");
+  EXPECT_EQ(manager().spawnpoint, glm::vec3(0.0f, 250.0f, 0.0f));
+  EXPECT_FALSE(water().enabled());
+  EXPECT_EQ(waterAt(), glm::vec3(-1000.0f, 0.0f, -193.0f));
+  EXPECT_FLOAT_EQ(On<platform::Camera>("Camera").fieldOfView, 24.0f);
+  RunFor(1.0);
+  EXPECT_EQ(waterAt(), glm::vec3(-1000.0f, 0.0f, -193.0f));
+
+  water().transform().SetPosition({-1000.0f, 40.0f, -193.0f});
+  platform::GameObject& spiky = Object("Slope/Spiky");
+  spiky.transform().SetPosition({0.0f, 0.0f, 0.0f});
+  water().StartRoutine(manager().PlayerDeath());
+  EXPECT_EQ(waterAt(), glm::vec3(-1000.0f, 0.0f, -193.0f));
+  int frames = 0;
+  while (spiky.transform().position() != glm::vec3(97.0f, 285.0f, 0.0f) && frames < 40) {
+    Step();
+    ++frames;
+  }
+  // Half a second: 30 frames of 1/60, one more when the sum rounds below.
+  EXPECT_GE(frames, 30);
+  EXPECT_LE(frames, 31);
+  EXPECT_EQ(spiky.GetComponent<platform::WaypointMover>()->targetIndex, 1);
+}
+
+}  // namespace
