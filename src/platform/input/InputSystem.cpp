@@ -318,8 +318,9 @@ void InputSystem::AdvanceGesture(double dt) {
     return;
   }
   gesture_.elapsed += dt;
-  const double k = gesture_.seconds > 0 ? std::min(1.0, gesture_.elapsed / gesture_.seconds) : 1.0;
-  gesture_.atEnd = k >= 1.0;
+  // Frame times add up with rounding: the end counts as reached within a microsecond.
+  gesture_.atEnd = gesture_.elapsed >= gesture_.seconds - 1e-6;
+  const double k = gesture_.atEnd ? 1.0 : gesture_.elapsed / gesture_.seconds;
   pointer_.position = gesture_.atEnd ? gesture_.to : gesture_.from + (gesture_.to - gesture_.from) * static_cast<float>(k);
 }
 

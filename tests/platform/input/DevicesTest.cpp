@@ -1,0 +1,124 @@
+// Keyboard, pointer and controller state as the frame sees it, fed the way scripts feed it.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/runner/Runner.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::InputSystem;
+
+class DevicesTest : public testsupport::EngineTest {
+ protected:
+  InputSystem& input() { return engine().System<InputSystem>(); }
+  std::string Command(const std::string& name, const std::string& body) {
+    return platform::RunnerExtensions::Commands().at(name)(engine(), nlohmann::json::parse(body));
+  }
+};
+
+TEST_F(DevicesTest, AKeyIsDownForOneFrameAndHeldUntilReleased) {
+  input();
+  Step(1);
+  EXPECT_EQ(Command("key", R"("space")"), "");
+  EXPECT_FALSE(platform::Input::GetKeyDown("space"));
+  Step(1);
+  EXPECT_TRUE(platform::Input::GetKeyDown("space"));
+  EXPECT_TRUE(platform::Input::GetKey("space"));
+  Step(1);
+  EXPECT_FALSE(platform::Input::GetKeyDown("space"));
+  EXPECT_TRUE(platform::Input::GetKeyUp("space"));
+  input().SimulateKey("Left", true);
+  Step(3);
+  EXPECT_TRUE(input().KeyHeld("left"));
+  EXPECT_FALSE(input().KeyDown("left"));
+}
+
+TEST_F(DevicesTest, TapsAndDragsMoveThePrimaryPointer) {
+  input();
+  EXPECT_EQ(Command("tap", "[100, 200]"), "");
+  Step(1);
+  EXPECT_TRUE(input().pointer().down);
+  EXPECT_EQ(input().pointer().position, glm::vec2(100, 200));
+  Step(1);
+  EXPECT_TRUE(input().pointer().up);
+  EXPECT_FALSE(input().pointer().held);
+
+  EXPECT_EQ(Command("drag", "[[0, 0], [60, 30], 0.5]"), "");
+  Step(1);
+  EXPECT_TRUE(input().pointer().down);
+  Step(15);  // a quarter of a second
+  EXPECT_TRUE(input().pointer().held);
+  EXPECT_NEAR(input().pointer().position.x, 30.0f, 0.01f);
+  EXPECT_NEAR(input().pointer().position.y, 15.0f, 0.01f);
+  EXPECT_EQ(input().pointer().pressPosition, glm::vec2(0, 0));
+  Step(15);
+  EXPECT_EQ(input().pointer().position, glm::vec2(60, 30));
+  EXPECT_TRUE(input().pointer().held);
+  Step(1);
+  EXPECT_TRUE(input().pointer().up);
+  EXPECT_EQ(input().pointer().position, glm::vec2(60, 30));
+}
+
+TEST_F(DevicesTest, ControllersComeAndGoWithTheirNames) {
+  std::vector<std::string> changes;
+  input().deviceChanged().Add([&](const platform::DeviceChange& c) {
+    changes.push_back((c.kind == platform::DeviceChange::Kind::Added ? "+" : "-") + c.name);
+  });
+  EXPECT_TRUE(platform::Input::GetJoystickNames().empty());
+  EXPECT_EQ(Command("gamepad", R"({"connected": true, "leftStick": [0.5, 0.5], "press": "buttonSouth"})"), "");
+  Step(1);
+  EXPECT_EQ(platform::Input::GetJoystickNames(), std::vector<std::string>{InputSystem::kScriptedGamepadName});
+  const platform::Gamepad* pad = input().currentGamepad();
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->leftStick, glm::vec2(0.5f, 0.5f));
+  EXPECT_TRUE(pad->PressedThisFrame(platform::GamepadButton::South));
+  Step(1);
+  EXPECT_FALSE(pad->Held(platform::GamepadButton::South));
+  EXPECT_EQ(Command("gamepad", R"({"connected": false})"), "");
+  Step(1);
+  // A controller that went away stays in the list with an empty name.
+  EXPECT_EQ(platform::Input::GetJoystickNames(), std::vector<std::string>{""});
+  EXPECT_EQ(input().currentGamepad(), nullptr);
+  EXPECT_EQ(changes, (std::vector<std::string>{std::string("+") + InputSystem::kScriptedGamepadName,
+                                               std::string("-") + InputSystem::kScriptedGamepadName}));
+}
+
+TEST_F(DevicesTest, BadScriptCommandsSayWhyAndChangeNothing) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"key", R"("spacebar!")", "key name"}, Case{"tap", "[1]", "[x, y]"},
+                        Case{"drag", "[[0, 0], [1, 1], -1]", "seconds"},
+                        Case{"gamepad", R"({"connected": true, "press": "buttonZ"})", "buttonZ"},
+                        Case{"gamepad", R"({"wobble": 1})", "wobble"}}) {
+    const std::string error = Command(c.name, c.body);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.name << " " << c.body << ": " << error;
+  }
+  Step(2);
+  EXPECT_TRUE(input().GamepadNames().empty());
+}
+
+TEST_F(DevicesTest, StickDeadZoneIsRadialAndRescaled) {
+  struct Case {
+    glm::vec2 raw;
+    glm::vec2 expected;
+  };
+  for (const Case& c : {Case{{0.1f, 0.0f}, {0.0f, 0.0f}}, Case{{0.0f, -0.125f}, {0.0f, -0.0f}},
+                        Case{{0.525f, 0.0f}, {0.5f, 0.0f}}, Case{{0.0f, 1.0f}, {0.0f, 1.0f}},
+                        Case{{0.6f, 0.8f}, {0.6f, 0.8f}}}) {
+    const glm::vec2 out = platform::Gamepad::ApplyDeadZone(c.raw);
+    EXPECT_NEAR(out.x, c.expected.x, 1e-5f) << c.raw.x << "," << c.raw.y;
+    EXPECT_NEAR(out.y, c.expected.y, 1e-5f) << c.raw.x << "," << c.raw.y;
+  }
+}
+
+}  // namespace
