@@ -135,7 +135,7 @@ void ContactReporter::Deliver(std::vector<Event>& events, Collider* flushed) {
   // Indexed: ends caused by a callback (a collider disabled mid-report) join the same list.
   for (std::size_t i = 0; i < events.size(); ++i) {
     if (&events == &events_) cursor_ = i;
-    if (events[i].dead) continue;
+    if (events[i].dead || !Admit(events[i])) continue;
     const Event e = events[i];
     DeliverOne(e, true, flushed);
     if (!events[i].dead) DeliverOne(e, false, flushed);
@@ -146,18 +146,21 @@ void ContactReporter::Deliver(std::vector<Event>& events, Collider* flushed) {
   }
 }
 
+// A contact found in the step is reported to both sides, even when the first side's callback
+// takes a collider out of the world; its end then follows for both.
+bool ContactReporter::Admit(const Event& e) {
+  if (e.kind == Kind::End) return true;
+  Pair* live = FindActive(e.pair);
+  if (!live || !e.pair.a->registered_ || !e.pair.b->registered_) return false;
+  live->toldA = true;
+  live->toldB = true;
+  return true;
+}
+
 void ContactReporter::DeliverOne(const Event& e, bool toA, Collider* flushed) {
   Collider& self = toA ? *e.pair.a : *e.pair.b;
   Collider& other = toA ? *e.pair.b : *e.pair.a;
-  if (e.kind == Kind::End) {
-    if (!(toA ? e.pair.toldA : e.pair.toldB)) return;
-  } else {
-    // A callback may have taken either collider out of the world since the step.
-    Pair* live = FindActive(e.pair);
-    if (!live || !self.registered_ || !other.registered_) return;
-    if (e.kind == Kind::Stay && !(toA ? live->toldA : live->toldB)) return;
-    (toA ? live->toldA : live->toldB) = true;
-  }
+  if (e.kind == Kind::End && !(toA ? e.pair.toldA : e.pair.toldB)) return;
   GameObject& receiver = self.gameObject();
   if (!CanReceive(receiver, flushed != nullptr)) return;
   if (e.pair.trigger) {

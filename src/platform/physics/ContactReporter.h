@@ -31,7 +31,7 @@ class ContactReporter {
     bool trigger = false;
     Collider* a = nullptr;
     Collider* b = nullptr;
-    bool toldA = false;  // each side hears the end only if it heard the beginning
+    bool toldA = false;  // a side hears the end only if it heard the beginning
     bool toldB = false;
     std::size_t first = 0;  // contact points in points_
     std::size_t count = 0;
@@ -51,7 +51,8 @@ class ContactReporter {
   void Gather(btDispatcher& dispatcher);
   void Diff();
   void Deliver(std::vector<Event>& events, Collider* skipDestroyedOf);
-  void DeliverOne(const Event& e, bool toA, Collider* onlyIf);
+  bool Admit(const Event& e);
+  void DeliverOne(const Event& e, bool toA, Collider* flushed);
   Pair* FindActive(const Pair& key);
   void FillCollision(Collision& out, const Event& e, bool toA) const;
 

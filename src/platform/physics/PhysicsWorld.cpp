@@ -200,14 +200,16 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
     e->applied.mass = mass;
     e->applied.velocity = body->velocity;
     e->applied.angularVelocity = body->angularVelocity;
-    if (dynamic) {
-      o.setLinearVelocity(ToBt(body->velocity));
-      o.setAngularVelocity(ToBt(body->angularVelocity));
-    }
   }
   e->syncedChange = t.changeCount();
   world.addRigidBody(&o, group, MaskOf(group));
-  if (body) ApplySettings(*e);
+  if (body) {
+    ApplySettings(*e);
+    if (dynamic) {
+      o.setLinearVelocity(ToBt(body->velocity));
+      o.setAngularVelocity(ToBt(body->angularVelocity) * o.getAngularFactor());
+    }
+  }
   entries.push_back(std::move(e));
   return *entries.back();
 }

@@ -1,0 +1,174 @@
+// Rigid bodies on the real Bullet world: resting, the force modes, kinematic pushes, transform
+// sync in both directions and the fields as the data files and the dump see them.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "platform/data/DataError.h"
+#include "platform/data/SceneLoader.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::ForceMode;
+using platform::Rigidbody;
+
+class Bodies : public testsupport::EngineTest {
+ protected:
+  void Steps(int n) { Step(n, 0.02); }
+  Rigidbody& Body(const char* path) { return *engine().FindByPath(path)->GetComponent<Rigidbody>(); }
+  glm::vec3 Position(const char* path) { return engine().FindByPath(path)->transform().position(); }
+};
+
+const char* kGround = R"({"name": "Ground", "components": [{"type": "BoxCollider", "size": [20, 1, 20]}]})";
+
+TEST_F(Bodies, ASphereDroppedOnABoxComesToRestOnIt) {
+  LoadSceneText(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Ball", "position": [0, 4, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+  Steps(200);
+  // Box top at 0.5, radius 0.5.
+  EXPECT_NEAR(Position("Ball").y, 1.0f, 0.02f);
+  EXPECT_LT(glm::length(Body("Ball").velocity), 0.05f);
+  EXPECT_NEAR(Position("Ball").x, 0.0f, 1e-2f);
+}
+
+TEST_F(Bodies, ForceModesChangeVelocityAsTheirDefinitionsSay) {
+  struct Case {
+    ForceMode mode;
+    glm::vec3 v;
+    float expectedDvX;
+  };
+  // Mass 2, one step of 0.02 s.
+  const Case cases[] = {
+      {ForceMode::Force, {10, 0, 0}, 10 * 0.02f / 2},
+      {ForceMode::Impulse, {4, 0, 0}, 4 / 2.0f},
+      {ForceMode::VelocityChange, {3, 0, 0}, 3},
+      {ForceMode::Acceleration, {5, 0, 0}, 5 * 0.02f},
+  };
+  LoadSceneText(R"({"objects": [{"name": "B", "components": [
+    {"type": "Rigidbody", "mass": 2, "useGravity": false, "velocity": [1, 0, 0]}, {"type": "SphereCollider"}]}]})");
+  Rigidbody& b = Body("B");
+  Steps(1);
+  for (const Case& c : cases) {
+    const float before = b.velocity.x;
+    b.AddForce(c.v, c.mode);
+    // Gathered for the step: the velocity does not show it yet.
+    EXPECT_EQ(b.velocity.x, before);
+    Steps(1);
+    EXPECT_NEAR(b.velocity.x - before, c.expectedDvX, 1e-5f) << static_cast<int>(c.mode);
+    // A continuous force acts over that one step only.
+    const float after = b.velocity.x;
+    Steps(1);
+    EXPECT_NEAR(b.velocity.x, after, 1e-6f);
+  }
+}
+
+TEST_F(Bodies, GravityComesFromTheSceneAndCanBeSwitchedOffPerBody) {
+  LoadSceneText(R"({"settings": {"gravity": [0, -2, 0]}, "objects": [
+    {"name": "Falls", "components": [{"type": "Rigidbody"}]},
+    {"name": "Floats", "components": [{"type": "Rigidbody", "useGravity": false}]}]})");
+  Steps(10);
+  EXPECT_NEAR(Body("Falls").velocity.y, -2.0f * 0.2f, 1e-5f);
+  EXPECT_EQ(Body("Floats").velocity.y, 0.0f);
+  Body("Floats").useGravity = true;
+  Steps(1);
+  EXPECT_NEAR(Body("Floats").velocity.y, -2.0f * 0.02f, 1e-6f);
+}
+
+TEST_F(Bodies, AKinematicBodyMovedByMovePositionPushesADynamicOne) {
+  LoadSceneText(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Pusher", "position": [0, 1.5, 0], "components": [
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [1, 2, 3]}]},
+    {"name": "Crate", "position": [1.6, 1.0, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "BoxCollider"}]}]})");
+  Steps(20);
+  Rigidbody& pusher = Body("Pusher");
+  for (int i = 0; i < 60; ++i) {
+    pusher.MovePosition(pusher.position() + glm::vec3(0.05f, 0, 0));
+    Steps(1);
+  }
+  EXPECT_NEAR(Position("Pusher").x, 3.0f, 1e-4f);
+  // Pushed ahead of the pusher's face (at x = 3.5), not through it.
+  EXPECT_GT(Position("Crate").x, 3.9f);
+}
+
+TEST_F(Bodies, TransformWritesTeleportTheBodyAndKeepItsVelocity) {
+  LoadSceneText(R"({"objects": [{"name": "B", "components": [
+    {"type": "Rigidbody", "useGravity": false, "velocity": [0, 0, 1]}, {"type": "SphereCollider"}]}]})");
+  Steps(5);
+  engine().Find("B")->transform().SetPosition({10, 20, 30});
+  Steps(1);
+  EXPECT_NEAR(Position("B").x, 10.0f, 1e-5f);
+  EXPECT_NEAR(Position("B").y, 20.0f, 1e-5f);
+  EXPECT_NEAR(Position("B").z, 30.02f, 1e-4f);
+  EXPECT_NEAR(Body("B").velocity.z, 1.0f, 1e-6f);
+}
+
+// Placed directly, as the shuttle platforms move: the child is carried by its parent alone.
+TEST_F(Bodies, ABodyParentedToAMovingKinematicPlatformTravelsWithIt) {
+  LoadSceneText(R"({"objects": [
+    {"name": "Platform", "components": [
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 1, 4]}],
+     "children": [{"name": "Rider", "position": [0, 1.0, 0], "components": [
+      {"type": "Rigidbody", "freezeRotation": true}, {"type": "SphereCollider"}]}]}]})");
+  Steps(20);
+  platform::Transform& platform = engine().Find("Platform")->transform();
+  for (int i = 0; i < 50; ++i) {
+    platform.Translate({0.04f, 0.02f, 0});
+    Steps(1);
+  }
+  EXPECT_NEAR(Position("Platform").x, 2.0f, 1e-4f);
+  EXPECT_NEAR(Position("Platform/Rider").x, 2.0f, 0.1f);
+  EXPECT_NEAR(Position("Platform/Rider").y, 2.0f, 0.1f);
+}
+
+TEST_F(Bodies, FrozenRotationKeepsTheBodyUpright) {
+  LoadSceneText(R"({"objects": [
+    {"name": "Free", "components": [{"type": "Rigidbody", "useGravity": false, "angularVelocity": [0, 3, 0]}, {"type": "BoxCollider"}]},
+    {"name": "Frozen", "position": [5, 0, 0], "components": [{"type": "Rigidbody", "useGravity": false, "freezeRotation": [false, true, false],
+      "angularVelocity": [0, 3, 0]}, {"type": "BoxCollider"}]}]})");
+  Steps(10);
+  EXPECT_GT(std::abs(engine().Find("Free")->transform().eulerAngles().y), 5.0f);
+  EXPECT_EQ(engine().Find("Frozen")->transform().rotation(), glm::quat(1, 0, 0, 0));
+}
+
+TEST_F(Bodies, EveryFieldIsReadFromDataAndShownInTheDump) {
+  LoadSceneText(R"({"objects": [{"name": "B", "components": [
+    {"type": "Rigidbody", "mass": 3, "drag": 0.5, "angularDrag": 0.1, "useGravity": false, "isKinematic": true,
+     "freezeRotation": [true, false, true], "velocity": [1, 2, 3], "angularVelocity": [0, 1, 0]},
+    {"type": "CapsuleCollider", "center": [0, 1, 0], "radius": 0.3, "height": 1.8, "isTrigger": true}]}]})");
+  const auto dump = platform::DescribeComponent(Body("B"));
+  EXPECT_EQ(dump["mass"], 3.0);
+  EXPECT_EQ(dump["drag"], 0.5);
+  EXPECT_EQ(dump["useGravity"], false);
+  EXPECT_EQ(dump["isKinematic"], true);
+  EXPECT_EQ(dump["freezeRotation"], nlohmann::json({true, false, true}));
+  EXPECT_EQ(dump["velocity"], nlohmann::json({1.0, 2.0, 3.0}));
+  EXPECT_TRUE(dump.contains("angularDrag") && dump.contains("angularVelocity"));
+  const auto capsule = platform::DescribeComponent(*engine().Find("B")->components()[1]);
+  EXPECT_EQ(capsule["center"], nlohmann::json({0.0, 1.0, 0.0}));
+  EXPECT_EQ(capsule["isTrigger"], true);
+  EXPECT_NEAR(capsule["height"].get<double>(), 1.8, 1e-6);
+
+  try {
+    LoadSceneText(R"({"objects": [{"name": "B", "components": [{"type": "Rigidbody", "freezeRotation": 3}]}]})");
+    ADD_FAILURE() << "a number is not a rotation lock";
+  } catch (const platform::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("freezeRotation"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(Bodies, TheWorldComesWithTheFirstColliderAndFollowsSceneLoads) {
+  EXPECT_EQ(engine().FindSystem<platform::PhysicsWorld>(), nullptr);
+  LoadSceneText(R"({"settings": {"gravity": [0, -1, 0]}, "objects": [{"name": "B", "components": [{"type": "Rigidbody"}]}]})");
+  auto* world = engine().FindSystem<platform::PhysicsWorld>();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->gravity(), glm::vec3(0, -1, 0));
+  LoadSceneText(R"({"settings": {"gravity": [0, -5, 0]}, "objects": []})");
+  EXPECT_EQ(world->gravity(), glm::vec3(0, -5, 0));
+  EXPECT_EQ(world->objectCount(), 0);
+}
+
+}  // namespace

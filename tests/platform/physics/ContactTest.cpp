@@ -1,0 +1,140 @@
+// Contact reports: trigger enter/stay/exit and collision begin/stay/end, once each, in order, on
+// both objects; and what a callback that disables a collider or destroys an object leaves behind.
+#include <gtest/gtest.h>
+
+#include <glm/geometric.hpp>
+
+#include "ContactLog.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using physicstest::ContactLog;
+using physicstest::Journal;
+using Lines = std::vector<std::string>;
+
+class Contacts : public testsupport::EngineTest {
+ protected:
+  void SetUp() override { Journal().clear(); }
+  // One fixed step per frame.
+  void Steps(int n) { Step(n, 0.02); }
+  // The collapsed journal of one object.
+  static Lines Of(const std::string& label) {
+    Lines mine;
+    for (const auto& l : Journal()) {
+      if (l.rfind(label + ":", 0) == 0) mine.push_back(l);
+    }
+    return physicstest::Collapsed(mine);
+  }
+  static int Count(const std::string& line) {
+    return static_cast<int>(std::count(Journal().begin(), Journal().end(), line));
+  }
+  ContactLog& Log(const char* object) { return *engine().FindByPath(object)->GetComponent<ContactLog>(); }
+};
+
+// A small ball falls through a trigger volume, or onto a solid block.
+std::string FallScene(bool trigger, const std::string& zoneExtra = "", const std::string& ballExtra = "") {
+  return std::string(R"({"objects": [
+    {"name": "Zone", "components": [
+      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": )") + (trigger ? "true" : "false") + R"(},
+      {"type": "ContactLog", "label": "zone")" + zoneExtra + R"(}]},
+    {"name": "Ball", "position": [0, 3, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25},
+      {"type": "ContactLog", "label": "ball")" + ballExtra + R"(}]}]})";
+}
+
+TEST_F(Contacts, TriggerEnterStayExitArriveOnceEachOnBothObjects) {
+  LoadSceneText(FallScene(true));
+  Steps(150);
+  EXPECT_EQ(Of("zone"), (Lines{"zone:Enter(Ball)", "zone:Stay(Ball)", "zone:Exit(Ball)"}));
+  EXPECT_EQ(Of("ball"), (Lines{"ball:Enter(Zone)", "ball:Stay(Zone)", "ball:Exit(Zone)"}));
+  EXPECT_EQ(Count("zone:Enter(Ball)"), 1);
+  EXPECT_EQ(Count("ball:Exit(Zone)"), 1);
+  // Both sides hear each report in the same step, before the next report begins.
+  ASSERT_GE(Journal().size(), 4u);
+  EXPECT_EQ(Journal()[0], "zone:Enter(Ball)");
+  EXPECT_EQ(Journal()[1], "ball:Enter(Zone)");
+  EXPECT_EQ(Journal()[2], "zone:Stay(Ball)");
+  // A trigger pushes nothing: the ball fell straight through.
+  EXPECT_LT(engine().Find("Ball")->transform().position().y, -1.0f);
+}
+
+TEST_F(Contacts, CollisionBeginStayEndCarryTheOtherSideAndContactPoints) {
+  LoadSceneText(FallScene(false));
+  Steps(60);
+  EXPECT_EQ(Of("zone"), (Lines{"zone:Begin(Ball)", "zone:Stay(Ball)"}));
+  EXPECT_EQ(Of("ball"), (Lines{"ball:Begin(Zone)", "ball:Stay(Zone)"}));
+  const ContactLog& ball = Log("Ball");
+  const ContactLog& zone = Log("Zone");
+  auto* ballBody = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
+  EXPECT_EQ(zone.last.rigidbody, ballBody);
+  EXPECT_EQ(ball.last.rigidbody, nullptr);
+  EXPECT_EQ(ball.last.collider, engine().Find("Zone")->GetComponent<platform::Collider>());
+  ASSERT_GE(ball.last.contactCount(), 1);
+  // The normal points away from the other side; the point is on the block's top face.
+  EXPECT_NEAR(ball.last.GetContact(0).normal.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(zone.last.GetContact(0).normal.y, -1.0f, 1e-3f);
+  EXPECT_NEAR(ball.last.GetContact(0).point.y, 1.0f, 0.05f);
+
+  ballBody->velocity = {0, 8, 0};
+  Steps(10);
+  EXPECT_EQ(Of("zone"), (Lines{"zone:Begin(Ball)", "zone:Stay(Ball)", "zone:End(Ball)"}));
+  EXPECT_EQ(Of("ball"), (Lines{"ball:Begin(Zone)", "ball:Stay(Zone)", "ball:End(Zone)"}));
+  EXPECT_EQ(ball.last.contactCount(), 0);
+}
+
+TEST_F(Contacts, DisablingACollidersInItsOwnReportEndsTheContactOnceForBoth) {
+  LoadSceneText(FallScene(true, R"(, "disableColliderOn": "Enter")"));
+  Steps(40);
+  EXPECT_EQ(Journal(), (Lines{"zone:Enter(Ball)", "ball:Enter(Zone)", "zone:Exit(Ball)", "ball:Exit(Zone)"}));
+  // Enabled again while the ball is still inside: a new entry.
+  Journal().clear();
+  Log("Zone").disableColliderOn.clear();
+  engine().Find("Zone")->GetComponent<platform::Collider>()->SetEnabled(true);
+  Steps(1);
+  EXPECT_EQ(Journal(), (Lines{"zone:Enter(Ball)", "ball:Enter(Zone)"}));
+}
+
+TEST_F(Contacts, DeactivatingAnObjectEndsItsContacts) {
+  LoadSceneText(FallScene(false));
+  Steps(60);
+  Journal().clear();
+  engine().Find("Ball")->SetActive(false);
+  Steps(2);
+  // The inactive ball hears nothing; the block hears the end once.
+  EXPECT_EQ(Journal(), (Lines{"zone:End(Ball)"}));
+}
+
+struct DestroyCase {
+  const char* name;
+  const char* zoneExtra;
+  const char* ballExtra;
+};
+
+TEST_F(Contacts, DestroyingAnObjectFromAReportIsSafeAndEndsOnceForTheSurvivor) {
+  const DestroyCase cases[] = {
+      {"block destroys the ball", R"(, "destroyOtherOn": "Begin")", ""},
+      {"ball destroys itself", "", R"(, "destroySelfOn": "Begin")"},
+      {"ball destroys the block", "", R"(, "destroyOtherOn": "Begin")"},
+  };
+  for (const DestroyCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Journal().clear();
+    LoadSceneText(FallScene(false, c.zoneExtra, c.ballExtra));
+    Steps(60);
+    const bool ballGone = engine().Find("Ball") == nullptr;
+    ASSERT_NE(ballGone, engine().Find("Zone") == nullptr);
+    // The destroyed side heard the beginning only; the survivor hears the end exactly once.
+    if (ballGone) {
+      EXPECT_EQ(Of("ball"), (Lines{"ball:Begin(Zone)"}));
+      EXPECT_EQ(Of("zone"), (Lines{"zone:Begin(Ball)", "zone:End(Ball)"}));
+    } else {
+      EXPECT_EQ(Of("zone"), (Lines{"zone:Begin(Ball)"}));
+      EXPECT_EQ(Of("ball"), (Lines{"ball:Begin(Zone)", "ball:End(Zone)"}));
+    }
+  }
+}
+
+}  // namespace
