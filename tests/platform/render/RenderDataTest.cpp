@@ -1,0 +1,199 @@
+// The render components as data, the way game code uses them in headless runs.
+#include <cmath>
+
+#include <glm/geometric.hpp>
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/data/DataError.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Gradient.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/TextLayout.h"
+#include "platform/render/TrailRenderer.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::Camera;
+using platform::MeshRenderer;
+
+bool Close(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) { return glm::length(a - b) < eps; }
+
+class RenderDataTest : public testsupport::EngineTest {};
+
+TEST_F(RenderDataTest, MaterialInstancesAreOwnedPerObject) {
+  temp.Write("materials/Water.json", R"({"shader": "water", "colors": {"WaterColor": [0, 0, 1, 0.8]},
+                                         "textures": {"_BaseMap": "checker"}, "textureOffsets": {"_BaseMap": [0.5, 0]}})");
+  platform::EngineConfig config;
+  config.assetsDir = temp.path();
+  config.dataDir = temp.path() / "data";
+  Restart(config);
+  LoadSceneText(R"({"objects": [
+    {"name": "A", "components": [{"type": "MeshFilter", "mesh": "plane"}, {"type": "MeshRenderer", "material": "materials/Water.json"}]},
+    {"name": "B", "components": [{"type": "MeshFilter", "mesh": "plane"}, {"type": "MeshRenderer", "material": "Water"}]}]})");
+  auto* a = engine().Find("A")->GetComponent<MeshRenderer>();
+  auto* b = engine().Find("B")->GetComponent<MeshRenderer>();
+  ASSERT_EQ(a->sharedMaterialRef(), b->sharedMaterialRef());
+  EXPECT_EQ(a->currentMaterial().queue(), platform::Material::kQueueTransparent);
+  EXPECT_EQ(a->currentMaterial().GetTextureOffset("_BaseMap"), glm::vec2(0.5f, 0.0f));
+
+  a->material().SetColor("WaterColor", {1, 0, 0, 1});
+  a->material().SetTexture("scrollTexture", platform::Texture::Load("waterfall"));
+  a->material().renderQueue = 3800;
+  EXPECT_EQ(a->currentMaterial().GetColor("WaterColor"), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(b->currentMaterial().GetColor("WaterColor"), glm::vec4(0, 0, 1, 0.8f));
+  EXPECT_EQ(b->currentMaterial().GetTexture("scrollTexture"), nullptr);
+  EXPECT_EQ(b->currentMaterial().queue(), platform::Material::kQueueTransparent);
+  EXPECT_EQ(a->sharedMaterial().GetColor("WaterColor"), glm::vec4(0, 0, 1, 0.8f));
+
+  // A new material replaces the instance.
+  a->SetMaterial(b->sharedMaterialRef());
+  EXPECT_EQ(a->currentMaterial().GetColor("WaterColor"), glm::vec4(0, 0, 1, 0.8f));
+}
+
+TEST_F(RenderDataTest, BadRenderDataIsRefusedWithItsField) {
+  struct Case {
+    std::string component;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"type": "MeshFilter", "mesh": "teapot"})", "unknown mesh"},
+      {R"({"type": "MeshRenderer", "material": {"shader": "glass"}})", "unknown shader"},
+      {R"({"type": "MeshRenderer", "material": {"colour": [1, 0, 0]}})", "unknown material key"},
+      {R"({"type": "MeshRenderer", "material": "Missing"})", "no material file"},
+      {R"({"type": "MeshRenderer", "material": {"textures": {"_BaseMap": "../secret.png"}}})", "inside the assets folder"},
+      {R"({"type": "Outline", "mode": "glow"})", "unknown value"},
+      {R"({"type": "TrailRenderer", "colorGradient": []})", "expected an array of colours"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.component);
+    try {
+      LoadSceneText(R"({"objects": [{"name": "Thing", "components": [)" + c.component + "]}]}");
+      ADD_FAILURE() << "loaded";
+    } catch (const platform::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("Thing"), std::string::npos) << e.what();
+    }
+  }
+}
+
+// +X is right, +Y up, +Z forward; a camera turned to look along +X has its right at (0, 0, -1).
+TEST_F(RenderDataTest, CameraRaysFollowTheWorldHandedness) {
+  engine().SetScreenSize(1280, 720);
+  struct Case {
+    glm::vec3 euler;
+    glm::vec2 screen;
+    glm::vec3 direction;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {640, 360}, {0, 0, 1}},
+      {{0, 90, 0}, {640, 360}, {1, 0, 0}},
+      {{0, 0, 0}, {1280, 360}, glm::normalize(glm::vec3(std::tan(glm::radians(30.0f)) * 16 / 9, 0, 1))},
+      {{0, 90, 0}, {1280, 360}, glm::normalize(glm::vec3(1, 0, -std::tan(glm::radians(30.0f)) * 16 / 9))},
+      {{0, 0, 0}, {640, 720}, glm::normalize(glm::vec3(0, std::tan(glm::radians(30.0f)), 1))},
+  };
+  auto& cam = engine().CreateObject("Camera").AddComponent<Camera>();
+  cam.gameObject().tag = "MainCamera";
+  cam.transform().SetPosition({1, 2, 3});
+  ASSERT_EQ(Camera::main(), &cam);
+  for (const Case& c : cases) {
+    cam.transform().SetEulerAngles(c.euler);
+    const platform::Ray r = cam.ScreenPointToRay(c.screen);
+    EXPECT_TRUE(Close(r.direction, c.direction)) << r.direction.x << " " << r.direction.y << " " << r.direction.z;
+    EXPECT_NEAR(glm::length(r.origin - glm::vec3(1, 2, 3)), cam.nearClipPlane / glm::dot(r.direction, cam.transform().forward()), 1e-3f);
+    // The point the ray passes through projects back onto the same pixel.
+    const glm::vec3 back = cam.WorldToScreenPoint(r.GetPoint(7.0f));
+    EXPECT_NEAR(back.x, c.screen.x, 0.05f);
+    EXPECT_NEAR(back.y, c.screen.y, 0.05f);
+  }
+  cam.transform().SetEulerAngles({0, 90, 0});
+  EXPECT_TRUE(Close(cam.transform().right(), {0, 0, -1}));
+}
+
+TEST_F(RenderDataTest, ParticlesBurstFadeAndClear) {
+  LoadSceneText(R"({"objects": [{"name": "Puff", "components": [{"type": "ParticleSystem", "burstCount": 12,
+                   "startLifetime": 0.5, "playOnAwake": false}]}]})");
+  auto* ps = engine().Find("Puff")->GetComponent<platform::ParticleSystem>();
+  Step(1);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->Play();
+  EXPECT_EQ(ps->particleCount(), 12);
+  EXPECT_TRUE(ps->isPlaying());
+  ps->Clear();
+  ps->Play();
+  EXPECT_EQ(ps->particleCount(), 12);
+  RunFor(0.7);
+  EXPECT_EQ(ps->particleCount(), 0);
+  EXPECT_TRUE(ps->isPlaying());
+  RunFor(0.4);
+  EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(RenderDataTest, TrailKeepsPointsForItsTimeAndHidesWithMaterialAlpha) {
+  LoadSceneText(R"({"objects": [{"name": "Runner", "components": [{"type": "TrailRenderer", "time": 0.5,
+                   "colorGradient": [[1, 0, 0, 1], [0, 0, 1, 1]]}]}]})");
+  auto* go = engine().Find("Runner");
+  auto* trail = go->GetComponent<platform::TrailRenderer>();
+  for (int i = 0; i < 60; ++i) {
+    go->transform().Translate({0.2f, 0, 0});
+    Step(1);
+  }
+  // 0.5 s at 60 frames a second, one point a frame.
+  EXPECT_NEAR(static_cast<int>(trail->points().size()), 31, 1);
+  EXPECT_EQ(trail->colorGradient.Evaluate(0.5f), glm::vec4(0.5f, 0, 0.5f, 1));
+  const glm::vec4 c = trail->material().GetColor();
+  trail->material().SetColor(glm::vec4(glm::vec3(c), 0.0f));
+  EXPECT_EQ(trail->currentMaterial().GetColor().a, 0.0f);
+  trail->time = 0.0f;
+  Step(1);
+  EXPECT_TRUE(trail->points().empty());
+}
+
+TEST_F(RenderDataTest, LinePointsInLocalOrWorldSpace) {
+  auto& o = engine().CreateObject("Player");
+  o.transform().SetPosition({10, 0, 0});
+  o.transform().SetEulerAngles({0, 90, 0});
+  auto& line = o.AddComponent<platform::LineRenderer>();
+  line.SetPositionCount(2);
+  line.SetPosition(1, {0, 0, 2});
+  line.SetPosition(5, {9, 9, 9});
+  EXPECT_EQ(line.positionCount(), 2);
+  line.useWorldSpace = false;
+  EXPECT_TRUE(Close(line.WorldPositions()[1], {12, 0, 0}));
+  line.useWorldSpace = true;
+  EXPECT_TRUE(Close(line.WorldPositions()[1], {0, 0, 2}));
+}
+
+// Every triangle of every built-in shape winds the same way round its normals, so culling
+// and outline hulls work on all of them.
+TEST(MeshTest, BuiltInShapesWindConsistentlyWithTheirNormals) {
+  for (const std::string& name : platform::Mesh::BuiltInNames()) {
+    SCOPED_TRACE(name);
+    const auto mesh = platform::Mesh::Get(name);
+    ASSERT_TRUE(mesh);
+    ASSERT_EQ(mesh->indices().size() % 3, 0u);
+    int wrong = 0;
+    for (std::size_t i = 0; i < mesh->indices().size(); i += 3) {
+      const auto& a = mesh->vertices()[mesh->indices()[i]];
+      const auto& b = mesh->vertices()[mesh->indices()[i + 1]];
+      const auto& c = mesh->vertices()[mesh->indices()[i + 2]];
+      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+      if (glm::length(n) < 1e-9f) continue;
+      if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+TEST(TextLayoutTest, Utf8DecodesAndMarksBrokenBytes) {
+  EXPECT_EQ(platform::DecodeUtf8("Aé€"), std::u32string(U"Aé€"));
+  EXPECT_EQ(platform::DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD"));
+  EXPECT_EQ(platform::DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFDb"));
+}
+
+}  // namespace

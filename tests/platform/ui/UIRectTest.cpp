@@ -1,0 +1,100 @@
+// Layout of UI rectangles on screen and world canvases, and which element a pointer hits.
+#include <gtest/gtest.h>
+
+#include "platform/core/Engine.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/UIRect.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::Canvas;
+using platform::UIRect;
+
+class UIRectTest : public testsupport::EngineTest {
+ protected:
+  UIRect& Element(const std::string& rect, const std::string& canvas = R"({"type": "Canvas"})") {
+    LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [)" + canvas + R"(], "children": [
+        {"name": "E", "components": [{"type": "UIRect", )" + rect + "}]}]}]}");
+    return *engine().FindByPath("Canvas/E")->GetComponent<UIRect>();
+  }
+};
+
+TEST_F(UIRectTest, AnchorsPivotAndSizePlaceTheRectangleOnScreen) {
+  struct Case {
+    const char* rect;
+    glm::vec2 screen;
+    platform::Rect expected;  // screen pixels, origin bottom left
+  };
+  const Case cases[] = {
+      // Centred 200x100 at 1920x1080: one reference unit per pixel.
+      {R"("sizeDelta": [200, 100])", {1920, 1080}, {{860, 490}, {1060, 590}}},
+      // The same at 1280x720 scales by 2/3.
+      {R"("sizeDelta": [300, 150])", {1280, 720}, {{540, 310}, {740, 410}}},
+      // Top right corner, pivot in the corner, 30 units in.
+      {R"("anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1], "anchoredPosition": [-30, -30], "sizeDelta": [300, 150])",
+       {1920, 1080}, {{1590, 900}, {1890, 1050}}},
+      // Stretched over the bottom half with a 10 unit margin.
+      {R"("anchorMin": [0, 0], "anchorMax": [1, 0.5], "sizeDelta": [-20, -20])", {1920, 1080}, {{10, 10}, {1910, 530}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rect);
+    UIRect& r = Element(c.rect);
+    const platform::Rect got = r.ScreenRect(c.screen);
+    EXPECT_NEAR(got.min.x, c.expected.min.x, 0.01f);
+    EXPECT_NEAR(got.min.y, c.expected.min.y, 0.01f);
+    EXPECT_NEAR(got.max.x, c.expected.max.x, 0.01f);
+    EXPECT_NEAR(got.max.y, c.expected.max.y, 0.01f);
+  }
+}
+
+TEST_F(UIRectTest, ScaleFollowsTheScreenBetweenWidthAndHeight) {
+  Canvas c;
+  EXPECT_FLOAT_EQ(c.ScaleFactor({1920, 1080}), 1.0f);
+  EXPECT_FLOAT_EQ(c.ScaleFactor({960, 540}), 0.5f);
+  // A tall phone screen: the geometric mean of the width and height ratios.
+  EXPECT_NEAR(c.ScaleFactor({1080, 2340}), std::sqrt((1080.0f / 1920) * (2340.0f / 1080)), 1e-5f);
+  c.matchWidthOrHeight = 0.0f;
+  EXPECT_NEAR(c.ScaleFactor({1080, 2340}), 1080.0f / 1920, 1e-5f);
+}
+
+TEST_F(UIRectTest, ChildrenLayOutInsideTheirParentAndItsScale) {
+  LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "scale": [0.5, 0.5, 1], "components": [{"type": "UIRect", "sizeDelta": [800, 400]}], "children": [
+        {"name": "Corner", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                            "sizeDelta": [100, 100]}]}]}]}]})");
+  const auto* corner = engine().FindByPath("Canvas/Panel/Corner")->GetComponent<UIRect>();
+  const platform::Rect r = corner->ScreenRect({1920, 1080});
+  // The panel, halved about its centre, spans 760..1160 x 440..640.
+  EXPECT_NEAR(r.min.x, 760.0f, 0.01f);
+  EXPECT_NEAR(r.min.y, 440.0f, 0.01f);
+  EXPECT_NEAR(r.max.x, 810.0f, 0.01f);
+  EXPECT_NEAR(r.max.y, 490.0f, 0.01f);
+}
+
+TEST_F(UIRectTest, WorldCanvasUsesItsOwnUnits) {
+  UIRect& r = Element(R"("sizeDelta": [2, 1])", R"({"type": "Canvas", "renderMode": "world"}, {"type": "UIRect", "sizeDelta": [4, 4]})");
+  const platform::Rect got = r.ScreenRect({1280, 720});
+  EXPECT_NEAR(got.min.x, -1.0f, 1e-5f);
+  EXPECT_NEAR(got.max.y, 0.5f, 1e-5f);
+}
+
+TEST_F(UIRectTest, RaycastFindsTheTopmostGraphicFirst) {
+  engine().SetScreenSize(1920, 1080);
+  LoadSceneText(R"({"objects": [
+    {"name": "Low", "components": [{"type": "Canvas", "sortingOrder": 0}], "children": [
+      {"name": "Back", "components": [{"type": "UIRect", "sizeDelta": [400, 400]}, {"type": "Image"}]},
+      {"name": "Front", "components": [{"type": "UIRect", "sizeDelta": [200, 200]}, {"type": "Image"}]},
+      {"name": "Ghost", "components": [{"type": "UIRect", "sizeDelta": [200, 200]}, {"type": "Image", "raycastTarget": false}]}]},
+    {"name": "High", "components": [{"type": "Canvas", "sortingOrder": 5}], "children": [
+      {"name": "Hidden", "active": false, "components": [{"type": "UIRect", "sizeDelta": [900, 900]}, {"type": "Image"}]}]}]})");
+  const auto hits = Canvas::RaycastAll(engine(), {960, 540});
+  ASSERT_EQ(hits.size(), 2u);
+  EXPECT_EQ(hits[0]->gameObject().name, "Front");
+  EXPECT_EQ(hits[1]->gameObject().name, "Back");
+  EXPECT_EQ(Canvas::RaycastAll(engine(), {960 + 150, 540}).size(), 1u);
+  EXPECT_TRUE(Canvas::RaycastAll(engine(), {10, 10}).empty());
+}
+
+}  // namespace
