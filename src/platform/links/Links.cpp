@@ -1,6 +1,5 @@
 #include "platform/links/Links.h"
 
-#include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>

@@ -50,7 +50,9 @@ void Joystick::Process(glm::vec2 raw) {
   input_ = magnitude > deadZone && magnitude > 0.0f ? (magnitude > 1.0f ? raw / magnitude : raw) : glm::vec2(0.0f);
   UIRect* bg = background.get();
   if (UIRect* h = handle.get(); h && bg) {
-    const float radius = bg->Size(Canvas::ScreenSize(*gameObject().engine())).x * 0.5f;
+    // The handle's position counts in the background's own units, before its scale.
+    const UIRect::Placement p = bg->Place(Canvas::ScreenSize(*gameObject().engine()));
+    const float radius = p.scale.x != 0.0f ? p.rect.size().x / p.scale.x * 0.5f : 0.0f;
     h->anchoredPosition = input_ * radius * handleRange;
   }
 }
@@ -68,8 +70,14 @@ glm::vec2 Joystick::BackgroundCenter() const {
 float Joystick::BackgroundScale() const {
   const UIRect* bg = background.get();
   if (!bg) return 1.0f;
-  const float units = bg->Size(Canvas::ScreenSize(*gameObject().engine())).x;
-  return units > 0.0f ? bg->ScreenRect().size().x / units : 1.0f;
+  // Screen pixels per unit of the background's anchored position: the canvas scale times the
+  // scales of the objects above the background.
+  const UIRect::Placement p = bg->Place(Canvas::ScreenSize(*gameObject().engine()));
+  const float own = bg->transform().localScale().x;
+  const Canvas* cv = bg->canvas();
+  const float factor = cv && cv->renderMode == Canvas::RenderMode::Screen ? cv->ScaleFactor() : 1.0f;
+  const float s = own != 0.0f ? factor * p.scale.x / own : 0.0f;
+  return s > 0.0f ? s : 1.0f;
 }
 
 void Joystick::ProcessPointer(glm::vec2 screenPoint) {

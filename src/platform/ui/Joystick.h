@@ -54,7 +54,7 @@ class Joystick : public Component, public PointerTarget {
   void Process(glm::vec2 raw);
   void ProcessPointer(glm::vec2 screenPoint);
   void Release();
-  // Screen pixels per canvas unit at the background, and its centre in screen pixels.
+  // Screen pixels per unit of the background's anchored position, and its centre in screen pixels.
   float BackgroundScale() const;
   glm::vec2 BackgroundCenter() const;
   float BackgroundRadius() const;  // screen pixels

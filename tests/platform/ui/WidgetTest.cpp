@@ -1,0 +1,238 @@
+// Buttons, toggles, sliders and joysticks on a screen canvas, pressed through the same pointer
+// and keyboard paths a player (or a script) uses.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "Probe.h"
+#include "platform/core/Engine.h"
+#include "platform/input/InputSystem.h"
+#include "platform/runner/Runner.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/DynamicJoystick.h"
+#include "platform/ui/FixedJoystick.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/UIRect.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using platform::InputSystem;
+using uitest::Probe;
+
+class WidgetTest : public testsupport::EngineTest {
+ protected:
+  void SetUp() override {
+    LoadSceneFile(TC_TEST_DIR "/widgets.json");
+    probe = engine().Find("Probe")->GetComponent<Probe>();
+    Step(1);
+  }
+  InputSystem& input() { return engine().System<InputSystem>(); }
+  platform::UIRect& RectOf(const char* path) { return *engine().FindByPath(path)->GetComponent<platform::UIRect>(); }
+  glm::vec2 Centre(const char* path) { return RectOf(path).ScreenRect().center(); }
+  std::string Command(const std::string& name, const nlohmann::json& body) {
+    return platform::RunnerExtensions::Commands().at(name)(engine(), body);
+  }
+  void Tap(glm::vec2 p) {
+    ASSERT_EQ(Command("tap", {p.x, p.y}), "");
+    Step(2);
+  }
+  template <class T>
+  T& Widget(const char* path) {
+    return *engine().FindByPath(path)->GetComponent<T>();
+  }
+
+  Probe* probe = nullptr;
+};
+
+TEST_F(WidgetTest, ATapCallsTheBoundOperationOfAUsableButtonOnly) {
+  struct Case {
+    const char* path;
+    int clicks;
+  };
+  // Unusable, inside a group that turns interaction off, or under another element: no call.
+  // A press on a child element reaches the button it belongs to.
+  for (const Case& c : {Case{"Canvas/Play", 1}, Case{"Canvas/Locked", 0}, Case{"Canvas/Faded/Inner", 0},
+                        Case{"Canvas/Hidden", 0}, Case{"Canvas/Cover/Lid", 1}}) {
+    probe->clicks = 0;
+    Tap(Centre(c.path));
+    EXPECT_EQ(probe->clicks, c.clicks) << c.path;
+  }
+  // Usable again: the next tap counts.
+  probe->clicks = 0;
+  Widget<platform::Button>("Canvas/Locked").interactable = true;
+  Tap(Centre("Canvas/Locked"));
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+TEST_F(WidgetTest, AClickNeedsThePressAndTheReleaseOnTheButton) {
+  const glm::vec2 play = Centre("Canvas/Play");
+  ASSERT_EQ(Command("drag", {{play.x, play.y}, {play.x + 400, play.y}, 0.1}), "");
+  Step(12);
+  EXPECT_EQ(probe->clicks, 0);
+  ASSERT_EQ(Command("drag", {{play.x, play.y}, {play.x + 20, play.y}, 0.1}), "");
+  Step(12);
+  EXPECT_EQ(probe->clicks, 1);
+  // Pressed elsewhere and released on the button: not a click either.
+  ASSERT_EQ(Command("drag", {{play.x + 400, play.y}, {play.x, play.y}, 0.1}), "");
+  Step(12);
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+TEST_F(WidgetTest, ASliderDragCallsItsOperationWithEachNewValue) {
+  auto& slider = Widget<platform::Slider>("Canvas/Volume");
+  EXPECT_FLOAT_EQ(slider.value, 5.0f);
+  const platform::Rect track = RectOf("Canvas/Volume/Slide Area").ScreenRect();
+  const float y = track.center().y;
+  // From 20 % to the far right: whole numbers only, each change once.
+  ASSERT_EQ(Command("drag", {{track.min.x + 0.2f * track.size().x, y}, {track.max.x + 50, y}, 0.2}), "");
+  Step(20);
+  ASSERT_FALSE(probe->values.empty());
+  EXPECT_EQ(probe->values.front(), 2.0f);
+  EXPECT_EQ(probe->values.back(), 10.0f);
+  for (std::size_t i = 0; i < probe->values.size(); ++i) {
+    EXPECT_EQ(probe->values[i], std::round(probe->values[i]));
+    if (i > 0) {
+      EXPECT_GT(probe->values[i], probe->values[i - 1]);
+    }
+  }
+  EXPECT_FLOAT_EQ(slider.value, 10.0f);
+  EXPECT_FLOAT_EQ(RectOf("Canvas/Volume/Fill Area/Fill").anchorMax.x, 1.0f);
+  EXPECT_FLOAT_EQ(RectOf("Canvas/Volume/Slide Area/Handle").anchorMin.x, 1.0f);
+  // Set from code: clamped, and only a change notifies.
+  probe->values.clear();
+  slider.SetValue(42.0f);
+  slider.SetValue(3.4f);
+  slider.SetValueWithoutNotify(6.0f);
+  EXPECT_EQ(probe->values, (std::vector<float>{3.0f}));
+  EXPECT_FLOAT_EQ(slider.value, 6.0f);
+}
+
+TEST_F(WidgetTest, AToggleFlipsAndPassesItsValueOrItsOwnArgument) {
+  auto& toggle = Widget<platform::Toggle>("Canvas/Sound");
+  platform::GameObject* check = engine().FindByPath("Canvas/Sound/Check");
+  Tap(Centre("Canvas/Sound"));
+  EXPECT_FALSE(toggle.isOn);
+  EXPECT_FALSE(check->activeSelf());
+  EXPECT_EQ(probe->flags, std::vector<bool>{false});
+  EXPECT_EQ(probe->values, std::vector<float>{7.5f});
+  Tap(Centre("Canvas/Sound"));
+  EXPECT_TRUE(toggle.isOn);
+  EXPECT_TRUE(check->activeSelf());
+  toggle.SetIsOnWithoutNotify(false);
+  toggle.interactable = false;
+  Tap(Centre("Canvas/Sound"));
+  EXPECT_FALSE(toggle.isOn);
+  EXPECT_EQ(probe->flags, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WidgetTest, JoystickDeadZoneAndSnapping) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  struct Case {
+    glm::vec2 raw;
+    bool snap;
+    platform::Joystick::AxisOptions axes;
+    glm::vec2 expected;
+  };
+  using A = platform::Joystick::AxisOptions;
+  const Case cases[] = {
+      {{0.1f, 0.1f}, false, A::Both, {0, 0}},           // inside the dead zone of 0.2
+      {{0.3f, 0.0f}, false, A::Both, {0.3f, 0}},
+      {{3.0f, 4.0f}, false, A::Both, {0.6f, 0.8f}},     // at most one radius long
+      {{0.5f, 0.1f}, true, A::Both, {1, 0}},            // within 22.5 degrees of horizontal
+      {{0.5f, 0.5f}, true, A::Both, {1, 1}},            // diagonal
+      {{-0.1f, -0.6f}, true, A::Both, {0, -1}},         // near vertical
+      {{0.5f, 0.5f}, false, A::Horizontal, {0.5f, 0}},
+      {{0.05f, 0.5f}, true, A::Vertical, {0, 1}},
+  };
+  for (const Case& c : cases) {
+    joy.snapX = joy.snapY = c.snap;
+    joy.axisOptions = c.axes;
+    joy.SetScriptedInput(c.raw);
+    EXPECT_NEAR(joy.Horizontal(), c.expected.x, 1e-5f) << c.raw.x << "," << c.raw.y;
+    EXPECT_NEAR(joy.Vertical(), c.expected.y, 1e-5f) << c.raw.x << "," << c.raw.y;
+  }
+}
+
+TEST_F(WidgetTest, AFingerOnTheFixedJoystickSteersAndMovesTheHandle) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  const platform::Rect bg = RectOf("Canvas/Fixed/Background").ScreenRect();
+  const glm::vec2 c = bg.center();
+  const float r = bg.size().x / 2;
+  input().SimulatePointerDown(c);
+  input().SimulatePointerMove(c + glm::vec2(0.5f * r, 0));
+  Step(2);
+  EXPECT_NEAR(joy.Horizontal(), 0.5f, 1e-3f);
+  EXPECT_NEAR(joy.Vertical(), 0.0f, 1e-3f);
+  // The handle sits half a radius out, in the background's own units.
+  EXPECT_NEAR(RectOf("Canvas/Fixed/Background/Handle").anchoredPosition.x, 75.0f, 0.1f);
+  input().SimulatePointerMove(c + glm::vec2(0, -3 * r));
+  Step(1);
+  EXPECT_NEAR(joy.Vertical(), -1.0f, 1e-3f);
+  input().SimulatePointerUp(c);
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  EXPECT_EQ(RectOf("Canvas/Fixed/Background/Handle").anchoredPosition, glm::vec2(0.0f));
+}
+
+TEST_F(WidgetTest, TheDynamicJoystickAppearsWhereTheTouchBegins) {
+  engine().Find("Canvas")->transform().Find("Fixed")->gameObject().SetActive(false);
+  engine().FindByPath("Canvas/Dynamic")->SetActive(true);
+  Step(1);
+  auto& joy = Widget<platform::DynamicJoystick>("Canvas/Dynamic");
+  platform::GameObject* bg = engine().FindByPath("Canvas/Dynamic/Background");
+  EXPECT_FALSE(bg->activeSelf());
+  EXPECT_EQ(platform::Joystick::InUse(engine()), &joy);
+
+  const glm::vec2 touch(1000, 200);
+  input().SimulatePointerDown(touch);
+  Step(1);
+  EXPECT_TRUE(bg->activeSelf());
+  EXPECT_NEAR(RectOf("Canvas/Dynamic/Background").ScreenRect().center().x, touch.x, 0.01f);
+  EXPECT_NEAR(RectOf("Canvas/Dynamic/Background").ScreenRect().center().y, touch.y, 0.01f);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  // Pulled two radii up: the stick follows so the finger stays one radius (the threshold) away.
+  const float r = RectOf("Canvas/Dynamic/Background").ScreenRect().size().x / 2;
+  input().SimulatePointerMove(touch + glm::vec2(0, 2 * r));
+  Step(1);
+  EXPECT_NEAR(joy.Vertical(), 1.0f, 1e-3f);
+  EXPECT_NEAR(RectOf("Canvas/Dynamic/Background").ScreenRect().center().y, touch.y + r, 0.01f);
+  input().SimulatePointerUp(touch);
+  Step(1);
+  EXPECT_FALSE(bg->activeSelf());
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  // A press outside the touch zone does nothing.
+  input().SimulateTap({100, 600});
+  Step(2);
+  EXPECT_FALSE(bg->activeSelf());
+}
+
+TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  input().SimulateKey("d", true);
+  input().SimulateKey("up", true);
+  Step(1);
+  EXPECT_NEAR(joy.Horizontal(), 0.7071f, 1e-3f);
+  EXPECT_NEAR(joy.Vertical(), 0.7071f, 1e-3f);
+  input().SimulateKey("d", false);
+  input().SimulateKey("up", false);
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  EXPECT_EQ(Command("stick", {-1, 0}), "");
+  EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
+  Step(5);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
+  // A key press overrides the script while held, then the script's value is back.
+  input().SimulateKey("s", true);
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Vertical(), -1.0f);
+  input().SimulateKey("s", false);
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
+  EXPECT_EQ(Command("stick", {0, 0}), "");
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  engine().FindByPath("Canvas/Fixed")->SetActive(false);
+  EXPECT_NE(Command("stick", {1, 0}), "");
+}
+
+}  // namespace
