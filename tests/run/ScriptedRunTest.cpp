@@ -1,0 +1,109 @@
+// Whole runs through the game's own command line, headless: the first course climbed to the
+// finish, and a fall into the water after the first checkpoint.
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/runner/Runner.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct Dump {
+  std::vector<json> lines;
+
+  const json& At(const std::string& label) const {
+    for (const json& l : lines) {
+      if (l["label"] == label) return l;
+    }
+    throw std::runtime_error("no dump " + label);
+  }
+  static const json& Component(const json& line, const std::string& path, const std::string& type) {
+    for (const json& o : line["objects"]) {
+      if (o["path"] != path) continue;
+      for (const json& c : o["components"]) {
+        if (c["type"] == type) return c;
+      }
+    }
+    throw std::runtime_error("no " + type + " on " + path);
+  }
+  static json Position(const json& line, const std::string& path) {
+    for (const json& o : line["objects"]) {
+      if (o["path"] == path) return o["position"];
+    }
+    throw std::runtime_error("no object " + path);
+  }
+};
+
+Dump RunScript(const testsupport::TempDir& temp, const std::string& script, double seconds) {
+  const auto dumpFile = temp.path() / (script + ".jsonl");
+  const std::vector<std::string> args = {
+      "--headless",  "--level",   "0", "--script", std::string(TC_TEST_DIR) + "/scripts/" + script + ".json",
+      "--dump",      dumpFile.string(), "--seconds", std::to_string(seconds),
+      "--data-dir",  (temp.path() / "data").string()};
+  platform::RunSession session(platform::ParseCommandLine(args));
+  EXPECT_EQ(platform::RunHeadless(session), 0);
+  Dump dump;
+  std::ifstream in(dumpFile);
+  for (std::string line; std::getline(in, line);) dump.lines.push_back(json::parse(line));
+  return dump;
+}
+
+bool LoggedError(const Dump& dump) {
+  for (const json& l : dump.lines) {
+    for (const json& entry : l["log"]) {
+      if (entry["level"] == "error") return true;
+    }
+  }
+  return false;
+}
+
+TEST(ScriptedRunTest, FirstCourseIsClimbedToTheFinish) {
+  testsupport::TempDir temp;
+  const Dump dump = RunScript(temp, "climb_first_course", 17.0);
+  const json& end = dump.At("exit");
+  EXPECT_EQ(end["scene"], 3);
+  const json& manager = Dump::Component(end, "Manager", "Manager");
+  EXPECT_TRUE(manager["runFinished"].get<bool>());
+  EXPECT_EQ(Dump::Component(end, "PlayerPrefab", "PlayerMov")["numDeaths"], 0);
+  const json& record = Dump::Component(end, "DataManager", "SaveData");
+  EXPECT_EQ(record["levelsData"][0], 2);
+  EXPECT_EQ(record["levelsData"][1], 1);
+  EXPECT_EQ(record["levelsData"][2], 0);
+  EXPECT_LT(record["levelsTime"][0].get<int>(), 20);
+  EXPECT_TRUE(record["levelsSkulls"][0].get<bool>());
+  // Both checkpoints were taken on the way: the respawn point is the second one.
+  EXPECT_NEAR(manager["spawnpoint"][1].get<double>(), 45.5, 1e-3);
+  // The record is changed in memory only.
+  EXPECT_TRUE(end["store"].empty());
+  EXPECT_FALSE(LoggedError(dump));
+}
+
+TEST(ScriptedRunTest, FallIntoTheWaterRespawnsAtTheCheckpoint) {
+  testsupport::TempDir temp;
+  const Dump dump = RunScript(temp, "fall_into_water", 13.0);
+  const json& before = dump.At("checkpoint 1");
+  EXPECT_EQ(Dump::Component(before, "PlayerPrefab", "PlayerMov")["numDeaths"], 0);
+  const json& after = dump.At("respawned");
+  EXPECT_EQ(Dump::Component(after, "PlayerPrefab", "PlayerMov")["numDeaths"], 1);
+  const json& spawn = Dump::Component(after, "Manager", "Manager")["spawnpoint"];
+  const json player = Dump::Position(after, "PlayerPrefab");
+  EXPECT_NEAR(player[0].get<double>(), spawn[0].get<double>(), 0.1);
+  EXPECT_NEAR(player[2].get<double>(), spawn[2].get<double>(), 0.1);
+  EXPECT_NEAR(player[1].get<double>(), spawn[1].get<double>(), 1.0);
+  // The water was sent 20 below the respawn point and climbs again from there.
+  const json& water = Dump::Component(after, "Water", "Water");
+  EXPECT_NEAR(water["targetPos"][1].get<double>(), spawn[1].get<double>() - 20.0, 1e-3);
+  const json late = Dump::Position(dump.At("water below"), "Water");
+  EXPECT_LT(late[1].get<double>(), spawn[1].get<double>() - 15.0);
+  EXPECT_GT(late[1].get<double>(), Dump::Position(after, "Water")[1].get<double>());
+  EXPECT_EQ(Dump::Component(dump.At("exit"), "PlayerPrefab", "PlayerMov")["numDeaths"], 1);
+  EXPECT_FALSE(LoggedError(dump));
+}
+
+}  // namespace
