@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/runner/Runner.h"
 #include "platform/store/Base64.h"
 #include "platform/store/KeyValueStore.h"
 #include "save/SaveData.h"
@@ -261,6 +262,43 @@ TEST_F(SaveDataTest, TheDumpShowsEveryField) {
   EXPECT_EQ(d["skinList"].size(), 29u);
   EXPECT_EQ(d["skinList"][0], true);
   EXPECT_EQ(d["levelsTime"][59], 999);
+}
+
+}  // namespace
+
+namespace {
+
+// The headless runner with --data-dir: a script saves the record and the dump shows the store.
+TEST(SaveDataInRunner, TheDumpShowsTheStoreAsLastFlushed) {
+  platform::Log::SetEcho(false);
+  testsupport::TempDir temp;
+  const fs::path scene = temp.Write("scene.json", kOneRecord);
+  const fs::path script = temp.Write("script.json", R"([
+    {"at": 0.0, "dump": "before"},
+    {"at": 0.1, "set": {"ref": "DataManager", "component": "SaveData", "field": "totalCoins", "value": 42}},
+    {"at": 0.1, "call": {"ref": "DataManager", "component": "SaveData", "method": "Save"}},
+    {"at": 0.2, "set": {"ref": "DataManager", "component": "SaveData", "field": "totalCoins", "value": 43}},
+    {"at": 0.3, "dump": "after"}])");
+  const fs::path dump = temp.path() / "dump.jsonl";
+  const fs::path data = temp.path() / "player";
+  platform::RunnerOptions options = platform::ParseCommandLine(
+      {"--headless", "--assets", temp.path().string(), "--scene-file", scene.string(), "--data-dir", data.string(),
+       "--script", script.string(), "--dump", dump.string(), "--seconds", "0.4"});
+  {
+    platform::RunSession session(options);
+    ASSERT_EQ(platform::RunHeadless(session), 0);
+  }
+  EXPECT_TRUE(fs::exists(data / "store.sqlite3"));
+  std::ifstream in(dump);
+  std::vector<nlohmann::json> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(nlohmann::json::parse(line));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0]["store"], nlohmann::json::object());
+  const nlohmann::json& store = lines[1]["store"];
+  EXPECT_EQ(store["TotalCoins"], 42);
+  EXPECT_EQ(store["BestTime"], 0.0);
+  EXPECT_EQ(store["LevelsTime"], game::StoredArrays::EncodeIntArray(std::vector<int>(60, 999)));
+  EXPECT_EQ(lines[1]["objects"][0]["components"][0]["totalCoins"], 43);
 }
 
 }  // namespace
