@@ -182,7 +182,10 @@ std::shared_ptr<AnimationClip> Parse(const json& j, ReadContext& ctx) {
       if (!track.keys.empty() && time < track.keys.back().time) ctx.Fail("track '" + track.property + "': keys out of order");
       if (!k.contains("v")) ctx.Fail("a key needs \"v\"");
       CheckValue(track.property, k["v"], ctx);
-      track.keys.push_back({time, k["v"]});
+      json value = k["v"];
+      // Colours interpolate as four channels; a key written as [r, g, b] is opaque.
+      if (track.property == "color" && value.size() == 3) value.push_back(1.0f);
+      track.keys.push_back({time, std::move(value)});
       last = std::max(last, time);
     }
     clip->tracks.push_back(std::move(track));
