@@ -2,13 +2,17 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
+#include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ScaledShape.h"
 
 namespace platform {
 
-Rigidbody* Collider::attachedRigidbody() const { return hasObject() ? GetComponent<Rigidbody>() : nullptr; }
+Rigidbody* Collider::attachedRigidbody() const {
+  if (entry_) return entry_->attached;
+  return hasObject() ? GetComponent<Rigidbody>() : nullptr;
+}
 
 bool Collider::ContainsPoint(const glm::vec3& world) const {
   const Transform& t = transform();

@@ -26,16 +26,22 @@ bool CanReceive(const GameObject& o, bool flushing) {
   return o.live() && o.activeInHierarchy() && !(flushing && o.destroyPending());
 }
 
-// Components added by a callback join from the next report on.
+}  // namespace
+
+// Components added by a callback join from the next report on. The copy is kept in a reused
+// list, except when a flush runs inside a callback.
 template <class F>
-void ForEachComponent(GameObject& o, F&& f) {
-  const std::vector<std::shared_ptr<Component>> comps = o.components();
+void ContactReporter::ForEachComponent(GameObject& o, F&& f) {
+  std::vector<std::shared_ptr<Component>> local;
+  std::vector<std::shared_ptr<Component>>& comps = depth_ == 0 ? scratch_ : local;
+  comps.assign(o.components().begin(), o.components().end());
+  ++depth_;
   for (const auto& c : comps) {
     if (c->created()) f(*c);
   }
+  --depth_;
+  comps.clear();
 }
-
-}  // namespace
 
 bool ContactReporter::Pair::operator<(const Pair& o) const {
   return std::tie(idA, idB, trigger) < std::tie(o.idA, o.idB, o.trigger);

@@ -5,6 +5,7 @@
 // deactivated, destroyed) ends its contacts: the other side, and its own object when it is not
 // being destroyed, get one exit/end report, in the next report or just before it is destroyed.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/physics/Collision.h"
@@ -14,6 +15,8 @@ class btDispatcher;
 namespace platform {
 
 class Collider;
+class Component;
+class GameObject;
 
 class ContactReporter {
  public:
@@ -55,6 +58,8 @@ class ContactReporter {
   void DeliverOne(const Event& e, bool toA, Collider* flushed);
   Pair* FindActive(const Pair& key);
   void FillCollision(Collision& out, const Event& e, bool toA) const;
+  template <class F>
+  void ForEachComponent(GameObject& o, F&& f);
 
   std::vector<RawContact> raw_;
   std::vector<Pair> current_;
@@ -65,6 +70,8 @@ class ContactReporter {
   Collision collision_;
   bool reporting_ = false;
   std::size_t cursor_ = 0;  // the event of events_ being delivered
+  std::vector<std::shared_ptr<Component>> scratch_;
+  int depth_ = 0;
 };
 
 }  // namespace platform

@@ -40,7 +40,8 @@ struct AppliedBody {
 
 struct PhysicsEntry {
   GameObject* owner = nullptr;
-  Rigidbody* body = nullptr;  // set for a body entry
+  Rigidbody* body = nullptr;      // set for a body entry
+  Rigidbody* attached = nullptr;  // the body the colliders move with, if any
   bool trigger = false;
   std::vector<AppliedCollider> colliders;  // child i of `compound`
   std::vector<std::unique_ptr<btCollisionShape>> shapes;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
@@ -77,6 +78,7 @@ struct PhysicsWorld::Impl {
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;
   std::vector<Ref<GameObject>> dirty;
+  std::unordered_set<const GameObject*> dirtySet;  // the same objects, to keep the list unique
   std::vector<std::pair<int, PhysicsEntry*>> writeOrder;
   ContactReporter contacts;
   float stepLength = 0.02f;
@@ -101,10 +103,7 @@ struct PhysicsWorld::Impl {
 // --- structure ------------------------------------------------------------------------------
 
 void PhysicsWorld::Impl::MarkDirty(GameObject& owner) {
-  for (const auto& d : dirty) {
-    if (d.get() == &owner) return;
-  }
-  dirty.emplace_back(&owner);
+  if (dirtySet.insert(&owner).second) dirty.emplace_back(&owner);
 }
 
 void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
@@ -152,6 +151,7 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   const Transform& t = owner.transform();
   e->owner = &owner;
   e->body = body;
+  e->attached = body ? body : owner.GetComponent<Rigidbody>();
   e->trigger = trigger;
   e->scale = t.lossyScale();
   e->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders.size()));
@@ -233,6 +233,7 @@ void PhysicsWorld::Impl::RebuildDirty() {
   // Rebuilding may not add more; the list is taken whole.
   std::vector<Ref<GameObject>> todo;
   todo.swap(dirty);
+  dirtySet.clear();
   for (const auto& ref : todo) {
     if (GameObject* o = ref.get()) Rebuild(*o);
   }
@@ -412,6 +413,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (e->body) e->body->entry_ = nullptr;
   }
 }
+
+// A freed object's address may come back for a new one, which must not look dirty already.
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) { impl_->dirtySet.erase(&object); }
 
 void PhysicsWorld::OnSceneLoaded(Engine& engine) { SetGravity(engine.sceneSettings().gravity); }
 

@@ -18,6 +18,7 @@ namespace platform {
 
 class Collider;
 class Engine;
+class GameObject;
 class Rigidbody;
 
 struct RayQuery {
@@ -35,6 +36,7 @@ class PhysicsWorld : public EngineSystem {
 
   void PhysicsStep(Engine& engine, double dt) override;
   void OnSceneLoaded(Engine& engine) override;
+  void OnObjectDestroyed(GameObject& object) override;
 
   glm::vec3 gravity() const;
   void SetGravity(const glm::vec3& gravity);
