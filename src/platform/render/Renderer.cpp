@@ -461,6 +461,13 @@ void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen
 
 namespace {
 
+void Glyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const glm::vec4& c) {
+  for (const GlyphQuad& q : quads) {
+    batch.Quad({{q.min, 0}, q.uvMin, c}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, c}, {{q.max, 0}, q.uvMax, c},
+               {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, c});
+  }
+}
+
 void FilledImage(SpriteBatch& batch, const Image& img, Rect r, const glm::vec4& c) {
   const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
   if (fill <= 0.0f) return;
@@ -520,11 +527,7 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
         c.a *= alpha;
         sprites_->SetTexture(TextureFor(font->texture()));
         const glm::vec2 scale = rect->Place(screen).scale;
-        for (const GlyphQuad& q : LayoutText(text->text, static_cast<float>(text->fontSize) * scale.y, text->alignment,
-                                             text->wrap, r, *font)) {
-          sprites_->Quad({{q.min, 0}, q.uvMin, c}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, c},
-                         {{q.max, 0}, q.uvMax, c}, {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, c});
-        }
+        Glyphs(*sprites_, LayoutText(text->text, static_cast<float>(text->fontSize) * scale.y, text->alignment, text->wrap, r, *font), c);
       }
     }
     cpuMs_ += Seconds(Clock::now() - start) * 1000.0;
@@ -546,10 +549,7 @@ void Renderer::DrawDiagnostics(glm::vec2 screen) {
                  {{r.min.x, r.max.y, 0}, {0, 1}, bg});
   sprites_->SetTexture(TextureFor(font->texture()));
   const glm::vec4 fg(1.0f, 1.0f, 0.6f, 1.0f);
-  for (const GlyphQuad& q : LayoutText(diagnostics_, size, Text::Alignment::MiddleCenter, false, r, *font)) {
-    sprites_->Quad({{q.min, 0}, q.uvMin, fg}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, fg}, {{q.max, 0}, q.uvMax, fg},
-                   {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, fg});
-  }
+  Glyphs(*sprites_, LayoutText(diagnostics_, size, Text::Alignment::MiddleCenter, false, r, *font), fg);
   sprites_->Flush();
 }
 

@@ -11,7 +11,7 @@ std::u32string DecodeUtf8(const std::string& text) {
   for (std::size_t i = 0; i < n;) {
     const unsigned char c = s[i];
     int extra = c < 0x80 ? 0 : (c >> 5) == 0x6 ? 1 : (c >> 4) == 0xE ? 2 : (c >> 3) == 0x1E ? 3 : -1;
-    if (extra < 0 || i + extra >= n + (extra == 0 ? 1 : 0)) {
+    if (extra < 0) {
       out.push_back(U'\uFFFD');
       ++i;
       continue;

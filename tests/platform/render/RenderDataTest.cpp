@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Gradient.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
@@ -190,10 +191,22 @@ TEST(MeshTest, BuiltInShapesWindConsistentlyWithTheirNormals) {
   }
 }
 
+TEST(FrameStatsTest, ReadOutSmoothsSingleSpikes) {
+  platform::FrameStats stats;
+  for (int i = 0; i < 200; ++i) stats.AddFrame(1.0 / 60.0);
+  EXPECT_EQ(stats.Text(), "16.7 ms  60 fps");
+  stats.AddFrame(0.5);
+  EXPECT_LT(stats.milliseconds(), 70.0);
+  EXPECT_GT(stats.milliseconds(), 16.7);
+  stats.AddFrame(-1.0);
+  EXPECT_GT(stats.framesPerSecond(), 10.0);
+}
+
 TEST(TextLayoutTest, Utf8DecodesAndMarksBrokenBytes) {
   EXPECT_EQ(platform::DecodeUtf8("Aé€"), std::u32string(U"Aé€"));
   EXPECT_EQ(platform::DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD"));
   EXPECT_EQ(platform::DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFDb"));
+  EXPECT_EQ(platform::DecodeUtf8("\xE2\x82"), std::u32string(U"\uFFFD\uFFFD"));
 }
 
 }  // namespace
