@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
+#include "platform/physics/Physics.h"
 
 namespace platform {
 
@@ -73,6 +74,11 @@ Ray Camera::ViewportPointToRay(glm::vec2 viewportPoint) const {
   r.origin = glm::vec3(nearPoint);
   r.direction = glm::normalize(glm::vec3(farPoint) - glm::vec3(nearPoint));
   return r;
+}
+
+bool Camera::RaycastFromScreen(glm::vec2 screenPoint, RaycastHit& hit, float maxDistance, std::uint32_t layerMask) const {
+  const Ray r = ScreenPointToRay(screenPoint);
+  return Physics::Raycast(r.origin, r.direction, hit, maxDistance, layerMask);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {

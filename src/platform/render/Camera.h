@@ -3,12 +3,17 @@
 // world is left-handed: a camera looking along +X has its right at (0, 0, -1)).
 // Screen points are in pixels with the origin at the bottom left of the screen; viewport
 // points run 0..1 over the screen the same way.
+#include <cstdint>
+#include <limits>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/physics/RaycastHit.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/Layers.h"
 
 namespace platform {
 
@@ -44,6 +49,10 @@ class Camera : public Component {
   // The ray from the camera through a screen point, for the physics layer's ray query.
   Ray ScreenPointToRay(glm::vec2 screenPoint) const;
   Ray ViewportPointToRay(glm::vec2 viewportPoint) const;
+  // The physics layer's default ray query along ScreenPointToRay (a tap on the world).
+  bool RaycastFromScreen(glm::vec2 screenPoint, RaycastHit& hit,
+                         float maxDistance = std::numeric_limits<float>::infinity(),
+                         std::uint32_t layerMask = Layers::kDefaultRaycastMask) const;
   glm::vec2 ScreenToViewportPoint(glm::vec2 screenPoint) const;
   glm::vec2 ViewportToScreenPoint(glm::vec2 viewportPoint) const;
   // x, y in screen pixels; z is the distance in front of the camera.

@@ -116,6 +116,24 @@ TEST_F(RenderDataTest, CameraRaysFollowTheWorldHandedness) {
   EXPECT_TRUE(Close(cam.transform().right(), {0, 0, -1}));
 }
 
+// A tap's ray from the main camera finds the object under the pointer.
+TEST_F(RenderDataTest, ScreenRayHitsTheColliderUnderThePoint) {
+  engine().SetScreenSize(1280, 720);
+  LoadSceneText(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Node", "position": [3, 0, 0], "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]})");
+  Step(1);
+  Camera* cam = Camera::main();
+  ASSERT_TRUE(cam);
+  const glm::vec3 onScreen = cam->WorldToScreenPoint({3, 0, 0});
+  EXPECT_GT(onScreen.x, 640.0f);
+  platform::RaycastHit hit;
+  ASSERT_TRUE(cam->RaycastFromScreen(glm::vec2(onScreen), hit));
+  EXPECT_EQ(hit.gameObject()->name, "Node");
+  EXPECT_NEAR(hit.distance, glm::length(glm::vec3(3, 0, 0) - glm::vec3(0, 0, -10)) - 0.5f - cam->nearClipPlane, 0.3f);
+  EXPECT_FALSE(cam->RaycastFromScreen({640, 360}, hit));
+}
+
 TEST_F(RenderDataTest, ParticlesBurstFadeAndClear) {
   LoadSceneText(R"({"objects": [{"name": "Puff", "components": [{"type": "ParticleSystem", "burstCount": 12,
                    "startLifetime": 0.5, "playOnAwake": false}]}]})");
