@@ -120,12 +120,14 @@ Joystick* Joystick::InUse(Engine& engine) {
   return best;
 }
 
-void Joystick::SteerFromKeyboard(Engine& engine, const InputSystem& input) {
+void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input) {
   Joystick* j = InUse(engine);
   if (!j || j->finger_) return;
   auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };
-  const glm::vec2 dir(float(held("d", "right")) - float(held("a", "left")),
-                      float(held("w", "up")) - float(held("s", "down")));
+  glm::vec2 dir(float(held("d", "right")) - float(held("a", "left")), float(held("w", "up")) - float(held("s", "down")));
+  if (dir == glm::vec2(0.0f)) {
+    if (const Gamepad* pad = input.currentGamepad()) dir = pad->leftStick;
+  }
   if (dir != glm::vec2(0.0f)) {
     if (!j->keyboard_) j->OnKeyboardSteer(true);
     j->keyboard_ = true;

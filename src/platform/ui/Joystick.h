@@ -2,8 +2,8 @@
 // An on-screen stick. A press on it and the drag that follows give a direction: the offset from
 // the background's centre in units of its radius, zero inside the dead zone and at most 1 long,
 // restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
-// follows within `handleRange` radii. On desktop WASD and the arrow keys steer the joystick in
-// use as a finger would, while no finger is on it.
+// follows within `handleRange` radii. On desktop WASD and the arrow keys (or else a controller's
+// left stick) steer the joystick in use as a finger would, while no finger is on it.
 #include <glm/vec2.hpp>
 
 #include "platform/data/ValueCodec.h"
@@ -39,8 +39,9 @@ class Joystick : public Component, public PointerTarget {
   void SetAnchoredPosition(glm::vec2 position);
   // The joystick that is showing and enabled (the most recently shown one when several are).
   static Joystick* InUse(Engine& engine);
-  // WASD / arrows: called by the UI event system once the pointer has been routed.
-  static void SteerFromKeyboard(Engine& engine, const InputSystem& input);
+  // WASD / arrows / a controller's left stick: called by the UI event system once the pointer
+  // has been routed.
+  static void SteerFromDevices(Engine& engine, const InputSystem& input);
 
   void OnCreate() override;
   void OnEnable() override;
@@ -59,7 +60,7 @@ class Joystick : public Component, public PointerTarget {
   glm::vec2 BackgroundCenter() const;
   float BackgroundRadius() const;  // screen pixels
   bool fingerDown() const { return finger_; }
-  // Keyboard steering began (true) or ended (false).
+  // Steering by keys or controller began (true) or ended (false).
   virtual void OnKeyboardSteer(bool) {}
 
  private:

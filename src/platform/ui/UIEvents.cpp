@@ -49,7 +49,7 @@ void UIEvents::BeforeFrame(Engine& engine) {
     pressed_.Reset();
     target->OnPointerUp({p.position, p.pressPosition, TargetAt(p.position) == target});
   }
-  Joystick::SteerFromKeyboard(engine, input_);
+  Joystick::SteerFromDevices(engine, input_);
 }
 
 }  // namespace platform
