@@ -1,7 +1,8 @@
 #pragma once
 // One Bullet collision object and the colliders it stands for (module-internal). A body entry
-// holds the solid colliders of a Rigidbody's object as children of one compound shape; every
-// other collider (triggers, colliders without a body) has an entry of its own.
+// holds the solid colliders of a Rigidbody's object as children of one compound shape (or the
+// one collider's shape itself when it sits at the centre); every other collider (triggers,
+// colliders without a body) has an entry of its own.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,10 +44,11 @@ struct PhysicsEntry {
   Rigidbody* body = nullptr;      // set for a body entry
   Rigidbody* attached = nullptr;  // the body the colliders move with, if any
   bool trigger = false;
-  std::vector<AppliedCollider> colliders;  // child i of `compound`
+  std::vector<AppliedCollider> colliders;  // child i of `compound`, or the one shape
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body with no solid collider
+  btCollisionShape* shape = nullptr;         // the one Bullet sees
   std::unique_ptr<btRigidBody> object;
   glm::vec3 scale{1.0f};
   std::uint64_t syncedChange = 0;

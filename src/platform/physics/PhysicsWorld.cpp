@@ -88,6 +88,7 @@ struct PhysicsWorld::Impl {
   void RemoveEntries(GameObject& owner);
   void Rebuild(GameObject& owner);
   PhysicsEntry& MakeEntry(GameObject& owner, Rigidbody* body, const std::vector<Collider*>& colliders, bool trigger);
+  void EnableSweeps(btRigidBody& o, btCollisionShape& shape);
   void DetectChanges();
   void RebuildDirty();
   void SyncTransform(PhysicsEntry& e);
@@ -154,18 +155,26 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   e->attached = body ? body : owner.GetComponent<Rigidbody>();
   e->trigger = trigger;
   e->scale = t.lossyScale();
-  e->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders.size()));
   for (Collider* c : colliders) {
     const ColliderShape shape = c->shape();
     e->colliders.push_back({c, shape, c->center, c->isTrigger});
     e->shapes.push_back(ScaledShape::From(shape, e->scale).Build());
-    e->compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->center * e->scale)), e->shapes.back().get());
     c->entry_ = e.get();
   }
-  btCollisionShape* shape = e->compound.get();
+  // A lone centred collider is used as it is: cheaper to collide, and Bullet's sweeps for fast
+  // bodies only work on plain shapes.
   if (colliders.empty()) {
     e->empty = std::make_unique<btEmptyShape>();
-    shape = e->empty.get();
+    e->shape = e->empty.get();
+  } else if (colliders.size() == 1 && colliders[0]->center == glm::vec3(0.0f)) {
+    e->shape = e->shapes[0].get();
+  } else {
+    e->compound = std::make_unique<btCompoundShape>(true, static_cast<int>(colliders.size()));
+    for (std::size_t i = 0; i < colliders.size(); ++i) {
+      const btTransform at(btQuaternion::getIdentity(), ToBt(colliders[i]->center * e->scale));
+      e->compound->addChildShape(at, e->shapes[i].get());
+    }
+    e->shape = e->compound.get();
   }
   const bool dynamic = body && !body->isKinematic;
   const float mass = dynamic ? std::max(body->mass, kMinMass) : 0.0f;
@@ -174,10 +183,10 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
     if (colliders.empty()) {
       inertia = btVector3(1, 1, 1) * (0.4f * mass);
     } else {
-      e->compound->calculateLocalInertia(mass, inertia);
+      e->shape->calculateLocalInertia(mass, inertia);
     }
   }
-  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+  btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, e->shape, inertia);
   e->object = std::make_unique<btRigidBody>(info);
   btRigidBody& o = *e->object;
   const btTransform pose = ToBt(t.position(), t.rotation());
@@ -205,6 +214,7 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   world.addRigidBody(&o, group, MaskOf(group));
   if (body) {
     ApplySettings(*e);
+    if (dynamic && !colliders.empty()) EnableSweeps(o, *e->shape);
     if (dynamic) {
       o.setLinearVelocity(ToBt(body->velocity));
       o.setAngularVelocity(ToBt(body->angularVelocity) * o.getAngularFactor());
@@ -212,6 +222,18 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   }
   entries.push_back(std::move(e));
   return *entries.back();
+}
+
+// A fast body is swept from pose to pose with a sphere inside it, so that a fall at full speed
+// cannot step through a thin platform.
+void PhysicsWorld::Impl::EnableSweeps(btRigidBody& o, btCollisionShape& shape) {
+  btVector3 lo;
+  btVector3 hi;
+  shape.getAabb(btTransform::getIdentity(), lo, hi);
+  const btVector3 half = (hi - lo) * 0.5f;
+  const float inner = std::min({half.x(), half.y(), half.z()});
+  o.setCcdMotionThreshold(inner);
+  o.setCcdSweptSphereRadius(inner * 0.8f);
 }
 
 // Field edits that need a new Bullet object: shapes, centres, trigger flags, scale, kinematic.
@@ -290,7 +312,7 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsEntry& e) {
   bool massChanged = false;
   if (dynamic && mass != a.mass) {
     btVector3 inertia = btVector3(1, 1, 1) * (0.4f * mass);
-    if (!e.colliders.empty()) e.compound->calculateLocalInertia(mass, inertia);
+    if (!e.colliders.empty()) e.shape->calculateLocalInertia(mass, inertia);
     o.setMassProps(mass, inertia);
     o.updateInertiaTensor();
     a.mass = mass;

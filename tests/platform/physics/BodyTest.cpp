@@ -65,6 +65,16 @@ TEST_F(Bodies, ForceModesChangeVelocityAsTheirDefinitionsSay) {
   }
 }
 
+TEST_F(Bodies, AFastBodyDoesNotStepThroughAThinPlatform) {
+  // 60 units per second covers 1.2 units in a step, six times the platform's thickness.
+  LoadSceneText(R"({"objects": [
+    {"name": "Thin", "components": [{"type": "BoxCollider", "size": [10, 0.2, 10]}]},
+    {"name": "Ball", "position": [0, 3, 0], "components": [
+      {"type": "Rigidbody", "velocity": [0, -60, 0]}, {"type": "SphereCollider", "radius": 0.3}]}]})");
+  Steps(100);
+  EXPECT_GT(Position("Ball").y, 0.0f);
+}
+
 TEST_F(Bodies, GravityComesFromTheSceneAndCanBeSwitchedOffPerBody) {
   LoadSceneText(R"({"settings": {"gravity": [0, -2, 0]}, "objects": [
     {"name": "Falls", "components": [{"type": "Rigidbody"}]},

@@ -22,7 +22,8 @@ class Rays : public testsupport::EngineTest {
       {"name": "Trigger", "position": [0, 0, 2], "components": [{"type": "BoxCollider", "isTrigger": true}]},
       {"name": "Hidden", "layer": "Ignore Raycast", "position": [0, 0, 3], "components": [{"type": "BoxCollider"}]},
       {"name": "Wall", "position": [0, 0, 5], "components": [{"type": "BoxCollider", "size": [4, 4, 1]}]},
-      {"name": "Far", "position": [0, 0, 9], "components": [{"type": "BoxCollider", "size": [4, 4, 1]}]}]})");
+      {"name": "Far", "position": [0, 0, 9], "components": [{"type": "BoxCollider", "size": [4, 4, 1]}]},
+      {"name": "Long", "position": [10, 0, 0], "scale": [1, 1, 4], "components": [{"type": "BoxCollider", "center": [0, 0, 0.5]}]}]})");
     Step(1, 0.02);
   }
   platform::Rigidbody& Caster() { return *engine().Find("Caster")->GetComponent<platform::Rigidbody>(); }
@@ -80,6 +81,9 @@ TEST_F(Rays, AColliderMovedByGameCodeIsSeenAtOnce) {
   engine().Find("Far")->SetActive(false);
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+  engine().Find("Wall")->transform().SetLocalScale({1, 1, 3});
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
 }
 
 }  // namespace
