@@ -129,6 +129,28 @@ TEST_F(RenderTest, OutlineAndSilhouetteShowThroughAWall) {
   EXPECT_GE(dark, 2);
 }
 
+TEST_F(RenderTest, BlobShadowDarkensTheGroundBelow) {
+  for (const bool shadow : {false, true}) {
+    SCOPED_TRACE(shadow);
+    Draw(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 6, -6], "rotation": [45, 0, 0], "components": [{"type": "Camera"}]},
+      {"name": "Ground", "position": [0, -0.5, 0], "scale": [12, 1, 12], "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 1, 1, 1]}}]},
+      {"name": "Ball", "position": [0, 1.5, 0], "components": [{"type": "MeshFilter", "mesh": "sphere"},
+        {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}})" +
+         std::string(shadow ? R"(, {"type": "BlobShadow", "size": 2.5})" : "") + "]}]}");
+    int grey = 0;
+    for (int y = 0; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth; ++x) {
+        const Pixel p = At(x, y);
+        grey += p.r < 235 && std::abs(p.r - p.g) < 30 && std::abs(p.g - p.b) < 30;
+      }
+    }
+    if (shadow) EXPECT_GT(grey, 100);
+    else EXPECT_EQ(grey, 0);
+  }
+}
+
 TEST_F(RenderTest, TrailLineAndParticlesDraw) {
   Draw(SceneWith(R"({"name": "Line", "components": [{"type": "LineRenderer", "useWorldSpace": true,
         "positions": [[-4, 0, 0], [4, 0, 0]], "startWidth": 0.5, "endWidth": 0.5,
