@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "platform/core/Engine.h"
+#include "platform/data/JsonFile.h"
 #include "platform/data/Prefab.h"
 #include "platform/runner/Runner.h"
 #include "run/Manager.h"
@@ -35,6 +36,19 @@ void PadTitles(SaveData& record) {
   }
 }
 
+// How many course templates the level scene's manager lists, read from the scene file.
+std::size_t CoursesInLevelScene(const platform::Engine& engine) {
+  const std::filesystem::path file = engine.ScenePath(names::kLevelScene);
+  if (file.empty()) return 0;
+  for (const auto& object : platform::ReadJsonFile(file).value("objects", nlohmann::json::array())) {
+    if (object.value("name", "") != names::kManager) continue;
+    for (const auto& component : object.value("components", nlohmann::json::array())) {
+      if (component.value("type", "") == "Manager") return component.value("levelList", nlohmann::json::array()).size();
+    }
+  }
+  return 0;
+}
+
 }  // namespace
 
 LevelLaunch::LevelLaunch(platform::Engine& engine) : engine_(engine) {}
@@ -55,6 +69,12 @@ int LevelLaunch::ParseSlot(const std::string& value) {
 }
 
 void LevelLaunch::SetLevel(int slot) {
+  // Options run in name order, so a --course given with --level is already known here.
+  const std::size_t courses = CoursesInLevelScene(engine_);
+  if (!course_ && static_cast<std::size_t>(slot) >= courses) {
+    throw platform::UsageError("level slot " + std::to_string(slot) + " has no course (the level scene has " +
+                               std::to_string(courses) + "); give one with --course FILE");
+  }
   slot_ = slot;
   ApplyToScene();
   GoToLevelScene();

@@ -1,0 +1,60 @@
+// Starting straight into a level from the command line.
+#include <gtest/gtest.h>
+
+#include "platform/runner/Runner.h"
+#include "run/LevelLaunch.h"
+#include "run/Manager.h"
+#include "save/SaveData.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+TEST(LevelLaunchTest, SlotMustBeAPlayableLevelSlot) {
+  const struct {
+    const char* text;
+    int slot;  // -1: refused
+  } cases[] = {{"0", 0}, {"58", 58}, {"59", -1}, {"-1", -1}, {"3x", -1}, {"", -1}, {"two", -1}, {"99999999999", -1}};
+  for (const auto& c : cases) {
+    if (c.slot < 0) {
+      EXPECT_THROW(game::LevelLaunch::ParseSlot(c.text), platform::UsageError) << c.text;
+    } else {
+      EXPECT_EQ(game::LevelLaunch::ParseSlot(c.text), c.slot);
+    }
+  }
+}
+
+class LevelLaunchRun : public ::testing::Test {
+ protected:
+  std::unique_ptr<platform::RunSession> Start(std::vector<std::string> args) {
+    args.insert(args.end(), {"--headless", "--data-dir", (temp.path() / "data").string()});
+    return std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
+  }
+  testsupport::TempDir temp;
+};
+
+TEST_F(LevelLaunchRun, LevelOptionOpensTheLevelSceneWithThatSlot) {
+  auto session = Start({"--level", "0"});
+  for (int i = 0; i < 5; ++i) session->Step(1.0 / 60.0);
+  platform::Engine& e = session->engine();
+  EXPECT_EQ(e.sceneBuildIndex(), 3);
+  EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, 0);
+  EXPECT_NE(e.FindByPath("FirstClimb"), nullptr);
+}
+
+TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
+  const auto course = temp.Write("Tiny.json", R"({"object": {"name": "Tiny", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [50, 2, 50], "components": [{"type": "BoxCollider"}]}]}})");
+  auto session = Start({"--level", "5", "--course", course.string()});
+  for (int i = 0; i < 5; ++i) session->Step(1.0 / 60.0);
+  platform::Engine& e = session->engine();
+  EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, 5);
+  EXPECT_NE(e.FindByPath("Tiny"), nullptr);
+  EXPECT_EQ(e.FindByPath("FirstClimb"), nullptr);
+}
+
+TEST_F(LevelLaunchRun, MissingCoursesAreRefusedBeforeTheRun) {
+  EXPECT_THROW(Start({"--level", "7"}), platform::UsageError);
+  EXPECT_THROW(Start({"--course", (temp.path() / "none.json").string()}), platform::DataError);
+}
+
+}  // namespace
