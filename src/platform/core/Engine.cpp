@@ -73,7 +73,7 @@ void Engine::Frame(double realDt) {
   time_.frameTime += time_.deltaTime;
 
   // 1. input
-  for (auto& [type, sys] : systems_) sys->BeforeFrame(*this);
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->BeforeFrame(*this);
 
   // 2. fixed steps catch game time up with the frame
   int steps = 0;
@@ -101,7 +101,7 @@ void Engine::Frame(double realDt) {
   ForEachEligible(true, [](Component& c) { c.OnAfterFrame(); });
 
   // 6. rendering, then the end of the frame
-  for (auto& [type, sys] : systems_) sys->Render(*this);
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->Render(*this);
   EndOfFrame();
 }
 
@@ -110,7 +110,10 @@ void Engine::RunPhysicsStep() {
   time_.time = time_.fixedTime;
   ForEachEligible(true, [](Component& c) { c.OnPhysicsStep(); });
   ++phase_;
-  for (auto& [type, sys] : systems_) sys->PhysicsStep(*this, TimeState::kFixedDeltaTime);
+  // By index: a contact callback may create the first system of a kind, which joins next time.
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) {
+    systems_[i].second->PhysicsStep(*this, TimeState::kFixedDeltaTime);
+  }
   time_.fixedTime += TimeState::kFixedDeltaTime;
   ++time_.stepCount;
   ++phase_;
@@ -285,7 +288,7 @@ void Engine::ReleaseObject(GameObject& object) {
     scheduler_.CancelDelayedCalls(*c);
   }
   scheduler_.StopAllOn(object);
-  for (auto& [type, sys] : systems_) sys->OnObjectDestroyed(object);
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->OnObjectDestroyed(object);
 }
 
 void Engine::DestroyPending() {
@@ -452,7 +455,7 @@ void Engine::BuildAndReplace(const std::filesystem::path& file, int index) {
   sceneFile_ = file;
   time_.levelLoadTime = time_.time;
   Adopt(loaded.objects.all);
-  for (auto& [type, sys] : systems_) sys->OnSceneLoaded(*this);
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->OnSceneLoaded(*this);
 }
 
 // --- time -----------------------------------------------------------------------------------

@@ -107,6 +107,30 @@ TEST_F(Contacts, DeactivatingAnObjectEndsItsContacts) {
   EXPECT_EQ(Journal(), (Lines{"zone:End(Ball)"}));
 }
 
+// Kinds of engine service that nothing has asked for before the contact below.
+template <int N>
+struct FreshSystem : platform::EngineSystem {
+  explicit FreshSystem(platform::Engine&) {}
+};
+
+class SystemMaker : public platform::Component {
+ public:
+  void OnTriggerEnter(platform::Collider&) override {
+    platform::Engine& e = *gameObject().engine();
+    e.System<FreshSystem<1>>();
+    e.System<FreshSystem<2>>();
+    e.System<FreshSystem<3>>();
+  }
+};
+
+TEST_F(Contacts, AReportMayCreateTheFirstSystemOfAKind) {
+  LoadSceneText(FallScene(true));
+  engine().Find("Zone")->AddComponent<SystemMaker>();
+  Steps(60);
+  EXPECT_NE(engine().FindSystem<FreshSystem<3>>(), nullptr);
+  EXPECT_EQ(Count("zone:Exit(Ball)"), 1);
+}
+
 struct DestroyCase {
   const char* name;
   const char* zoneExtra;
