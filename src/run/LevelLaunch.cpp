@@ -1,6 +1,7 @@
 #include "run/LevelLaunch.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/data/JsonFile.h"
@@ -26,6 +27,13 @@ const bool kRegistered = [] {
                                         [](platform::Engine& e, const std::string& value) {
                                           e.System<LevelLaunch>().SetCourse(value);
                                         });
+  // Until the main menu exists, the game window opened without options starts in the first level.
+  platform::RunnerExtensions::AddSessionSetup([](platform::Engine& e, const platform::RunnerOptions& o) {
+    const bool plainStart = !o.headless && !o.scene && o.sceneFile.empty() && o.extra.empty();
+    if (plainStart && e.ScenePath(names::kMainMenuScene).empty() && !e.ScenePath(names::kLevelScene).empty()) {
+      e.System<LevelLaunch>().StartFirstLevelOnceUp();
+    }
+  });
   return true;
 }();
 
@@ -104,6 +112,7 @@ void LevelLaunch::GoToLevelScene() {
 // Scene 0 may never ask for another scene (its loader may be missing): then the level comes
 // after its first frame, as the runner does for --scene.
 void LevelLaunch::BeforeFrame(platform::Engine& engine) {
+  if (std::exchange(startFirstLevel_, false)) SetLevel(0);
   if (engine.time().frameCount > 1 && engine.redirectPending() && !engine.loadPending()) engine.ApplyRedirectNow();
 }
 
