@@ -39,6 +39,8 @@ const bool kDumpSection = [] {
     }
     return out;
   });
+  // The device opens when the session starts rather than at the first sound.
+  RunnerExtensions::AddSessionSetup([](Engine& e, const RunnerOptions&) { e.System<AudioSystem>(); });
   return true;
 }();
 

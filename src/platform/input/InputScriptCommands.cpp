@@ -87,6 +87,8 @@ const bool kRegistered = [] {
   RunnerExtensions::AddScriptCommand("tap", Tap);
   RunnerExtensions::AddScriptCommand("drag", Drag);
   RunnerExtensions::AddScriptCommand("gamepad", Pad);
+  // Input is read from the first frame on, before any component asks for it.
+  RunnerExtensions::AddSessionSetup([](Engine& e, const RunnerOptions&) { e.System<InputSystem>(); });
   return true;
 }();
 

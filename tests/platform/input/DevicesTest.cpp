@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -119,6 +120,51 @@ TEST_F(DevicesTest, StickDeadZoneIsRadialAndRescaled) {
     EXPECT_NEAR(out.x, c.expected.x, 1e-5f) << c.raw.x << "," << c.raw.y;
     EXPECT_NEAR(out.y, c.expected.y, 1e-5f) << c.raw.x << "," << c.raw.y;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Events as the window loop hands them over; positions arrive top-down and are kept bottom-up.
+TEST_F(DevicesTest, WindowEventsFeedTheSameState) {
+  SDL_Event key{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_SPACE;
+  input().HandleEvent(key);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 100;
+  click.button.y = 700;
+  input().HandleEvent(click);
+  Step(1);
+  EXPECT_TRUE(input().KeyDown("space"));
+  EXPECT_TRUE(input().pointer().down);
+  EXPECT_EQ(input().pointer().position, glm::vec2(100, 20));
+  key.type = SDL_KEYUP;
+  input().HandleEvent(key);
+  click.type = SDL_MOUSEBUTTONUP;
+  input().HandleEvent(click);
+  // A second finger does not take over the pointer; touches are in fractions of the screen.
+  SDL_Event finger{};
+  finger.type = SDL_FINGERDOWN;
+  finger.tfinger.fingerId = 7;
+  finger.tfinger.x = 0.5f;
+  finger.tfinger.y = 0.25f;
+  input().HandleEvent(finger);
+  SDL_Event second = finger;
+  second.tfinger.fingerId = 8;
+  second.tfinger.x = 0.1f;
+  input().HandleEvent(second);
+  Step(1);
+  EXPECT_TRUE(input().KeyUp("space"));
+  EXPECT_TRUE(input().pointer().held);
+  EXPECT_EQ(input().pointer().position, glm::vec2(640, 540));
+  finger.type = SDL_FINGERUP;
+  input().HandleEvent(finger);
+  Step(1);
+  EXPECT_TRUE(input().pointer().up);
 }
 
 }  // namespace
