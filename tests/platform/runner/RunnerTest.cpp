@@ -119,8 +119,9 @@ TEST_F(Runner, StopsAfterTheSecondsOrWhenTheGameQuits) {
 }
 
 TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {
-  const auto run = [](std::vector<std::string> args) {
-    args.insert(args.begin(), "tideclimb");
+  // The runs use an empty assets folder: no build list, so the given scene file loads directly.
+  const auto run = [this](std::vector<std::string> args) {
+    args.insert(args.begin(), {"tideclimb", "--assets", temp.path().string()});
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     return platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
