@@ -110,6 +110,8 @@ void PhysicsWorld::Impl::MarkDirty(GameObject& owner) {
 void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
   std::erase_if(entries, [&](const std::unique_ptr<PhysicsEntry>& e) {
     if (e->owner != &owner) return false;
+    // What rested on it may be asleep and would hang in the air.
+    if (!e->trigger) WakeAround(*e->object);
     world.removeRigidBody(e->object.get());
     for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
     if (e->body) e->body->entry_ = nullptr;

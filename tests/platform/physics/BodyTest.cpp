@@ -34,6 +34,17 @@ TEST_F(Bodies, ASphereDroppedOnABoxComesToRestOnIt) {
   EXPECT_NEAR(Position("Ball").x, 0.0f, 1e-2f);
 }
 
+TEST_F(Bodies, ASleepingBodyFallsWhenWhatItRestsOnGoes) {
+  LoadSceneText(std::string(R"({"objects": [)") + kGround + R"(,
+    {"name": "Block", "position": [0, 1, 0], "components": [{"type": "BoxCollider"}]},
+    {"name": "Ball", "position": [0, 2, 0], "components": [{"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+  Steps(250);
+  ASSERT_TRUE(Body("Ball").IsSleeping());
+  engine().Find("Block")->SetActive(false);
+  Steps(50);
+  EXPECT_NEAR(Position("Ball").y, 1.0f, 0.02f);
+}
+
 TEST_F(Bodies, ForceModesChangeVelocityAsTheirDefinitionsSay) {
   struct Case {
     ForceMode mode;
