@@ -147,13 +147,12 @@ void DrawList::BatchOpaque() {
   for (const Item& i : items_) {
     if (i.material) sorted.push_back(&i);
   }
-  std::stable_sort(sorted.begin(), sorted.end(), [](const Item* a, const Item* b) {
-    return std::tie(a->queue, a->material, a->mesh) < std::tie(b->queue, b->material, b->mesh);
-  });
+  auto key = [](const Item* i) { return std::make_tuple(i->queue, i->material, i->mesh, i->outline != nullptr); };
+  std::stable_sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
   for (const Item* i : sorted) {
-    if (opaque.empty() || opaque.back().mesh != i->mesh || opaque.back().material != i->material ||
-        opaque.back().queue != i->queue) {
-      opaque.push_back({i->mesh, i->material, i->queue, {}});
+    const MeshBatch* last = opaque.empty() ? nullptr : &opaque.back();
+    if (!last || std::make_tuple(last->queue, last->material, last->mesh, last->marksStencil) != key(i)) {
+      opaque.push_back({i->mesh, i->material, i->queue, {}, i->outline != nullptr});
     }
     opaque.back().models.push_back(i->model);
   }
@@ -164,18 +163,17 @@ void DrawList::BatchOutlines() {
   for (const Item& i : items_) {
     if (i.outline) sorted.push_back(&i);
   }
-  auto key = [](const Item* i) {
-    const glm::vec4& c = i->outline->outlineColor;
-    return std::make_tuple(i->mesh, static_cast<int>(i->outline->mode), c.r, c.g, c.b, c.a, i->outline->outlineWidth);
+  auto batchKey = [](const OutlineBatch& b) {
+    return std::make_tuple(b.mesh, static_cast<int>(b.mode), b.color.r, b.color.g, b.color.b, b.color.a, b.width, b.premarked);
   };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
+  auto batchOf = [](const Item* i) {
+    return OutlineBatch{i->mesh, i->outline->mode, i->outline->outlineColor, i->outline->outlineWidth, {}, i->material != nullptr};
+  };
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const Item* a, const Item* b) { return batchKey(batchOf(a)) < batchKey(batchOf(b)); });
   for (const Item* i : sorted) {
-    if (outlines.empty() || key(i) != std::make_tuple(outlines.back().mesh, static_cast<int>(outlines.back().mode),
-                                                      outlines.back().color.r, outlines.back().color.g,
-                                                      outlines.back().color.b, outlines.back().color.a,
-                                                      outlines.back().width)) {
-      outlines.push_back({i->mesh, i->outline->mode, i->outline->outlineColor, i->outline->outlineWidth, {}});
-    }
+    OutlineBatch next = batchOf(i);
+    if (outlines.empty() || batchKey(outlines.back()) != batchKey(next)) outlines.push_back(std::move(next));
     outlines.back().models.push_back(i->model);
   }
 }

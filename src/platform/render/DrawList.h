@@ -27,6 +27,8 @@ struct MeshBatch {
   const Material* material = nullptr;
   int queue = 0;
   std::vector<glm::mat4> models;
+  // Outlined objects mark their whole area in the stencil while they draw.
+  bool marksStencil = false;
 };
 
 struct OutlineBatch {
@@ -35,6 +37,8 @@ struct OutlineBatch {
   glm::vec4 color{1.0f};
   float width = 1.0f;
   std::vector<glm::mat4> models;
+  // True when the opaque pass already marked these objects in the stencil.
+  bool premarked = false;
 };
 
 struct ShadowDraw {

@@ -217,9 +217,14 @@ void Renderer::DrawScene(Engine& engine) {
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
   const double time = engine.time().time;
+  gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+  // Hidden parts count too, so the outline pass knows the object's whole area.
+  gl::StencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
   for (const MeshBatch& b : list_.opaque) {
+    if (b.marksStencil) gl::Enable(GL_STENCIL_TEST);
     SetMaterial(*b.material, time);
     DrawBatch(*b.mesh, b.models);
+    if (b.marksStencil) gl::Disable(GL_STENCIL_TEST);
   }
   DrawOutlines();
   DrawShadows();
@@ -262,8 +267,9 @@ void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models)
   ++drawCalls_;
 }
 
-// Outlines: the object's own pixels are marked in the stencil; hidden parts may show as a flat
-// silhouette; a hull pushed out along the normals draws the rim around the marked pixels.
+// Outlines: the object's whole area is marked in the stencil (opaque objects mark it while
+// they draw); hidden parts may show as a flat silhouette; a hull pushed out along the normals
+// draws the rim around the marked pixels.
 void Renderer::DrawOutlines() {
   if (list_.outlines.empty()) return;
   meshShader_->Use();
@@ -278,12 +284,14 @@ void Renderer::DrawOutlines() {
     gl::Uniform4f(meshShader_->Uniform("uColor"), b.color.r, b.color.g, b.color.b, b.color.a);
     gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
     gl::CullFace(GL_BACK);
-    gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-    gl::DepthFunc(GL_ALWAYS);
-    gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
-    gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-    DrawBatch(*b.mesh, b.models);
-    gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!b.premarked) {
+      gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      gl::DepthFunc(GL_ALWAYS);
+      gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+      gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      DrawBatch(*b.mesh, b.models);
+      gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    }
     if (b.mode == M::OutlineAndSilhouette || b.mode == M::SilhouetteOnly) {
       gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
