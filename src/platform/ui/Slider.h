@@ -2,7 +2,8 @@
 // A value between `minValue` and `maxValue` (whole numbers only when asked), set by pressing or
 // dragging along the slider from left to right. Every change calls the bound operations with the
 // new value (a binding with its own `arg` passes that instead). The fill rectangle stretches and
-// the handle moves with the value.
+// the handle moves with the value. Assigning `value` directly moves the visuals but calls
+// nothing; SetValue is the call that notifies.
 #include <vector>
 
 #include "platform/data/Binding.h"
