@@ -130,8 +130,8 @@ vec3 Shade(vec3 albedo, vec3 n) {
   vec3 v = normalize(uCamPos - vWorld);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
   vec3 h = normalize(v - uLightDir);
-  float spec = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
-  return albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill) + vec3(rim + spec);
+  float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
+  return albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill) + vec3(rim + highlight);
 }
 void main() {
   vec3 n = normalize(vNormal);
