@@ -57,7 +57,8 @@ void ContactReporter::Report(btDispatcher& dispatcher) {
 }
 
 void ContactReporter::Gather(btDispatcher& dispatcher) {
-  raw_.clear();
+  current_.clear();
+  points_.clear();
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     const btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
@@ -78,32 +79,51 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
         std::swap(ca, cb);
         normal = -normal;
       }
-      RawContact rc;
-      rc.key.idA = ca->id();
-      rc.key.idB = cb->id();
-      rc.key.trigger = trigger;
-      rc.key.a = ca;
-      rc.key.b = cb;
-      rc.point = {ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, pt.getDistance()};
-      raw_.push_back(rc);
+      // Points of one manifold nearly always belong to one pair of colliders.
+      if (current_.empty() || current_.back().a != ca || current_.back().b != cb || current_.back().manifold != m) {
+        Pair p;
+        p.idA = ca->id();
+        p.idB = cb->id();
+        p.trigger = trigger;
+        p.a = ca;
+        p.b = cb;
+        p.first = points_.size();
+        p.manifold = m;
+        current_.push_back(p);
+      }
+      points_.push_back({ToGlm((pt.m_positionWorldOnA + pt.m_positionWorldOnB) * 0.5f), normal, pt.getDistance()});
+      ++current_.back().count;
     }
   }
-  // Deepest point first within each pair; ties keep the (deterministic) manifold order.
-  std::stable_sort(raw_.begin(), raw_.end(), [](const RawContact& x, const RawContact& y) {
-    if (x.key < y.key) return true;
-    if (y.key < x.key) return false;
-    return x.point.separation < y.point.separation;
-  });
-  current_.clear();
-  points_.clear();
-  for (const RawContact& rc : raw_) {
-    if (current_.empty() || !current_.back().SameKey(rc.key)) {
-      current_.push_back(rc.key);
-      current_.back().first = points_.size();
-      current_.back().count = 0;
+  // Manifolds come in Bullet's (deterministic) order; reports go in collider order.
+  std::stable_sort(current_.begin(), current_.end());
+  MergeSplitPairs();
+  for (const Pair& p : current_) SortPoints(p);
+}
+
+// A pair of colliders met in more than one manifold (compound bodies): one pair, all points.
+void ContactReporter::MergeSplitPairs() {
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < current_.size(); ++i) {
+    if (out > 0 && current_[out - 1].SameKey(current_[i])) {
+      Pair& into = current_[out - 1];
+      const std::size_t first = points_.size();
+      for (std::size_t k = 0; k < into.count; ++k) points_.push_back(points_[into.first + k]);
+      for (std::size_t k = 0; k < current_[i].count; ++k) points_.push_back(points_[current_[i].first + k]);
+      into.first = first;
+      into.count += current_[i].count;
+    } else {
+      current_[out++] = current_[i];
     }
-    points_.push_back(rc.point);
-    ++current_.back().count;
+  }
+  current_.resize(out);
+}
+
+// The deepest point first; ties keep Bullet's order. A manifold holds at most four points.
+void ContactReporter::SortPoints(const Pair& p) {
+  ContactPoint* pts = points_.data() + p.first;
+  for (std::size_t i = 1; i < p.count; ++i) {
+    for (std::size_t j = i; j > 0 && pts[j].separation < pts[j - 1].separation; --j) std::swap(pts[j], pts[j - 1]);
   }
 }
 
@@ -197,10 +217,10 @@ void ContactReporter::FillCollision(Collision& out, const Event& e, bool toA) co
   out.relativeVelocity = VelocityOf(other) - VelocityOf(self);
   out.contacts.clear();
   if (e.kind == Kind::End) return;
-  for (std::size_t k = 0; k < e.pair.count; ++k) {
-    ContactPoint p = points_[e.pair.first + k];
-    if (!toA) p.normal = -p.normal;
-    out.contacts.push_back(p);
+  const auto begin = points_.begin() + static_cast<std::ptrdiff_t>(e.pair.first);
+  out.contacts.assign(begin, begin + static_cast<std::ptrdiff_t>(e.pair.count));
+  if (!toA) {
+    for (ContactPoint& p : out.contacts) p.normal = -p.normal;
   }
 }
 

@@ -38,6 +38,7 @@ class ContactReporter {
     bool toldB = false;
     std::size_t first = 0;  // contact points in points_
     std::size_t count = 0;
+    int manifold = -1;
     bool operator<(const Pair& o) const;
     bool SameKey(const Pair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
   };
@@ -46,12 +47,9 @@ class ContactReporter {
     Pair pair;
     bool dead = false;  // handed over to a flush
   };
-  struct RawContact {
-    Pair key;
-    ContactPoint point;
-  };
-
   void Gather(btDispatcher& dispatcher);
+  void MergeSplitPairs();
+  void SortPoints(const Pair& p);
   void Diff();
   void Deliver(std::vector<Event>& events, Collider* skipDestroyedOf);
   bool Admit(const Event& e);
@@ -61,7 +59,6 @@ class ContactReporter {
   template <class F>
   void ForEachComponent(GameObject& o, F&& f);
 
-  std::vector<RawContact> raw_;
   std::vector<Pair> current_;
   std::vector<Pair> active_;  // sorted, as of the last report
   std::vector<ContactPoint> points_;
