@@ -9,9 +9,7 @@ namespace platform {
 
 void Button::OnCreate() { gameObject().engine()->System<UIEvents>(); }
 
-bool Button::AcceptsPointer() const {
-  return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
-}
+bool Button::AcceptsPointer() const { return CanvasGroup::Usable(*this, interactable); }
 
 void Button::Click() {
   if (!AcceptsPointer()) return;

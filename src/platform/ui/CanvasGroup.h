@@ -18,6 +18,10 @@ class CanvasGroup : public Component, public UIGroupAlpha {
 
   // Whether every enabled group above `object` (itself included) allows interaction.
   static bool AllowsInteraction(const GameObject& object);
+  // A widget can be used: its own flag is set, it is showing, and no group above forbids it.
+  static bool Usable(const Component& widget, bool interactable) {
+    return interactable && widget.isActiveAndEnabled() && AllowsInteraction(widget.gameObject());
+  }
 };
 
 }  // namespace platform

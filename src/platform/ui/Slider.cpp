@@ -22,9 +22,7 @@ void Slider::OnStart() {
 // Game code may assign `value` directly: the visuals follow once per frame.
 void Slider::OnAfterFrame() { UpdateVisuals(); }
 
-bool Slider::AcceptsPointer() const {
-  return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
-}
+bool Slider::AcceptsPointer() const { return CanvasGroup::Usable(*this, interactable); }
 
 float Slider::Fit(float v) const {
   const float lo = std::min(minValue, maxValue);

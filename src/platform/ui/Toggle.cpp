@@ -11,9 +11,7 @@ void Toggle::OnCreate() { gameObject().engine()->System<UIEvents>(); }
 
 void Toggle::OnStart() { ShowGraphic(); }
 
-bool Toggle::AcceptsPointer() const {
-  return interactable && isActiveAndEnabled() && CanvasGroup::AllowsInteraction(gameObject());
-}
+bool Toggle::AcceptsPointer() const { return CanvasGroup::Usable(*this, interactable); }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
   isOn = on;
