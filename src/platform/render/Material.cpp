@@ -142,6 +142,12 @@ json Material::ToJson() const {
   json offsets = json::object();
   for (const auto& [p, o] : offsets_) offsets[p] = {o.x, o.y};
   j["textureOffsets"] = offsets;
+  json scales = json::object();
+  for (const auto& [p, o] : scales_) scales[p] = {o.x, o.y};
+  j["textureScales"] = scales;
+  json floats = json::object();
+  for (const auto& [p, f] : floats_) floats[p] = f;
+  j["floats"] = floats;
   return j;
 }
 
