@@ -98,6 +98,22 @@ TEST_F(Bodies, GravityComesFromTheSceneAndCanBeSwitchedOffPerBody) {
   EXPECT_NEAR(Body("Floats").velocity.y, -2.0f * 0.02f, 1e-6f);
 }
 
+TEST_F(Bodies, AKinematicBodyIsNoLongerMovedByPhysics) {
+  LoadSceneText(R"({"objects": [{"name": "B", "position": [0, 10, 0], "components": [
+    {"type": "Rigidbody"}, {"type": "SphereCollider"}]}]})");
+  Steps(10);
+  Rigidbody& b = Body("B");
+  b.isKinematic = true;
+  b.velocity = {0, 0, 0};
+  const glm::vec3 held = Position("B");
+  b.AddForce({0, 100, 0}, ForceMode::Impulse);
+  Steps(20);
+  EXPECT_EQ(Position("B"), held);
+  b.isKinematic = false;
+  Steps(10);
+  EXPECT_LT(Position("B").y, held.y);
+}
+
 TEST_F(Bodies, AKinematicBodyMovedByMovePositionPushesADynamicOne) {
   LoadSceneText(std::string(R"({"objects": [)") + kGround + R"(,
     {"name": "Pusher", "position": [0, 1.5, 0], "components": [

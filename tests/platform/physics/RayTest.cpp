@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
@@ -73,7 +74,7 @@ TEST_F(Rays, TheIgnoringQueryLooksThroughTheGivenBody) {
   EXPECT_EQ(hit.rigidbody, &Caster());
 }
 
-TEST_F(Rays, AColliderMovedByGameCodeIsSeenAtOnce) {
+TEST_F(Rays, ColliderChangesByGameCodeAreSeenAtOnce) {
   engine().Find("Wall")->transform().SetPosition({0, 0, 20});
   RaycastHit hit;
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
@@ -84,6 +85,11 @@ TEST_F(Rays, AColliderMovedByGameCodeIsSeenAtOnce) {
   engine().Find("Wall")->transform().SetLocalScale({1, 1, 3});
   ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
   EXPECT_NEAR(hit.distance, 18.5f, 1e-3f);
+  engine().Find("Wall")->GetComponent<platform::BoxCollider>()->size = {4, 4, 2};
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
+  EXPECT_NEAR(hit.distance, 17.0f, 1e-3f);
+  engine().Find("Wall")->GetComponent<platform::BoxCollider>()->isTrigger = true;
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit));
 }
 
 }  // namespace
