@@ -9,6 +9,8 @@
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Button.h"
@@ -93,6 +95,29 @@ TEST_F(ManagerTest, TestLevelNeverEnds) {
   EXPECT_FLOAT_EQ(timerBar().fillAmount, 1.0f);
   EXPECT_EQ(timerText().color, glm::vec4(1.0f));
   EXPECT_FALSE(manager().timeOut);
+}
+
+TEST_F(ManagerTest, WaterLookFollowsTheGraphicsLevelAndWaterColour) {
+  const struct {
+    int graphicLevel, waterColor;
+  } cases[] = {{1, 0}, {0, 2}, {2, 4}};
+  for (const auto& c : cases) {
+    Restart(engine().config());
+    StartLevel(gametest::kFlatCourse, 0, [&] {
+      record().graphicLevel = c.graphicLevel;
+      record().waterColor = c.waterColor;
+    });
+    auto& renderer = On<platform::MeshRenderer>("Water");
+    const glm::vec4 colour = manager().colors[static_cast<std::size_t>(c.waterColor)];
+    EXPECT_EQ(renderer.sharedMaterialRef(), manager().waterMats[static_cast<std::size_t>(c.graphicLevel)]);
+    EXPECT_EQ(renderer.currentMaterial().GetColor("WaterColor"), colour);
+    EXPECT_EQ(On<platform::Camera>("Camera").backgroundColor, colour);
+  }
+  // The slider's value is cut to a whole level; the record is not stored.
+  manager().EditGraphicSettings(0.9f);
+  EXPECT_EQ(record().graphicLevel, 0);
+  EXPECT_EQ(On<platform::MeshRenderer>("Water").sharedMaterialRef(), manager().waterMats[0]);
+  EXPECT_FALSE(engine().System<platform::KeyValueStore>().HasKey("GraphicLevel"));
 }
 
 // On a two-minute level the bar measures a fixed minute, so it stays full until 60 s are left.
