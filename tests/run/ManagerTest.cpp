@@ -246,6 +246,16 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
   }
 }
 
+// Whole seconds since the scene loaded, the fraction cut off.
+TEST_F(ManagerTest, FinishTimeIsCutToWholeSeconds) {
+  StartLevel();
+  while (platform::Time::timeSinceLevelLoad() < 120.9f) Step(1, 0.1);
+  ASSERT_LT(platform::Time::timeSinceLevelLoad(), 121.0f);
+  manager().FinishRun();
+  EXPECT_EQ(record().levelsTime[0], 120);
+  EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Time").text, "120 : 00");
+}
+
 // Records what the run looks like at the moment the death is broadcast.
 struct DeathProbe {
   gametest::LevelTest* test;
