@@ -18,11 +18,11 @@ std::string StripWav(std::string name) {
 }
 
 // Converts whatever SDL decoded into 16-bit samples with at most two channels.
-std::vector<std::int16_t> ToS16(const SDL_AudioSpec& spec, Uint8* data, Uint32 length, int& channels) {
-  channels = spec.channels > 2 ? 2 : spec.channels;
+std::vector<std::int16_t> ToS16(const SDL_AudioSpec& wav, Uint8* data, Uint32 length, int& channels) {
+  channels = wav.channels > 2 ? 2 : wav.channels;
   SDL_AudioCVT cvt;
-  if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
-                        spec.freq) < 0) {
+  if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_S16SYS, static_cast<Uint8>(channels),
+                        wav.freq) < 0) {
     throw std::runtime_error(SDL_GetError());
   }
   std::vector<Uint8> buffer(static_cast<std::size_t>(length) * static_cast<std::size_t>(cvt.len_mult));
@@ -39,17 +39,17 @@ std::vector<std::int16_t> ToS16(const SDL_AudioSpec& spec, Uint8* data, Uint32 l
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::LoadFile(const fs::path& file, std::string name) {
-  SDL_AudioSpec spec;
+  SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &data, &length)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &wav, &data, &length)) {
     throw std::runtime_error(file.string() + ": not a readable WAV file (" + SDL_GetError() + ")");
   }
   auto clip = std::make_shared<AudioClip>();
   clip->name_ = std::move(name);
-  clip->sampleRate_ = spec.freq;
+  clip->sampleRate_ = wav.freq;
   try {
-    clip->samples_ = ToS16(spec, data, length, clip->channels_);
+    clip->samples_ = ToS16(wav, data, length, clip->channels_);
   } catch (const std::runtime_error& e) {
     SDL_FreeWAV(data);
     throw std::runtime_error(file.string() + ": " + e.what());
