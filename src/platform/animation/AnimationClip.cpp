@@ -241,13 +241,13 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   if (!j.is_string()) ctx.Fail("expected a clip object or a clip file name, got " + j.dump());
   const std::string name = j.get<std::string>();
   if (name.find("..") != std::string::npos) ctx.Fail("a clip file must lie inside the assets folder");
-  static std::map<std::string, AnimationClipRef> cache;
-  if (auto it = cache.find(name); it != cache.end()) {
+  const Engine* e = Engine::TryCurrent();
+  const std::filesystem::path file = (e ? e->config().assetsDir : std::filesystem::path(TC_DEFAULT_ASSETS_DIR)) / name;
+  static std::map<std::filesystem::path, AnimationClipRef> cache;
+  if (auto it = cache.find(file); it != cache.end()) {
     out = it->second;
     return;
   }
-  const Engine* e = Engine::TryCurrent();
-  const std::filesystem::path file = (e ? e->config().assetsDir : std::filesystem::path(TC_DEFAULT_ASSETS_DIR)) / name;
   json doc;
   try {
     doc = ReadJsonFile(file);
@@ -261,7 +261,7 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
     ctx.Fail(name + ": " + ex.what());
   }
   out->file = name;
-  cache[name] = out;
+  cache[file] = out;
 }
 
 json ValueCodec<AnimationClipRef>::Write(const AnimationClipRef& clip) {

@@ -233,3 +233,27 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithTheReason) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationTest, AClipInItsOwnFileIsSharedByName) {
+  platform::EngineConfig config;
+  config.assetsDir = temp.path() / "assets";
+  config.dataDir = temp.path() / "data";
+  temp.Write("assets/animations/Rise.json", R"({"name": "Rise", "loop": true, "tracks": [
+      {"property": "position", "keys": [{"t": 0, "v": [0, 0, 0]}, {"t": 2, "v": [0, 4, 0]}]}]})");
+  temp.Write("assets/animations/Bad.json", R"({"name": "Bad", "events": [{"t": 0, "target": {"ref": "X"}, "call": "Y"}]})");
+  Restart(config);
+  LoadSceneText(R"({"objects": [
+      {"name": "A", "components": [{"type": "Animation", "clips": ["animations/Rise.json"]}]},
+      {"name": "B", "components": [{"type": "Animator", "states": [{"name": "Up", "clip": "animations/Rise.json"}]}]}]})");
+  RunFor(0.5, 0.05);
+  EXPECT_NEAR(engine().Find("A")->transform().localPosition().y, 1.0f, 1e-4f);
+  EXPECT_NEAR(engine().Find("B")->transform().localPosition().y, 1.0f, 1e-4f);
+  EXPECT_EQ(engine().Find("A")->GetComponent<Animation>()->clips[0],
+            engine().Find("B")->GetComponent<Animator>()->states[0].clip);
+  EXPECT_THROW(LoadSceneText(R"({"objects": [{"name": "C", "components": [
+      {"type": "Animation", "clips": ["animations/Bad.json"]}]}]})"), platform::DataError);
+}
+
+}  // namespace
