@@ -416,7 +416,8 @@ BuiltObjects BuildPrefab(const Prefab& prefab, const fs::path& assetsDir) {
   return std::move(b.objects);
 }
 
-std::vector<DataIssue> CheckDataFile(const fs::path& file, const fs::path& assetsDir) {
+std::vector<DataIssue> CheckDataFile(const fs::path& givenFile, const fs::path& assetsDir) {
+  const fs::path file = fs::absolute(givenFile);
   try {
     const json doc = ReadJsonFile(file);
     if (doc.is_object() && doc.contains("object")) {
@@ -430,7 +431,9 @@ std::vector<DataIssue> CheckDataFile(const fs::path& file, const fs::path& asset
   return {};
 }
 
-std::vector<DataIssue> CheckDataDir(const fs::path& dir, int* checked) {
+std::vector<DataIssue> CheckDataDir(const fs::path& givenDir, int* checked) {
+  // Absolute, so that a file's own path never reads as a name under the assets folder.
+  const fs::path dir = fs::absolute(givenDir);
   std::vector<DataIssue> all;
   int count = 0;
   std::error_code ec;

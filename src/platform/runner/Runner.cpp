@@ -202,7 +202,7 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
     if (!*dump_) throw UsageError("cannot write the dump file " + options_.dump.string());
   }
   EngineConfig config;
-  config.assetsDir = options_.assetsDir;
+  config.assetsDir = fs::absolute(options_.assetsDir);
   config.headless = options_.headless;
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));

@@ -210,6 +210,9 @@ TEST_F(Loader, CheckWalksScenesPrefabsAndCourses) {
   EXPECT_EQ(checked, 3);
   ASSERT_EQ(issues.size(), 1u);
   EXPECT_NE(issues[0].file.find("Broken.json"), std::string::npos);
+  // The same folder named relative to the working directory finds the same files.
+  const auto relative = std::filesystem::relative(temp.path(), std::filesystem::current_path());
+  EXPECT_EQ(platform::CheckDataDir(relative).size(), 1u);
 }
 
 TEST_F(Loader, LiveEditsAndDumpsUseTheSameFieldList) {
