@@ -75,14 +75,28 @@ void Manager::OnStart() {
   if (levelTest) {
     maxTime = std::numeric_limits<float>::infinity();
   } else {
-    const platform::PrefabRef& course = levelList.at(static_cast<std::size_t>(saveData->currentLevel));
-    platform::Engine::Current().Instantiate(*course, glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    BuildCourse(static_cast<std::size_t>(saveData->currentLevel));
   }
-  StartRoutine(WaitForStart(saveData->titleName.at(static_cast<std::size_t>(saveData->currentLevel))));
+  StartRoutine(WaitForStart(LevelTitle(static_cast<std::size_t>(saveData->currentLevel))));
   shouldCount = true;
   timer = maxTime;
   spawnpoint = player->transform().position();
   camFoll.Reset(platform::Find(names::kCamera)->GetComponent<CameraFollower>());
+}
+
+// A level entered straight from the command line has no course or title from the world map;
+// it says so in the log and the run still starts, rather than the whole start-up failing.
+void Manager::BuildCourse(std::size_t slot) {
+  if (slot >= levelList.size() || !levelList[slot]) {
+    platform::Log::Error("No course template for level slot " + std::to_string(slot));
+    return;
+  }
+  platform::Engine::Current().Instantiate(*levelList[slot], glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+}
+
+std::string Manager::LevelTitle(std::size_t slot) const {
+  if (slot < saveData->titleName.size()) return saveData->titleName[slot];
+  return "Level " + std::to_string(slot + 1);
 }
 
 platform::Routine Manager::WaitForStart(std::string message) {

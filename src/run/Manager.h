@@ -71,6 +71,8 @@ class Manager : public platform::Component {
   void OnFrame() override;
 
   platform::Routine WaitForStart(std::string message);
+  void BuildCourse(std::size_t slot);
+  std::string LevelTitle(std::size_t slot) const;
   void EditGraphicSettings(float level);
   void ChangeWater(int level);
   platform::Routine PlayerDeath();

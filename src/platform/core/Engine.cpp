@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/DataError.h"
+#include "platform/data/Registry.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/scene/Component.h"
 
@@ -49,8 +50,13 @@ void Engine::SetScreenSize(int w, int h) {
 
 // --- the frame loop -------------------------------------------------------------------------
 
+void Engine::ReportHookFailure(const Component& c, const char* hook, const char* what) {
+  const std::string where = c.hasObject() ? " on '" + c.gameObject().path() + "'" : std::string();
+  Log::Error(Registry::Instance().NameOf(c) + where + ": " + hook + " failed: " + what);
+}
+
 template <class F>
-void Engine::ForEachEligible(bool requireStarted, F&& f) {
+void Engine::ForEachEligible(bool requireStarted, const char* hook, F&& f) {
   const std::uint64_t phase = ++phase_;
   // Components added during the phase sit past `count`; they join from the next phase on.
   const std::size_t count = components_.size();
@@ -60,7 +66,7 @@ void Engine::ForEachEligible(bool requireStarted, F&& f) {
     // Destroyed objects finish the phase they were destroyed in, then take no further part.
     if (!c->owner_->activeInHierarchy_ || (c->destroyPending_ && c->destroyPhase_ < phase)) continue;
     if (requireStarted && !c->started_) continue;
-    f(*c);
+    CallHook(*c, hook, [&] { f(*c); });
   }
 }
 
@@ -92,13 +98,13 @@ void Engine::Frame(double realDt) {
   RunStarts();
 
   // 4. frame hooks, then routines and delayed calls
-  ForEachEligible(true, [](Component& c) { c.OnFrame(); });
+  ForEachEligible(true, "OnFrame", [](Component& c) { c.OnFrame(); });
   ++phase_;
   scheduler_.ResumeAfterFrame();
   scheduler_.RunDueDelayedCalls();
 
   // 5. after-frame hooks
-  ForEachEligible(true, [](Component& c) { c.OnAfterFrame(); });
+  ForEachEligible(true, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
 
   // 6. rendering, then the end of the frame
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->Render(*this);
@@ -108,7 +114,7 @@ void Engine::Frame(double realDt) {
 void Engine::RunPhysicsStep() {
   time_.inPhysicsStep = true;
   time_.time = time_.fixedTime;
-  ForEachEligible(true, [](Component& c) { c.OnPhysicsStep(); });
+  ForEachEligible(true, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
   ++phase_;
   // By index: a contact callback may create the first system of a kind, which joins next time.
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) {
@@ -128,7 +134,7 @@ void Engine::RunStarts() {
     return;
   }
   startsPending_ = false;
-  ForEachEligible(false, [](Component& c) {
+  ForEachEligible(false, "OnStart", [](Component& c) {
     if (c.started_) return;
     c.started_ = true;
     c.OnStart();
@@ -191,17 +197,19 @@ void Engine::CreateComponent(Component& c) {
   c.created_ = true;
   c.joinedPhase_ = phase_;
   startsPending_ = true;
-  c.OnCreate();
+  CallHook(c, "OnCreate", [&] { c.OnCreate(); });
   if (c.enabled_ && c.owner_->activeInHierarchy_ && !c.destroyed_) EnableComponent(c);
 }
 
 void Engine::EnableComponent(Component& c) {
   c.joinedPhase_ = phase_;
   startsPending_ = true;
-  c.OnEnable();
+  CallHook(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
-void Engine::DisableComponent(Component& c) { c.OnDisable(); }
+void Engine::DisableComponent(Component& c) {
+  CallHook(c, "OnDisable", [&] { c.OnDisable(); });
+}
 
 void Engine::ActivateChanged(GameObject& object, bool nowActive) {
   const auto comps = object.components_;
@@ -280,10 +288,10 @@ void Engine::KeepAcrossLoads(GameObject& object) { object.transform().root()->ga
 void Engine::ReleaseObject(GameObject& object) {
   const bool wasActive = object.activeInHierarchy_;
   for (auto& c : object.components_) {
-    if (c->created_ && c->enabled_ && wasActive && !c->destroyed_) c->OnDisable();
+    if (c->created_ && c->enabled_ && wasActive && !c->destroyed_) DisableComponent(*c);
   }
   for (auto& c : object.components_) {
-    if (c->created_ && !c->destroyed_) c->OnDestroy();
+    if (c->created_ && !c->destroyed_) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
     c->destroyed_ = true;
     scheduler_.CancelDelayedCalls(*c);
   }
@@ -297,8 +305,8 @@ void Engine::DestroyPending() {
     comps.swap(pendingComponentDestroy_);
     for (Component* c : comps) {
       if (c->destroyed_ || c->owner_->destroyPending_) continue;
-      if (c->created_ && c->enabled_ && c->owner_->activeInHierarchy_) c->OnDisable();
-      if (c->created_) c->OnDestroy();
+      if (c->created_ && c->enabled_ && c->owner_->activeInHierarchy_) DisableComponent(*c);
+      if (c->created_) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
       c->destroyed_ = true;
       scheduler_.StopAllOf(*c);
       scheduler_.CancelDelayedCalls(*c);

@@ -113,6 +113,20 @@ class Engine {
   std::filesystem::path ScenePath(int buildIndex) const;
   int sceneCount() const;
 
+  // Runs one hook of a component. An exception it throws is logged with the component and the
+  // hook and goes no further, so one broken component cannot stop the frame for everyone else.
+  template <class F>
+  static void CallHook(Component& c, const char* hook, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportHookFailure(c, hook, e.what());
+    } catch (...) {
+      ReportHookFailure(c, hook, "unknown error");
+    }
+  }
+  static void ReportHookFailure(const Component& c, const char* hook, const char* what);
+
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -145,7 +159,7 @@ class Engine {
   };
 
   template <class F>
-  void ForEachEligible(bool requireStarted, F&& f);
+  void ForEachEligible(bool requireStarted, const char* hook, F&& f);
   void RunPhysicsStep();
   void RunStarts();
   void EndOfFrame();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Recorder.h"
+#include "platform/core/Log.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -57,6 +58,26 @@ TEST_F(FrameOrder, ASceneLoadEndsTheOldSceneBeforeTheNewOneIsCreated) {
   Step(1);
   EXPECT_EQ(Take(), (std::vector<std::string>{"new:OnStart", "new:OnFrame", "new:OnAfterFrame"}));
   EXPECT_NEAR(platform::Time::timeSinceLevelLoad(), 1.0 / 60.0, 1e-6);
+}
+
+class Faulty : public platform::Component {
+ public:
+  void OnFrame() override { throw std::runtime_error("broken part"); }
+};
+PLATFORM_REGISTER_COMPONENT(Faulty) {}
+
+TEST_F(FrameOrder, AHookThatThrowsIsLoggedAndTheOthersStillRun) {
+  LoadSceneText(R"({"objects": [{"name": "Bad", "components": [{"type": "Faulty"}]},
+                                {"name": "A", "components": [{"type": "Recorder", "label": "a"}]}]})");
+  Take();
+  Step(2);
+  const auto j = Take();
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a:OnFrame"), 2);
+  bool logged = false;
+  for (const auto& e : platform::Log::Captured()) {
+    logged |= e.level == platform::LogLevel::Error && e.text == "Faulty on 'Bad': OnFrame failed: broken part";
+  }
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(FrameOrder, FixedStepsFollowScaledTime) {
