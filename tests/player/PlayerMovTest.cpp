@@ -141,6 +141,18 @@ TEST_F(PlayerMovTest, TwoJumpsThenNoneUntilTheGroundProbeRefills) {
   EXPECT_EQ(player().numberOfJumps, 2);
 }
 
+TEST_F(PlayerMovTest, AJumpFromTheGroundIsNotRefilledByTheContactItLeaves) {
+  StartLevel();
+  RunFor(0.5);
+  ASSERT_EQ(player().numberOfJumps, 2);
+  player().Jump();
+  RunFor(0.1);  // several steps, the first of which starts on the ground
+  EXPECT_EQ(player().numberOfJumps, 1);
+  player().Jump();
+  player().Jump();
+  EXPECT_EQ(player().numJumps, 2);
+}
+
 TEST_F(PlayerMovTest, SpaceKeyJumpsAfterTheFrame) {
   StartLevel();
   RunFor(1.0);

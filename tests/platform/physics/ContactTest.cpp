@@ -45,6 +45,17 @@ std::string FallScene(bool trigger, const std::string& zoneExtra = "", const std
       {"type": "ContactLog", "label": "ball")" + ballExtra + R"(}]}]})";
 }
 
+TEST_F(Contacts, ABodyLaunchedFromRestEndsItsContactInThatStep) {
+  LoadSceneText(FallScene(false));
+  Steps(150);
+  ASSERT_EQ(Of("ball").back(), "ball:Stay(Zone)");
+  Journal().clear();
+  engine().Find("Ball")->GetComponent<platform::Rigidbody>()->velocity = {0, 27, 0};
+  Steps(1);
+  // The contacts reported are those at the poses after the step: no stay from the pose before.
+  EXPECT_EQ(Journal(), (Lines{"zone:End(Ball)", "ball:End(Zone)"}));
+}
+
 TEST_F(Contacts, TriggerEnterStayExitArriveOnceEachOnBothObjects) {
   LoadSceneText(FallScene(true));
   Steps(150);
