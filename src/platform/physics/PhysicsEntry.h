@@ -54,6 +54,7 @@ struct PhysicsEntry {
   std::uint64_t syncedChange = 0;
   AppliedBody applied;
   bool kinematicMove = false;  // a MovePosition/MoveRotation is being carried out this step
+  glm::vec3 carried{0.0f};     // the velocity of the parent platform this body rides on, this step
 
   Collider* ColliderAt(int child) const {
     if (colliders.empty()) return nullptr;

@@ -96,6 +96,8 @@ struct PhysicsWorld::Impl {
   void WakeAround(btRigidBody& object);
   void ApplySettings(PhysicsEntry& e);
   void ApplyMotion(PhysicsEntry& e);
+  void CarryRiders();
+  static const PhysicsEntry* MovingPlatformOf(const GameObject& o);
   void WriteBack();
   void WriteBackOne(PhysicsEntry& e);
   void Sync(bool stepping);
@@ -382,6 +384,35 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
     ApplySettings(*e);
     if (stepping) ApplyMotion(*e);
   }
+  if (stepping) CarryRiders();
+}
+
+// The nearest ancestor with a body, when that body is kinematic and moving this step.
+const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformOf(const GameObject& o) {
+  for (const Transform* t = o.transform().parent(); t; t = t->parent()) {
+    const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
+    if (!rb || !rb->entry_) continue;
+    return rb->isKinematic && rb->entry_->kinematicMove ? rb->entry_ : nullptr;
+  }
+  return nullptr;
+}
+
+// A dynamic body parented to a platform moved by MovePosition rides with it once: over the
+// step it moves with the platform's velocity on top of its own, so the platform's friction has
+// nothing left to add and its transform is not carried again when the platform is written back.
+void PhysicsWorld::Impl::CarryRiders() {
+  for (const auto& e : entries) {
+    e->carried = glm::vec3(0.0f);
+    if (!e->body || e->body->isKinematic || !e->owner->transform().parent()) continue;
+    const PhysicsEntry* platform = MovingPlatformOf(*e->owner);
+    if (!platform) continue;
+    const btRigidBody& p = *platform->object;
+    // Bullet still holds the platform's pose before the move as its interpolation pose.
+    const btVector3 move = p.getWorldTransform().getOrigin() - p.getInterpolationWorldTransform().getOrigin();
+    e->carried = ToGlm(move / stepLength);
+    e->object->setLinearVelocity(e->object->getLinearVelocity() + ToBt(e->carried));
+    e->object->activate(true);
+  }
 }
 
 // --- physics → game ---------------------------------------------------------------------------
@@ -397,11 +428,11 @@ void PhysicsWorld::Impl::WriteBack() {
     nested = nested || depth > 0;
     writeOrder.emplace_back(depth, e.get());
   }
-  // Children first: a parent written afterwards then carries its children's new poses along,
-  // and the next step moves their bodies with it.
+  // Parents first: a body's own pose out of the step then stands, and is not moved a second
+  // time by its parent's. A rider has travelled with its platform inside the step.
   if (nested) {
     std::stable_sort(writeOrder.begin(), writeOrder.end(),
-                     [](const auto& x, const auto& y) { return x.first > y.first; });
+                     [](const auto& x, const auto& y) { return x.first < y.first; });
   }
   for (auto& [depth, e] : writeOrder) WriteBackOne(*e);
 }
@@ -416,6 +447,8 @@ void PhysicsWorld::Impl::WriteBackOne(PhysicsEntry& e) {
   e.kinematicMove = false;
   Rigidbody& rb = *e.body;
   if (!rb.isKinematic) {
+    // A rider's velocity is its own, on the platform.
+    if (e.carried != glm::vec3(0.0f)) o.setLinearVelocity(o.getLinearVelocity() - ToBt(e.carried));
     rb.velocity = ToGlm(o.getLinearVelocity());
     rb.angularVelocity = ToGlm(o.getAngularVelocity());
     e.applied.velocity = rb.velocity;

@@ -143,22 +143,56 @@ TEST_F(Bodies, TransformWritesTeleportTheBodyAndKeepItsVelocity) {
   EXPECT_NEAR(Body("B").velocity.z, 1.0f, 1e-6f);
 }
 
-// Placed directly, as the shuttle platforms move: the child is carried by its parent alone.
+// Placed directly, as the shuttle platforms move, or moved through the physics world: either
+// way the child travels with its parent once, standing on it or held clear of it.
 TEST_F(Bodies, ABodyParentedToAMovingKinematicPlatformTravelsWithIt) {
-  LoadSceneText(R"({"objects": [
-    {"name": "Platform", "components": [
-      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 1, 4]}],
-     "children": [{"name": "Rider", "position": [0, 1.0, 0], "components": [
-      {"type": "Rigidbody", "freezeRotation": true}, {"type": "SphereCollider"}]}]}]})");
-  Steps(20);
-  platform::Transform& platform = engine().Find("Platform")->transform();
-  for (int i = 0; i < 50; ++i) {
-    platform.Translate({0.04f, 0.02f, 0});
-    Steps(1);
+  struct Case {
+    const char* how;
+    bool movePosition;
+    const char* rider;
+    float riderY;
+  };
+  const Case cases[] = {
+      {"placed, standing", false, R"({"type": "Rigidbody", "freezeRotation": true})", 1.0f},
+      {"MovePosition, standing", true, R"({"type": "Rigidbody", "freezeRotation": true})", 1.0f},
+      {"MovePosition, held clear", true, R"({"type": "Rigidbody", "useGravity": false})", 3.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    LoadSceneText(std::string(R"({"objects": [
+      {"name": "Platform", "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 1, 4]}],
+       "children": [{"name": "Rider", "position": [0, )") +
+                  std::to_string(c.riderY) + R"(, 0], "components": [)" + c.rider +
+                  R"(, {"type": "SphereCollider"}]}]}]})");
+    Steps(20);
+    platform::Transform& platform = engine().Find("Platform")->transform();
+    Rigidbody& body = Body("Platform");
+    for (int i = 0; i < 50; ++i) {
+      const glm::vec3 step(0.04f, 0.02f, 0);
+      if (c.movePosition) {
+        body.MovePosition(body.position() + step);
+      } else {
+        platform.Translate(step);
+      }
+      Steps(1);
+    }
+    EXPECT_NEAR(Position("Platform").x, 2.0f, 1e-4f);
+    EXPECT_NEAR(Position("Platform/Rider").x, 2.0f, 0.05f);
+    EXPECT_NEAR(Position("Platform/Rider").y, c.riderY + 1.0f, 0.05f);
+    // Its own velocity, on the platform, not the platform's.
+    EXPECT_NEAR(glm::length(Body("Platform/Rider").velocity), 0.0f, 0.05f);
   }
-  EXPECT_NEAR(Position("Platform").x, 2.0f, 1e-4f);
-  EXPECT_NEAR(Position("Platform/Rider").x, 2.0f, 0.1f);
-  EXPECT_NEAR(Position("Platform/Rider").y, 2.0f, 0.1f);
+}
+
+// A body in a falling body falls by its own weight, not by its own and its parent's motion.
+TEST_F(Bodies, ABodyInsideAFallingBodyFallsAtItsOwnPace) {
+  LoadSceneText(R"({"objects": [{"name": "Outer", "components": [{"type": "Rigidbody"}],
+    "children": [{"name": "Inner", "position": [5, 0, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider"}]}]}]})");
+  Steps(50);
+  EXPECT_NEAR(Position("Outer").y, Position("Outer/Inner").y, 1e-3f);
+  EXPECT_NEAR(Body("Outer/Inner").velocity.y, -9.81f, 0.05f);
 }
 
 TEST_F(Bodies, FrozenRotationKeepsTheBodyUpright) {
