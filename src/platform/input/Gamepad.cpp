@@ -41,7 +41,8 @@ std::optional<glm::vec2> Gamepad::Control(std::string_view control) const {
     return glm::vec2(float(Held(GamepadButton::DpadRight)) - float(Held(GamepadButton::DpadLeft)),
                      float(Held(GamepadButton::DpadUp)) - float(Held(GamepadButton::DpadDown)));
   }
-  if (auto b = ButtonNamed(control)) return glm::vec2(Held(*b) ? 1.0f : 0.0f, 0.0f);
+  // A button pressed and let go within one frame still reads as pressed in that frame.
+  if (auto b = ButtonNamed(control)) return glm::vec2(Held(*b) || PressedThisFrame(*b) ? 1.0f : 0.0f, 0.0f);
   return std::nullopt;
 }
 

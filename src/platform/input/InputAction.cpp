@@ -10,6 +10,9 @@ namespace platform {
 namespace {
 
 constexpr float kPressPoint = 0.5f;
+// Below the press point, so an analogue trigger resting near half way does not flicker between
+// pressed and released (and perform again on every flicker).
+constexpr float kReleasePoint = 0.375f;
 
 bool InGroup(const std::string& groups, const std::string& mask) {
   std::size_t start = 0;
@@ -82,7 +85,9 @@ void InputAction::Update(const InputSystem& input, std::uint64_t frame, double t
         if (glm::length(c) > glm::length(v)) v = c;
       }
     } else if (b->path.rfind("<Keyboard>/", 0) == 0) {
-      v.x = input.KeyHeld(b->path.substr(11)) ? 1.0f : 0.0f;
+      // A key pressed and let go within one frame still counts as a press in that frame.
+      const std::string key = b->path.substr(11);
+      v.x = input.KeyHeld(key) || input.KeyDown(key) ? 1.0f : 0.0f;
     }
     if (glm::length(v) > glm::length(value)) {
       value = v;
@@ -98,7 +103,7 @@ void InputAction::Update(const InputSystem& input, std::uint64_t frame, double t
       Raise(started, InputActionPhase::Started, control, time);
       triggeredFrame_ = frame;
       Raise(performed, InputActionPhase::Performed, control, time);
-    } else if (active && magnitude < kPressPoint) {
+    } else if (active && magnitude < kReleasePoint) {
       value_ = glm::vec2(0.0f);
       Raise(canceled, InputActionPhase::Canceled, control, time);
       phase_ = InputActionPhase::Waiting;

@@ -2,7 +2,7 @@
 // An action of an action map. Its bound controls are read at the start of every frame while the
 // map is enabled:
 //  - "Button" actions (with or without the "Press" interaction) raise started and performed when
-//    a bound control goes past 0.5, and cancelled when it falls back below;
+//    a bound control goes past 0.5, and cancelled when it falls back below 0.375;
 //  - "Value" actions raise started on the first movement, performed on every change, and
 //    cancelled when the value returns to zero;
 //  - "PassThrough" actions raise performed on every change and cancelled when the value returns

@@ -41,6 +41,12 @@ void CheckInteractions(const std::string& interactions, const std::string& where
   }
 }
 
+// Processors and composite bindings are not read; refusing them beats silently ignoring them.
+void CheckUnsupported(const std::string& processors, bool composite, const std::string& where) {
+  if (!processors.empty()) throw std::invalid_argument(where + ": processors are not supported ('" + processors + "')");
+  if (composite) throw std::invalid_argument(where + ": composite bindings are not supported");
+}
+
 void CheckPath(const std::string& path, const std::string& where) {
   if (path.rfind("<Gamepad>/", 0) == 0 && Gamepad::IsControl(path.substr(10))) return;
   if (path.rfind("<Keyboard>/", 0) == 0 && InputSystem::IsKeyName(path.substr(11))) return;
@@ -72,6 +78,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
       if (!names.insert(name).second) throw std::invalid_argument(where + ": the name is used twice");
       const std::string interactions = Text(a, "interactions", where);
       CheckInteractions(interactions, where);
+      CheckUnsupported(Text(a, "processors", where), false, where);
       map->actions_.push_back(std::make_unique<InputAction>(*map, name, Text(a, "id", where),
                                                             TypeNamed(Text(a, "type", where, true), where),
                                                             Text(a, "expectedControlType", where), interactions));
@@ -82,6 +89,7 @@ std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& 
                            Text(b, "interactions", where), Text(b, "processors", where), Text(b, "groups", where),
                            Text(b, "action", where, true), Flag(b, "isComposite", where),
                            Flag(b, "isPartOfComposite", where)};
+      CheckUnsupported(binding.processors, binding.isComposite || binding.isPartOfComposite, where);
       CheckPath(binding.path, where);
       CheckInteractions(binding.interactions, where);
       if (!map->FindAction(binding.action)) {

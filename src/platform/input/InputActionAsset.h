@@ -7,8 +7,8 @@
 //                    "processors": "", "groups": "", "action": "Jump",
 //                    "isComposite": false, "isPartOfComposite": false}]}],
 //    "controlSchemes": []}
-// Bad text (unknown action of a binding, unknown control, unknown type or interaction) throws
-// std::invalid_argument naming the map and the entry.
+// Bad text (unknown action of a binding, unknown control, unknown type or interaction, processors
+// or composite bindings, which are not read) throws std::invalid_argument naming the map and the entry.
 #include <memory>
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 // The primary pointer: the left mouse button, or the first finger on a touch screen. Positions
-// are screen pixels from the top-left corner.
+// are screen pixels with the origin at the bottom-left corner, like the UI's.
 #include <glm/vec2.hpp>
 
 namespace platform {

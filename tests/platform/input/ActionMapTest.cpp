@@ -97,6 +97,22 @@ TEST_F(ActionMapTest, ButtonPressPerformsAndReleaseCancels) {
   input().SimulateGamepadTrigger("leftTrigger", 0.9f);
   Step(1);
   EXPECT_EQ(Take(), (std::vector<std::string>{"Left started 0.90", "Left performed 0.90"}));
+  // It lets go only well below the press point: a trigger wavering around half way performs once.
+  for (float v : {0.45f, 0.6f, 0.4f, 0.55f}) {
+    input().SimulateGamepadTrigger("leftTrigger", v);
+    Step(1);
+  }
+  EXPECT_TRUE(Take().empty());
+  input().SimulateGamepadTrigger("leftTrigger", 0.3f);
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Left canceled 0.00"}));
+  // A press let go within the same frame still jumps.
+  input().SimulateGamepadButton("buttonSouth", true);
+  input().SimulateGamepadButton("buttonSouth", false);
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Jump started 1.00", "Jump performed 1.00"}));
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"Jump canceled 0.00"}));
 }
 
 TEST_F(ActionMapTest, StickPerformsWithItsValueAndCancelsOnRelease) {
@@ -201,6 +217,10 @@ TEST_F(ActionMapTest, BadTextIsRefusedWithTheReason) {
            "bindings": [{"path": "<Gamepad>/paddle9", "action": "A"}]}]})", "paddle9"},
       {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Button"}, {"name": "A", "type": "Button"}]}]})",
        "twice"},
+      {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Value", "processors": "invertVector2"}]}]})",
+       "processors"},
+      {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Value"}],
+           "bindings": [{"path": "<Keyboard>/w", "action": "A", "isPartOfComposite": true}]}]})", "composite"},
   };
   for (const Case& c : cases) {
     try {
