@@ -149,6 +149,7 @@ TEST_F(StoredArraysTest, ChecksRunInOrderWithTheirMessages) {
       {"empty text as ints", "", false, "Corrupt preference file for K"},
       {"not Base64, bools", "Ag**AAAF", true, "Corrupt preference file for K"},
       {"not Base64, ints", "AQEAAADnAwA", false, "Corrupt preference file for K"},
+      {"Base64 padded past its last group", "AgMAAAAFA===", true, "Corrupt preference file for K"},
       {"negative count", negative, true, "Corrupt preference file for K"},
   };
   for (const auto& c : cases) {

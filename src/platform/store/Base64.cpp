@@ -11,18 +11,17 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
 }
 
 std::optional<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
-  // Nettle's decoder skips white space, which standard Base64 text never holds.
-  for (const char c : text) {
-    if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') return std::nullopt;
-  }
   base64_decode_ctx ctx;
   base64_decode_init(&ctx);
   std::vector<std::uint8_t> bytes(BASE64_DECODE_LENGTH(text.size()));
   std::size_t length = bytes.size();
-  if (!base64_decode_update(&ctx, &length, bytes.data(), text.size(), text.data())) return std::nullopt;
-  // Standard text comes in whole groups of four characters, padding included.
-  if (!base64_decode_final(&ctx) || text.size() % 4 != 0) return std::nullopt;
+  if (!base64_decode_update(&ctx, &length, bytes.data(), text.size(), text.data()) || !base64_decode_final(&ctx)) {
+    return std::nullopt;
+  }
   bytes.resize(length);
+  // Nettle skips white space and takes more "=" than the last group needs ("A===" decodes to
+  // nothing); standard text is the one encoding of its bytes.
+  if (Encode(bytes) != text) return std::nullopt;
   return bytes;
 }
 

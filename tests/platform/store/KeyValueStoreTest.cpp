@@ -240,7 +240,8 @@ TEST(Base64, StandardTextOnly) {
   EXPECT_EQ(platform::Base64::Encode(bytes), "AecD/w==");
   EXPECT_EQ(platform::Base64::Decode("AecD/w=="), bytes);
   EXPECT_EQ(platform::Base64::Decode(""), std::vector<std::uint8_t>{});
-  for (const char* bad : {"A", "AQ=", "AQ", "AQ==AQ==", "A Q==", "AQ==\n", "*AAA", "AQ-_", "=AAA", "AQ=A"}) {
+  for (const char* bad : {"A", "AQ=", "AQ", "AQ==AQ==", "A Q==", "AQ==\n", "*AAA", "AQ-_", "=AAA", "AQ=A", "A===",
+                          "AgMAAAAFA===", "AR=="}) {
     EXPECT_FALSE(platform::Base64::Decode(bad).has_value()) << bad;
   }
 }
