@@ -70,6 +70,8 @@ class InputSystem : public EngineSystem {
   void SimulateGamepadPress(std::string_view button);
   void SimulateGamepadButton(std::string_view button, bool held);
 
+  // Some action map is enabled: controllers are then the game's, read through its actions.
+  bool actionMapsEnabled() const { return !maps_.empty(); }
   // Action maps that are enabled; called by InputActionMap.
   void AddMap(InputActionMap& map);
   void RemoveMap(InputActionMap& map);

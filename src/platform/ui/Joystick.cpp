@@ -125,7 +125,9 @@ void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input) {
   if (!j || j->finger_) return;
   auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };
   glm::vec2 dir(float(held("d", "right")) - float(held("a", "left")), float(held("w", "up")) - float(held("s", "down")));
-  if (dir == glm::vec2(0.0f)) {
+  // A controller steers the stick only where no action map reads it: a game that reads the pad
+  // through its actions decides itself whether the pad or the on-screen stick moves the player.
+  if (dir == glm::vec2(0.0f) && !input.actionMapsEnabled()) {
     if (const Gamepad* pad = input.currentGamepad()) dir = pad->leftStick;
   }
   if (dir != glm::vec2(0.0f)) {

@@ -3,7 +3,8 @@
 // the background's centre in units of its radius, zero inside the dead zone and at most 1 long,
 // restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
 // follows within `handleRange` radii. On desktop WASD and the arrow keys (or else a controller's
-// left stick) steer the joystick in use as a finger would, while no finger is on it.
+// left stick, while no action map is enabled) steer the joystick in use as a finger would, while
+// no finger is on it.
 #include <glm/vec2.hpp>
 
 #include "platform/data/ValueCodec.h"

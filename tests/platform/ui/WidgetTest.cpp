@@ -5,6 +5,7 @@
 
 #include "Probe.h"
 #include "platform/core/Engine.h"
+#include "platform/input/InputActionAsset.h"
 #include "platform/input/InputSystem.h"
 #include "platform/runner/Runner.h"
 #include "platform/ui/Button.h"
@@ -233,6 +234,23 @@ TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
   engine().FindByPath("Canvas/Fixed")->SetActive(false);
   EXPECT_NE(Command("stick", {1, 0}), "");
+}
+
+TEST_F(WidgetTest, AControllerSteersTheJoystickOnlyWhileNoActionMapReadsIt) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  ASSERT_EQ(Command("gamepad", {{"connected", true}, {"leftStick", {0, 1}}}), "");
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Vertical(), 1.0f);
+  auto actions = platform::InputActionAsset::FromJson(
+      R"({"maps": [{"name": "M", "actions": [{"name": "Move", "type": "PassThrough"}],
+                    "bindings": [{"path": "<Gamepad>/leftStick", "action": "Move"}]}]})");
+  actions->Enable();
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  // The keyboard still steers it.
+  input().SimulateKey("left", true);
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
 }
 
 }  // namespace
