@@ -11,6 +11,8 @@ void Toggle::OnCreate() { gameObject().engine()->System<UIEvents>(); }
 
 void Toggle::OnStart() { ShowGraphic(); }
 
+void Toggle::OnAfterFrame() { ShowGraphic(); }
+
 bool Toggle::AcceptsPointer() const { return CanvasGroup::Usable(*this, interactable); }
 
 void Toggle::SetIsOnWithoutNotify(bool on) {
@@ -30,7 +32,7 @@ void Toggle::OnPointerUp(const PointerEvent& e) {
 }
 
 void Toggle::ShowGraphic() {
-  if (GameObject* g = graphic.get()) g->SetActive(isOn);
+  if (GameObject* g = graphic.get(); g && g->activeSelf() != isOn) g->SetActive(isOn);
 }
 
 PLATFORM_REGISTER_COMPONENT(Toggle) {

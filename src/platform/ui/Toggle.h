@@ -1,6 +1,7 @@
 #pragma once
 // An on/off switch. A click flips `isOn` and calls the bound operations with the new value
-// (a binding with its own `arg` passes that instead). `graphic` is shown only while on.
+// (a binding with its own `arg` passes that instead). `graphic` is shown only while on; game
+// code may assign `isOn` directly, which moves the graphic by the end of the frame and calls nothing.
 #include <vector>
 
 #include "platform/data/Binding.h"
@@ -22,6 +23,7 @@ class Toggle : public Component, public PointerTarget {
 
   void OnCreate() override;
   void OnStart() override;
+  void OnAfterFrame() override;
   void OnPointerUp(const PointerEvent& e) override;
   bool AcceptsPointer() const override;
 

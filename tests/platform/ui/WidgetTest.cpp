@@ -125,6 +125,11 @@ TEST_F(WidgetTest, AToggleFlipsAndPassesItsValueOrItsOwnArgument) {
   Tap(Centre("Canvas/Sound"));
   EXPECT_FALSE(toggle.isOn);
   EXPECT_EQ(probe->flags, (std::vector<bool>{false, true}));
+  // Game code setting the field directly: the check mark follows, nothing is called.
+  toggle.isOn = true;
+  Step(1);
+  EXPECT_TRUE(check->activeSelf());
+  EXPECT_EQ(probe->flags, (std::vector<bool>{false, true}));
 }
 
 TEST_F(WidgetTest, JoystickDeadZoneAndSnapping) {
