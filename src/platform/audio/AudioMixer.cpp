@@ -29,6 +29,10 @@ bool AudioMixer::SetFloat(const std::string& parameter, float value) const {
     Log::Warning("Audio mixer '" + name + "' has no exposed parameter '" + parameter + "'");
     return false;
   }
+  if (!std::isfinite(value)) {
+    Log::Warning("Audio mixer '" + name + "': \"" + parameter + "\" needs a number of hertz; the cut-off stays as it was");
+    return false;
+  }
   Engine* e = Engine::TryCurrent();
   if (!e) return false;
   e->System<AudioSystem>().SetLowpass(value);

@@ -22,7 +22,8 @@ class AudioMixer {
 
   explicit AudioMixer(std::string mixerName = "Main") : name(std::move(mixerName)) {}
 
-  // False (with a warning in the log) for an unknown parameter. Values are clamped to the range.
+  // False (with a warning in the log) for an unknown parameter or a value that is not a number.
+  // Values are clamped to the range.
   bool SetFloat(const std::string& parameter, float value) const;
   bool GetFloat(const std::string& parameter, float& value) const;
 

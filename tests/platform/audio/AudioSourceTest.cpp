@@ -170,6 +170,9 @@ TEST_F(AudioTest, TheLowpassParameterDrivesTheMusicFilter) {
     EXPECT_FLOAT_EQ(back, std::clamp(c.hz, 1000.0f, 22000.0f));
   }
   EXPECT_FALSE(mixer.SetFloat("Volume", 1.0f));
+  EXPECT_FALSE(mixer.SetFloat("Lowpass", std::nanf("")));
+  EXPECT_FLOAT_EQ(audio().lowpass(), 22000.0f);
+  EXPECT_NEAR(audio().FilterGainHF(), 1.0f, 1e-3);
 
   // Heard: a 9 kHz tone on the music loses most of its level at 1000 Hz; an effect does not.
   const auto file = WriteSine(temp, "hiss", 9000.0, 3.0);
