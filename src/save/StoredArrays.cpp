@@ -1,5 +1,6 @@
 #include "save/StoredArrays.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "platform/core/Log.h"
@@ -28,18 +29,47 @@ std::int32_t GetInt32(const std::vector<std::uint8_t>& bytes, std::size_t at) {
 
 void ReportCorrupt(std::string_view key) { platform::Log::Error("Corrupt preference file for " + std::string(key)); }
 
+// The record's arrays: one that failed a check or holds fewer than `size` entries is reported as
+// corrupt (once: a failed check has said so already) and filled up with the key's default.
 template <class T>
-std::vector<T> FillUp(std::optional<std::vector<T>> read, std::string_view key, T fallback, int size) {
-  // A reader that failed has said so already; a short array is reported here.
-  if (read && static_cast<int>(read->size()) < size) ReportCorrupt(key);
-  std::vector<T> values = read ? std::move(*read) : std::vector<T>();
-  if (static_cast<int>(values.size()) < size) values.resize(static_cast<std::size_t>(size), fallback);
+std::vector<T> FillUp(std::vector<T> values, bool reported, std::string_view key, T fallback, int size) {
+  if (static_cast<int>(values.size()) >= size) return values;
+  if (!reported) ReportCorrupt(key);
+  values.resize(static_cast<std::size_t>(size), fallback);
   return values;
 }
 
-template <class T, class Decode>
-std::optional<std::vector<T>> ReadStored(const platform::KeyValueStore& store, std::string_view key, Decode decode) {
-  return decode(store.GetString(key), key);
+// A stored bool array that passes the checks: its count and its bytes, header included.
+struct BoolLayout {
+  std::int32_t count;
+  std::vector<std::uint8_t> bytes;
+  std::size_t bitsCarried() const { return (bytes.size() - kBoolHeader) * 8; }
+};
+
+std::optional<BoolLayout> CheckBoolLayout(std::string_view text, std::string_view key) {
+  auto bytes = platform::Base64::Decode(text);
+  if (!bytes || bytes->size() < kBoolHeader) {
+    ReportCorrupt(key);
+    return std::nullopt;
+  }
+  if ((*bytes)[0] != kBoolArrayMarker) {
+    platform::Log::Error(std::string(key) + " is not a boolean array");
+    return std::nullopt;
+  }
+  const std::int32_t count = GetInt32(*bytes, 1);
+  if (count < 0) {
+    ReportCorrupt(key);
+    return std::nullopt;
+  }
+  return BoolLayout{count, std::move(*bytes)};
+}
+
+// The first `n` elements; those past the stored bit bytes read as false.
+std::vector<bool> BoolElements(const BoolLayout& layout, std::size_t n) {
+  std::vector<bool> values(n, false);
+  const std::size_t stored = std::min(n, layout.bitsCarried());
+  for (std::size_t i = 0; i < stored; ++i) values[i] = (layout.bytes[kBoolHeader + i / 8] >> (i % 8)) & 1u;
+  return values;
 }
 
 }  // namespace
@@ -65,25 +95,33 @@ void StoredArrays::WriteIntArray(platform::KeyValueStore& store, std::string_vie
 std::vector<bool> StoredArrays::ReadBoolArray(const platform::KeyValueStore& store, std::string_view key, bool fallback,
                                               int size) {
   if (!store.HasKey(key)) return std::vector<bool>(static_cast<std::size_t>(size), fallback);
-  return ReadStored<bool>(store, key, &DecodeBoolArray).value_or(std::vector<bool>());
+  return DecodeBoolArray(store.GetString(key), key).value_or(std::vector<bool>());
 }
 
 std::vector<int> StoredArrays::ReadIntArray(const platform::KeyValueStore& store, std::string_view key, int fallback,
                                             int size) {
   if (!store.HasKey(key)) return std::vector<int>(static_cast<std::size_t>(size), fallback);
-  return ReadStored<int>(store, key, &DecodeIntArray).value_or(std::vector<int>());
+  return DecodeIntArray(store.GetString(key), key).value_or(std::vector<int>());
 }
 
 std::vector<bool> StoredArrays::ReadBoolArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,
                                                      bool fallback, int size) {
   if (!store.HasKey(key)) return std::vector<bool>(static_cast<std::size_t>(size), fallback);
-  return FillUp(ReadStored<bool>(store, key, &DecodeBoolArray), key, fallback, size);
+  const auto layout = CheckBoolLayout(store.GetString(key), key);
+  if (!layout) return FillUp(std::vector<bool>(), true, key, fallback, size);
+  // The game never writes a count beyond the bits that follow; taken as it stands, a damaged
+  // file could ask for two billion elements. The record keeps what the bytes carry.
+  const std::size_t count = static_cast<std::size_t>(layout->count);
+  const bool claimsMore = count > layout->bitsCarried();
+  if (claimsMore) ReportCorrupt(key);
+  return FillUp(BoolElements(*layout, std::min(count, layout->bitsCarried())), claimsMore, key, fallback, size);
 }
 
 std::vector<int> StoredArrays::ReadIntArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,
                                                    int fallback, int size) {
   if (!store.HasKey(key)) return std::vector<int>(static_cast<std::size_t>(size), fallback);
-  return FillUp(ReadStored<int>(store, key, &DecodeIntArray), key, fallback, size);
+  auto values = DecodeIntArray(store.GetString(key), key);
+  return FillUp(values ? std::move(*values) : std::vector<int>(), !values, key, fallback, size);
 }
 
 std::string StoredArrays::EncodeBoolArray(const std::vector<bool>& values) {
@@ -104,25 +142,9 @@ std::string StoredArrays::EncodeIntArray(const std::vector<int>& values) {
 }
 
 std::optional<std::vector<bool>> StoredArrays::DecodeBoolArray(std::string_view text, std::string_view key) {
-  const auto bytes = platform::Base64::Decode(text);
-  if (!bytes || bytes->size() < kBoolHeader) {
-    ReportCorrupt(key);
-    return std::nullopt;
-  }
-  if ((*bytes)[0] != kBoolArrayMarker) {
-    platform::Log::Error(std::string(key) + " is not a boolean array");
-    return std::nullopt;
-  }
-  const std::int32_t count = GetInt32(*bytes, 1);
-  if (count < 0) {
-    ReportCorrupt(key);
-    return std::nullopt;
-  }
-  // Elements past the stored bit bytes read as false.
-  std::vector<bool> values(static_cast<std::size_t>(count), false);
-  const std::size_t stored = std::min(values.size(), (bytes->size() - kBoolHeader) * 8);
-  for (std::size_t i = 0; i < stored; ++i) values[i] = ((*bytes)[kBoolHeader + i / 8] >> (i % 8)) & 1u;
-  return values;
+  const auto layout = CheckBoolLayout(text, key);
+  if (!layout) return std::nullopt;
+  return BoolElements(*layout, static_cast<std::size_t>(layout->count));
 }
 
 std::optional<std::vector<int>> StoredArrays::DecodeIntArray(std::string_view text, std::string_view key) {

@@ -32,7 +32,9 @@ class StoredArrays {
                                        int size);
 
   // As above, but a stored array that fails the checks or holds fewer than `size` entries is
-  // reported as corrupt and filled up to `size` with `fallback`, keeping the entries it had.
+  // reported as corrupt and filled up to `size` with `fallback`, keeping the entries it had. A
+  // bool array whose count runs past its bit bytes is reported as corrupt too and keeps only the
+  // elements those bytes carry, so a damaged count cannot ask for more memory than its text.
   static std::vector<bool> ReadBoolArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,
                                                 bool fallback, int size);
   static std::vector<int> ReadIntArrayAtLeast(const platform::KeyValueStore& store, std::string_view key,

@@ -15,6 +15,12 @@ using platform::KeyValueStore;
 
 std::vector<std::uint8_t> Bytes(const std::string& text) { return platform::Base64::Decode(text).value(); }
 
+template <class T>
+std::vector<T> With(std::vector<T> v, std::initializer_list<std::pair<int, T>> changes) {
+  for (const auto& [i, value] : changes) v[static_cast<std::size_t>(i)] = value;
+  return v;
+}
+
 std::vector<std::string> ErrorLines() {
   std::vector<std::string> out;
   for (const auto& e : platform::Log::TakeCaptured()) {
@@ -176,6 +182,22 @@ TEST_F(StoredArraysTest, AtLeastReadersFillUpWhatIsShortOrCorrupt) {
   StoredArrays::WriteIntArray(store, "Wrong", {});
   EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "Wrong", true, 3), std::vector<bool>(3, true));
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for Wrong"});
+
+  // A failed check says what failed, and only that.
+  StoredArrays::WriteIntArray(store, "IntsAsBools", {1, 2});
+  EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "IntsAsBools", true, 3), std::vector<bool>(3, true));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"IntsAsBools is not a boolean array"});
+
+  // A count beyond the bit bytes: once short of the record's length, once two billion.
+  store.SetString("Claims20", platform::Base64::Encode(std::vector<std::uint8_t>{0x02, 20, 0, 0, 0, 0x09}));
+  EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "Claims20", false, 60),
+            With(std::vector<bool>(60, false), {{0, true}, {3, true}}));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for Claims20"});
+  std::vector<std::uint8_t> huge{0x02, 0xFF, 0xFF, 0xFF, 0x7F};
+  huge.resize(huge.size() + 8, 0xFF);
+  store.SetString("ClaimsTwoBillion", platform::Base64::Encode(huge));
+  EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "ClaimsTwoBillion", false, 60), std::vector<bool>(64, true));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for ClaimsTwoBillion"});
 
   StoredArrays::WriteBoolArray(store, "Long", std::vector<bool>(70, true));
   EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "Long", false, 60), std::vector<bool>(70, true));
