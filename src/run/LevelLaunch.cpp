@@ -37,13 +37,6 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// The world map fills the titles as it builds its nodes; started without it, levels get plain ones.
-void PadTitles(SaveData& record) {
-  while (record.titleName.size() <= static_cast<std::size_t>(record.currentLevel)) {
-    record.titleName.push_back("Level " + std::to_string(record.titleName.size() + 1));
-  }
-}
-
 // How many course templates the level scene's manager lists, read from the scene file.
 std::size_t CoursesInLevelScene(const platform::Engine& engine) {
   const std::filesystem::path file = engine.ScenePath(names::kLevelScene);
@@ -118,15 +111,21 @@ void LevelLaunch::BeforeFrame(platform::Engine& engine) {
 
 void LevelLaunch::OnSceneLoaded(platform::Engine&) { ApplyToScene(); }
 
+// The command line picks the first level only: later level scenes (a retry, the next level)
+// follow the record. The course given stands in for its own slot's template on every load, and
+// the titles are left to the world map, which appends its own after any already listed.
 void LevelLaunch::ApplyToScene() {
   platform::GameObject* data = engine_.Find(names::kDataManager);
   SaveData* record = data ? data->GetComponent<SaveData>() : nullptr;
-  if (record && slot_) record->currentLevel = *slot_;
-  if (record) PadTitles(*record);
+  if (record && slot_ && !levelUp_) record->currentLevel = *slot_;
   platform::GameObject* managerObject = engine_.Find(names::kManager);
   Manager* manager = managerObject ? managerObject->GetComponent<Manager>() : nullptr;
-  if (!manager || !course_) return;
-  const auto slot = static_cast<std::size_t>(record ? record->currentLevel : slot_.value_or(0));
+  if (!manager) return;
+  levelUp_ = true;
+  const int current = record ? record->currentLevel : slot_.value_or(0);
+  if (!courseSlot_) courseSlot_ = current;
+  if (!course_ || current != *courseSlot_) return;
+  const auto slot = static_cast<std::size_t>(current);
   if (manager->levelList.size() <= slot) manager->levelList.resize(slot + 1);
   manager->levelList[slot] = course_;
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Starting straight into a level from the command line: "--level SLOT" and "--course FILE".
 // Scene 0 is still created first; its first scene load goes to the level scene instead, and
-// when the level scene comes up the record's current level and the course template are set.
+// when the level scene first comes up the record's current level and the course template are set.
 #include <optional>
 #include <string>
 
@@ -33,6 +33,8 @@ class LevelLaunch : public platform::EngineSystem {
   platform::Engine& engine_;
   std::optional<int> slot_;
   platform::PrefabRef course_;
+  std::optional<int> courseSlot_;
+  bool levelUp_ = false;
   bool requested_ = false;
   bool startFirstLevel_ = false;
 };

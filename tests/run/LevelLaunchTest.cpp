@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/runner/Runner.h"
+#include "platform/ui/Text.h"
 #include "run/LevelLaunch.h"
 #include "run/Manager.h"
 #include "save/SaveData.h"
@@ -34,11 +35,16 @@ class LevelLaunchRun : public ::testing::Test {
 
 TEST_F(LevelLaunchRun, LevelOptionOpensTheLevelSceneWithThatSlot) {
   auto session = Start({"--level", "0"});
-  for (int i = 0; i < 5; ++i) session->Step(1.0 / 60.0);
+  for (int i = 0; i < 70; ++i) session->Step(1.0 / 60.0);
   platform::Engine& e = session->engine();
   EXPECT_EQ(e.sceneBuildIndex(), 3);
-  EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, 0);
+  const game::SaveData& record = *e.Find("DataManager")->GetComponent<game::SaveData>();
+  EXPECT_EQ(record.currentLevel, 0);
   EXPECT_NE(e.FindByPath("FirstClimb"), nullptr);
+  // Without the world map the banner gets a plain title, and the record's titles stay the
+  // world map's to fill: it appends, and levels read their title by slot.
+  EXPECT_EQ(e.FindByPath("LevelCheck/Banner")->GetComponent<platform::Text>()->text, "Level 1");
+  EXPECT_TRUE(record.titleName.empty());
 }
 
 TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
@@ -50,6 +56,21 @@ TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
   EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, 5);
   EXPECT_NE(e.FindByPath("Tiny"), nullptr);
   EXPECT_EQ(e.FindByPath("FirstClimb"), nullptr);
+  // Later level scenes follow the record (the next level, a retry); the course given stays
+  // with its own slot.
+  const struct {
+    int slot;
+    const char* built;
+    const char* absent;
+  } reloads[] = {{0, "FirstClimb", "Tiny"}, {5, "Tiny", "FirstClimb"}};
+  for (const auto& r : reloads) {
+    e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel = r.slot;
+    e.LoadScene(3);
+    for (int i = 0; i < 3; ++i) session->Step(1.0 / 60.0);
+    EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, r.slot);
+    EXPECT_NE(e.FindByPath(r.built), nullptr) << r.slot;
+    EXPECT_EQ(e.FindByPath(r.absent), nullptr) << r.slot;
+  }
 }
 
 TEST_F(LevelLaunchRun, MissingCoursesAreRefusedBeforeTheRun) {
