@@ -1,6 +1,8 @@
 // The character controller on the shipped character: steering, the forward probe, jumps and the
 // ground probe, pushes, gravity shaping, and its input from joystick, gamepad and keyboard.
 #include <cmath>
+#include <iterator>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -265,6 +267,18 @@ TEST_F(PlayerMovTest, GamepadDrivesTheCharacterAndTheScreenStickIsIgnored) {
   input().SimulateKeyPress("space");
   Step(2);
   EXPECT_EQ(player().numJumps, 2);
+  // The map follows the component: a switched-off controller hears no button.
+  player().numberOfJumps = player().maxJumps;
+  player().SetEnabled(false);
+  EXPECT_FALSE(player().controls->Gameplay().enabled());
+  input().SimulateGamepadPress("buttonSouth");
+  Step(2);
+  EXPECT_EQ(player().numJumps, 2);
+  player().SetEnabled(true);
+  EXPECT_TRUE(player().controls->Gameplay().enabled());
+  input().SimulateGamepadPress("buttonSouth");
+  Step(2);
+  EXPECT_EQ(player().numJumps, 3);
 }
 
 class Receiver : public game::InputAct::IGameplayActions {
@@ -281,21 +295,57 @@ class Receiver : public game::InputAct::IGameplayActions {
 TEST_F(PlayerMovTest, ActionMapHasTheGameplayActionsAndBindings) {
   game::InputAct controls;
   auto gameplay = controls.Gameplay();
+  EXPECT_EQ(controls.asset().name(), "InputAct");
+  EXPECT_EQ(controls.asset().actionMaps().size(), 1u);
   EXPECT_EQ(gameplay.Get().name(), "Gameplay");
   EXPECT_TRUE(controls.controlSchemes().empty());
-  std::vector<std::string> names;
-  for (const auto& a : gameplay.Get().actions()) names.push_back(a->name());
-  EXPECT_EQ(names, (std::vector<std::string>{"Move", "Jump", "Start", "Left", "Right", "Revive"}));
-  EXPECT_EQ(gameplay.Move().type(), platform::InputActionType::PassThrough);
-  EXPECT_EQ(gameplay.Move().expectedControlType(), "Vector2");
-  EXPECT_EQ(gameplay.Jump().interactions(), "Press");
-  std::vector<std::string> bindings;
-  for (const auto& b : gameplay.Get().bindings()) bindings.push_back(b.path + " " + b.action);
-  EXPECT_EQ(bindings, (std::vector<std::string>{
-                          "<Gamepad>/leftStick Move", "<Gamepad>/buttonSouth Jump", "<Gamepad>/buttonNorth Start",
-                          "<Gamepad>/leftShoulder Left", "<Gamepad>/leftTrigger Left", "<Gamepad>/rightTrigger Right",
-                          "<Gamepad>/rightShoulder Right", "<Gamepad>/buttonWest Revive"}));
-  EXPECT_TRUE(controls.Contains(&gameplay.Revive()));
+  std::set<std::string> ids{gameplay.Get().id()};
+  const struct {
+    const char* name;
+    platform::InputActionType type;
+    const char* interactions;
+  } actions[] = {{"Move", platform::InputActionType::PassThrough, ""},
+                 {"Jump", platform::InputActionType::Button, "Press"},
+                 {"Start", platform::InputActionType::Button, "Press"},
+                 {"Left", platform::InputActionType::Button, "Press"},
+                 {"Right", platform::InputActionType::Button, "Press"},
+                 {"Revive", platform::InputActionType::Button, "Press"}};
+  ASSERT_EQ(gameplay.Get().actions().size(), std::size(actions));
+  for (std::size_t i = 0; i < std::size(actions); ++i) {
+    const platform::InputAction& a = *gameplay.Get().actions()[i];
+    EXPECT_EQ(a.name(), actions[i].name);
+    EXPECT_EQ(a.type(), actions[i].type) << a.name();
+    EXPECT_EQ(a.expectedControlType(), i == 0 ? "Vector2" : "Button") << a.name();
+    EXPECT_EQ(a.interactions(), actions[i].interactions) << a.name();
+    ids.insert(a.id());
+  }
+  const platform::InputAction* typed[] = {&gameplay.Move(), &gameplay.Jump(), &gameplay.Start(),
+                                          &gameplay.Left(), &gameplay.Right(), &gameplay.Revive()};
+  for (std::size_t i = 0; i < std::size(typed); ++i) {
+    EXPECT_EQ(typed[i]->name(), actions[i].name);
+    EXPECT_TRUE(controls.Contains(typed[i]));
+  }
+  const struct {
+    const char* path;
+    const char* interactions;
+    const char* action;
+  } bindings[] = {{"<Gamepad>/leftStick", "", "Move"},       {"<Gamepad>/buttonSouth", "Press", "Jump"},
+                  {"<Gamepad>/buttonNorth", "", "Start"},    {"<Gamepad>/leftShoulder", "", "Left"},
+                  {"<Gamepad>/leftTrigger", "", "Left"},     {"<Gamepad>/rightTrigger", "", "Right"},
+                  {"<Gamepad>/rightShoulder", "", "Right"}, {"<Gamepad>/buttonWest", "", "Revive"}};
+  ASSERT_EQ(gameplay.Get().bindings().size(), std::size(bindings));
+  for (std::size_t i = 0; i < std::size(bindings); ++i) {
+    const platform::InputBinding& b = gameplay.Get().bindings()[i];
+    EXPECT_EQ(b.path, bindings[i].path);
+    EXPECT_EQ(b.interactions, bindings[i].interactions) << b.path;
+    EXPECT_EQ(b.action, bindings[i].action) << b.path;
+    EXPECT_EQ(b.name + b.processors + b.groups, "") << b.path;
+    EXPECT_FALSE(b.isComposite || b.isPartOfComposite) << b.path;
+    ids.insert(b.id);
+  }
+  // Every map, action and binding has an identifier of its own.
+  EXPECT_EQ(ids.size(), 1 + std::size(actions) + std::size(bindings));
+  EXPECT_EQ(ids.count(""), 0u);
 }
 
 TEST_F(PlayerMovTest, ReceiverGetsEveryEventAndIsReplacedWhole) {
