@@ -73,18 +73,35 @@ TEST_F(WaterTest, TargetWithinReachEndsTheGlideAtOnce) {
   EXPECT_EQ(waterAt(), from);
 }
 
+// Falling in, or standing still while the water climbs over the character; a water switched off
+// (as some levels do) no longer moves but still kills.
 TEST_F(WaterTest, TouchingTheWaterKillsWithItsSound) {
-  StartLevel();
-  RunFor(0.5);
-  TakeClips();
-  Place(waterAt());
-  body().velocity = {3.0f, -20.0f, 0.0f};
-  Step(2, 0.02);
-  EXPECT_EQ(player().numDeaths, 1);
-  EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
-  RunFor(0.2);
-  EXPECT_NEAR(playerObject().transform().position().x, manager().spawnpoint.x, 1e-4);
-  EXPECT_EQ(player().numDeaths, 1);
+  const struct {
+    const char* how;
+    bool fallIn;
+    bool switchedOff;
+  } cases[] = {{"falls in", true, false}, {"is overtaken", false, false}, {"falls into still water", true, true}};
+  for (const auto& c : cases) {
+    Restart(engine().config());
+    StartLevel();
+    RunFor(0.5);
+    TakeClips();
+    water().SetEnabled(!c.switchedOff);
+    if (c.fallIn) {
+      Place(waterAt());
+      body().velocity = {3.0f, -20.0f, 0.0f};
+      Step(2, 0.02);
+    } else {
+      water().transform().SetPosition({0.0f, -3.0f, 0.0f});
+      for (int frame = 0; frame < 240 && player().numDeaths == 0; ++frame) Step();
+      EXPECT_GT(waterAt().y, -3.0f) << c.how;
+    }
+    EXPECT_EQ(player().numDeaths, 1) << c.how;
+    EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"}) << c.how;
+    RunFor(0.2);
+    EXPECT_NEAR(playerObject().transform().position().x, manager().spawnpoint.x, 1e-4) << c.how;
+    EXPECT_EQ(player().numDeaths, 1) << c.how;
+  }
 }
 
 TEST_F(WaterTest, RespawnSendsTheWaterBelowTheRespawnPoint) {
