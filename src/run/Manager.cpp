@@ -180,12 +180,14 @@ void Manager::RecordFinish(int seconds) {
   if (mov->numDeaths == 0) record.levelsSkulls[slot] = true;
   canvas->GetComponent<platform::Animator>()->Play("RunCompleted");
   platform::Log::Info(std::to_string(c));
-  if (record.levelsData[slot + 1] == 0 && c <= kLastLevelOpenedByFinish) record.levelsData[slot + 1] = 1;
+  // The last slot has none after it: nothing opens and there is no next level.
+  const bool hasNext = slot + 1 < record.levelsData.size();
+  if (hasNext && record.levelsData[slot + 1] == 0 && c <= kLastLevelOpenedByFinish) record.levelsData[slot + 1] = 1;
   record.levelsData[slot] = 2;
   if (seconds < record.levelsTime[slot]) record.levelsTime[slot] = seconds;
   record.levelsDeaths[slot] += mov->numDeaths;
   if (mov->greenCoins > record.levelsGreenCoins[slot]) record.levelsGreenCoins[slot] = mov->greenCoins;
-  CanvasMenu()->nxtButton->interactable = record.levelsData[slot + 1] > 0;
+  CanvasMenu()->nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
 }
 
 void Manager::SpawnPowerUp(glm::vec3 spawnPos) {

@@ -194,14 +194,19 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
     bool star;
     int green;
     int bestBefore;
+    bool skullBefore;
     int nextAfter;
     bool skull;
     bool next;
   } cases[] = {
-      {0, 0, 0, true, 2, 999, 1, true, true},
-      {20, 0, 2, false, 0, 1, 1, false, true},
-      {21, 0, 0, false, 3, 999, 0, true, false},
-      {21, 1, 1, true, 1, 999, 1, false, true},
+      {0, 0, 0, true, 2, 999, false, 1, true, true},
+      {20, 0, 2, false, 0, 1, false, 1, false, true},
+      {21, 0, 0, false, 3, 999, false, 0, true, false},
+      {21, 1, 1, true, 1, 999, false, 1, false, true},
+      // A medal once won stays, whatever a later finish brings.
+      {3, 0, 2, false, 0, 999, true, 1, true, true},
+      // The last slot has no next one to open.
+      {59, -1, 0, false, 0, 999, false, -1, true, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE("slot " + std::to_string(c.slot) + " next " + std::to_string(c.nextBefore));
@@ -209,8 +214,10 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
     StartLevel(gametest::kFlatCourse, c.slot);
     game::SaveData& r = record();
     const auto s = static_cast<std::size_t>(c.slot);
-    r.levelsData[s + 1] = c.nextBefore;
+    const bool hasNext = c.nextBefore >= 0;
+    if (hasNext) r.levelsData[s + 1] = c.nextBefore;
     r.levelsTime[s] = c.bestBefore;
+    r.levelsSkulls[s] = c.skullBefore;
     r.levelsDeaths[s] = 4;
     r.levelsGreenCoins[s] = 1;
     player().numDeaths = c.deaths;
@@ -223,7 +230,10 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
     EXPECT_TRUE(manager().runFinished);
     EXPECT_FALSE(manager().shouldCount);
     EXPECT_EQ(r.levelsData[s], 2);
-    EXPECT_EQ(r.levelsData[s + 1], c.nextAfter);
+    if (hasNext) {
+      EXPECT_EQ(r.levelsData[s + 1], c.nextAfter);
+    }
+    EXPECT_EQ(r.levelsData.size(), 60u);
     EXPECT_EQ(r.levelsTime[s], std::min(seconds, c.bestBefore));
     EXPECT_EQ(r.levelsDeaths[s], 4 + c.deaths);
     EXPECT_EQ(r.levelsGreenCoins[s], std::max(1, c.green));
