@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/animation/Animator.h"
+#include "platform/data/Prefab.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WaypointMover.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Texture.h"
 #include "run/LevelFixture.h"
 #include "water/CheckPoint.h"
 #include "water/Waterfall.h"
@@ -254,11 +256,16 @@ TEST_F(WaterTest, WaterLevelSetsTheSpeedOnEveryEntryUntilADeath) {
 }
 
 TEST_F(WaterTest, WaterfallKillsOnContactAndTakesTheWaterColour) {
-  StartLevel(Course(R"(, {"prefab": "prefabs/Waterfall.json", "name": "Fall", "position": [20, 15, 0]})"), 0,
-             [&] { record().waterColor = 3; });
+  StartLevel(gametest::kFlatCourse, 0, [&] { record().waterColor = 3; });
+  // A texture of its own per colour, so that the slot read shows.
+  auto& mats = manager().waterFallMats;
+  const char* names[] = {"checker", "stripes", "noise", "dots", "circle"};
+  mats.clear();
+  for (const char* name : names) mats.push_back(platform::Texture::Load(name));
+  const auto prefab = platform::Prefab::Load("prefabs/Waterfall.json", engine().config().assetsDir);
+  engine().Instantiate(*prefab, {20.0f, 15.0f, 0.0f}, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), nullptr);
   Step();
-  auto& renderer = On<platform::MeshRenderer>("Course/Fall");
-  EXPECT_EQ(renderer.material().GetTexture("scrollTexture"), manager().waterFallMats[3]);
+  EXPECT_EQ(On<platform::MeshRenderer>("Waterfall").material().GetTexture("scrollTexture")->name(), "dots");
   TakeClips();
   Place({17.0f, 5.0f, 0.0f});
   body().velocity = {30.0f, 0.0f, 0.0f};
