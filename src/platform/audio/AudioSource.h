@@ -27,7 +27,9 @@ class AudioSource : public Component {
   void UnPause();
   // The source's own clip is playing (one-shots do not count).
   bool isPlaying() const;
-  // Plays `oneShot` once at volume × volumeScale, alongside whatever already plays.
+  // Plays `oneShot` once at volume × volumeScale, alongside whatever already plays. A scale above
+  // 1 makes up for a low volume, but the result is limited to full volume (the device's maximum
+  // gain of 1); it never amplifies past the clip as recorded.
   void PlayOneShot(const AudioClipRef& oneShot, float volumeScale = 1.0f);
 
   void OnCreate() override;

@@ -129,6 +129,23 @@ TEST_F(AudioTest, VolumeAndPitchReachTheDevice) {
   EXPECT_NEAR(Rms(high) / Rms(normal), 0.25, 0.03);
 }
 
+TEST_F(AudioTest, AVolumeScaleAboveOneIsLimitedToFullVolume) {
+  const auto tone = AudioClip::LoadFile(WriteSine(temp, "tone", 441.0, 1.0), "tone");
+  AudioSource& s = LoadSource(R"(, "playOnAwake": false)");
+  auto level = [&](float volume, float scale) {
+    s.volume = volume;
+    s.PlayOneShot(tone, scale);
+    Step(1);
+    const double rms = Rms(Listen(20));
+    RunFor(1.0);
+    return rms;
+  };
+  const double full = level(1.0f, 1.0f);
+  EXPECT_NEAR(level(0.5f, 1.0f) / full, 0.5, 0.03);
+  EXPECT_NEAR(level(0.1f, 10.0f) / full, 1.0, 0.03);
+  EXPECT_NEAR(level(1.0f, 10.0f) / full, 1.0, 0.03);
+}
+
 TEST_F(AudioTest, PlayStopPauseAndTheEndOfAClip) {
   AudioSource& s = LoadSource(R"(, "clip": "jump", "playOnAwake": false)");
   Step(1);
