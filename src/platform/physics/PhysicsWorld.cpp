@@ -82,6 +82,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<int, PhysicsEntry*>> writeOrder;
   ContactReporter contacts;
   float stepLength = 0.02f;
+  bool anyKinematicMove = false;  // a MovePosition/MoveRotation is carried out this step
   std::uint64_t nextId = 0;
 
   void MarkDirty(GameObject& owner);
@@ -97,7 +98,7 @@ struct PhysicsWorld::Impl {
   void ApplySettings(PhysicsEntry& e);
   void ApplyMotion(PhysicsEntry& e);
   void CarryRiders();
-  static const PhysicsEntry* MovingPlatformOf(const GameObject& o);
+  static const PhysicsEntry* MovingPlatformFrom(const Transform* t);
   void WriteBack();
   void WriteBackOne(PhysicsEntry& e);
   void Sync(bool stepping);
@@ -355,6 +356,7 @@ void PhysicsWorld::Impl::ApplyMotion(PhysicsEntry& e) {
       // the interpolation transform it leaves behind, so the move pushes what it meets.
       o.setWorldTransform(ToBt(p, q));
       e.kinematicMove = true;
+      anyKinematicMove = true;
     }
     rb.targetPosition_.reset();
     rb.targetRotation_.reset();
@@ -387,9 +389,9 @@ void PhysicsWorld::Impl::Sync(bool stepping) {
   if (stepping) CarryRiders();
 }
 
-// The nearest ancestor with a body, when that body is kinematic and moving this step.
-const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformOf(const GameObject& o) {
-  for (const Transform* t = o.transform().parent(); t; t = t->parent()) {
+// The nearest body from `t` up, when that body is kinematic and moving this step.
+const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformFrom(const Transform* t) {
+  for (; t; t = t->parent()) {
     const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
     if (!rb || !rb->entry_) continue;
     return rb->isKinematic && rb->entry_->kinematicMove ? rb->entry_ : nullptr;
@@ -397,21 +399,35 @@ const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformOf(const GameObject& o) {
   return nullptr;
 }
 
-// A dynamic body parented to a platform moved by MovePosition rides with it once: over the
-// step it moves with the platform's velocity on top of its own, so the platform's friction has
+// What rides on a platform moved by MovePosition moves with it over the step. A dynamic body
+// parented to it gets the platform's velocity on top of its own, so the platform's friction has
 // nothing left to add and its transform is not carried again when the platform is written back.
+// Colliders without a body of their own (the platform's triggers, colliders on its children)
+// are placed where the platform takes them, rather than following a step behind.
 void PhysicsWorld::Impl::CarryRiders() {
+  for (const auto& e : entries) e->carried = glm::vec3(0.0f);
+  if (!anyKinematicMove) return;
+  anyKinematicMove = false;
   for (const auto& e : entries) {
-    e->carried = glm::vec3(0.0f);
-    if (!e->body || e->body->isKinematic || !e->owner->transform().parent()) continue;
-    const PhysicsEntry* platform = MovingPlatformOf(*e->owner);
+    const bool rider = e->body && !e->body->isKinematic;
+    if (e->body && !rider) continue;
+    const Transform& t = e->owner->transform();
+    const PhysicsEntry* platform = MovingPlatformFrom(rider ? t.parent() : &t);
     if (!platform) continue;
     const btRigidBody& p = *platform->object;
     // Bullet still holds the platform's pose before the move as its interpolation pose.
-    const btVector3 move = p.getWorldTransform().getOrigin() - p.getInterpolationWorldTransform().getOrigin();
-    e->carried = ToGlm(move / stepLength);
-    e->object->setLinearVelocity(e->object->getLinearVelocity() + ToBt(e->carried));
-    e->object->activate(true);
+    if (rider) {
+      const btVector3 move = p.getWorldTransform().getOrigin() - p.getInterpolationWorldTransform().getOrigin();
+      e->carried = ToGlm(move / stepLength);
+      e->object->setLinearVelocity(e->object->getLinearVelocity() + ToBt(e->carried));
+      e->object->activate(true);
+      continue;
+    }
+    const btTransform delta = p.getWorldTransform() * p.getInterpolationWorldTransform().inverse();
+    btRigidBody& o = *e->object;
+    o.setWorldTransform(delta * o.getWorldTransform());
+    o.setInterpolationWorldTransform(o.getWorldTransform());
+    world.updateSingleAabb(&o);
   }
 }
 

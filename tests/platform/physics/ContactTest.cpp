@@ -172,4 +172,30 @@ TEST_F(Contacts, DestroyingAnObjectFromAReportIsSafeAndEndsOnceForTheSurvivor) {
   }
 }
 
+// A lift moved by MovePosition takes its trigger along within the step, whether the trigger
+// sits on the lift or on a child of it: the ball is met in the step that brings the trigger
+// over it (the lift's top at 2.8 against the ball's bottom at 2.75), not one step later.
+TEST_F(Contacts, ALiftsTriggersMoveWithItInTheStep) {
+  const char* ball = R"({"name": "Ball", "position": [0, 3, 0], "components": [
+    {"type": "Rigidbody", "useGravity": false}, {"type": "SphereCollider", "radius": 0.25}]})";
+  const char* trigger = R"({"type": "BoxCollider", "isTrigger": true}, {"type": "ContactLog", "label": "lift"})";
+  const std::string onLift = std::string(R"({"objects": [)") + ball + R"(, {"name": "Lift", "components": [
+    {"type": "Rigidbody", "isKinematic": true}, )" + trigger + "]}]}";
+  const std::string onChild = std::string(R"({"objects": [)") + ball + R"(, {"name": "Lift", "components": [
+    {"type": "Rigidbody", "isKinematic": true}], "children": [{"name": "Top", "components": [)" + trigger + "]}]}]}";
+  for (const std::string& scene : {onLift, onChild}) {
+    SCOPED_TRACE(scene);
+    LoadSceneText(scene);
+    Journal().clear();
+    auto* lift = engine().Find("Lift")->GetComponent<platform::Rigidbody>();
+    int metAt = 0;
+    for (int step = 1; step <= 30 && metAt == 0; ++step) {
+      lift->MovePosition({0, 0.1f * static_cast<float>(step), 0});
+      Steps(1);
+      if (Count("lift:Enter(Ball)") == 1) metAt = step;
+    }
+    EXPECT_EQ(metAt, 23);
+  }
+}
+
 }  // namespace
