@@ -25,7 +25,9 @@ class StoredArrays {
   static void WriteIntArray(platform::KeyValueStore& store, std::string_view key, const std::vector<int>& values);
 
   // A missing key gives `size` copies of `fallback`; a stored array is returned whatever its
-  // length, or empty after an error in the log when it fails the checks.
+  // length, or empty after an error in the log when it fails the checks. A bool count beyond the
+  // bit bytes is taken as it stands, the rest false, however large: the record reads its arrays
+  // with the AtLeast readers below.
   static std::vector<bool> ReadBoolArray(const platform::KeyValueStore& store, std::string_view key, bool fallback,
                                          int size);
   static std::vector<int> ReadIntArray(const platform::KeyValueStore& store, std::string_view key, int fallback,

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/SceneLoader.h"
+#include "platform/store/KeyValueStore.h"
 #include "save/SaveData.h"
 #include "support/EngineFixture.h"
 
@@ -99,7 +100,11 @@ TEST(SaveCrash, AKilledSaveLeavesOneWholeSave) {
     auto engine = StartGame(dataDir);
     EXPECT_TRUE(platform::Log::Captured().empty()) << platform::Log::Captured().front().text;
     SaveData& loaded = *SaveData::GetInstance();
-    if (lastFinished < 0 && loaded.totalCoins == 0) continue;  // killed before its first save
+    // An empty store is right only while no save has been seen to finish.
+    if (engine->System<platform::KeyValueStore>().entries().empty()) {
+      ASSERT_LT(lastFinished, 0) << "kill " << kill << ": a finished save was lost";
+      continue;
+    }
     // totalCoins names the round; the save may be the one in flight when the child died.
     const int round = loaded.totalCoins / 16;
     ASSERT_GE(round, lastFinished) << "kill " << kill;
