@@ -41,7 +41,7 @@ void DynamicJoystick::OnPointerUp(const PointerEvent& e) {
   Joystick::OnPointerUp(e);
 }
 
-void DynamicJoystick::OnKeyboardSteer(bool active) { ShowBackground(active); }
+void DynamicJoystick::OnSteeredWithoutFinger(bool active) { ShowBackground(active || fingerDown()); }
 
 PLATFORM_REGISTER_COMPONENT(DynamicJoystick) {
   type.Inherit("Joystick").Field("moveThreshold", &DynamicJoystick::moveThreshold);

@@ -1,6 +1,7 @@
 #pragma once
 // A joystick whose object is a touch zone: the stick appears where a press in the zone begins,
-// follows a finger that pulls it further than `moveThreshold` radii, and hides on release.
+// follows a finger that pulls it further than `moveThreshold` radii, and hides on release. Keys
+// and the `stick` command show it where it was last while they steer it.
 #include "platform/ui/Joystick.h"
 
 namespace platform {
@@ -15,7 +16,7 @@ class DynamicJoystick : public Joystick {
   void OnPointerUp(const PointerEvent& e) override;
 
  protected:
-  void OnKeyboardSteer(bool active) override;
+  void OnSteeredWithoutFinger(bool active) override;
 
  private:
   void MoveBackgroundTo(glm::vec2 screenPoint);

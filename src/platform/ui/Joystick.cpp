@@ -28,7 +28,15 @@ void Joystick::OnEnable() { shownOrder_ = ++gShownCounter; }
 void Joystick::OnDisable() {
   finger_ = false;
   keyboard_ = false;
+  steering_ = false;
   Process(scripted_);
+}
+
+void Joystick::UpdateSteering() {
+  const bool steering = !finger_ && (keyboard_ || scripted_ != glm::vec2(0.0f));
+  if (steering == steering_) return;
+  steering_ = steering;
+  OnSteeredWithoutFinger(steering);
 }
 
 float Joystick::Snap(float value, AxisOptions axis) const {
@@ -90,7 +98,9 @@ void Joystick::Release() { Process(scripted_); }
 
 void Joystick::SetScriptedInput(glm::vec2 raw) {
   scripted_ = raw;
-  if (!finger_) Process(raw);
+  if (finger_) return;
+  if (!keyboard_) Process(raw);
+  UpdateSteering();
 }
 
 void Joystick::SetAnchoredPosition(glm::vec2 position) {
@@ -99,6 +109,7 @@ void Joystick::SetAnchoredPosition(glm::vec2 position) {
 
 void Joystick::OnPointerDown(const PointerEvent& e) {
   finger_ = true;
+  UpdateSteering();
   ProcessPointer(e.position);
 }
 
@@ -107,6 +118,7 @@ void Joystick::OnPointerDrag(const PointerEvent& e) { ProcessPointer(e.position)
 void Joystick::OnPointerUp(const PointerEvent&) {
   finger_ = false;
   Release();
+  UpdateSteering();
 }
 
 Joystick* Joystick::InUse(Engine& engine) {
@@ -131,13 +143,13 @@ void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input) {
     if (const Gamepad* pad = input.currentGamepad()) dir = pad->leftStick;
   }
   if (dir != glm::vec2(0.0f)) {
-    if (!j->keyboard_) j->OnKeyboardSteer(true);
     j->keyboard_ = true;
     j->Process(dir);
+    j->UpdateSteering();
   } else if (j->keyboard_) {
     j->keyboard_ = false;
-    j->OnKeyboardSteer(false);
     j->Release();
+    j->UpdateSteering();
   }
 }
 

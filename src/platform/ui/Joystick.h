@@ -61,15 +61,17 @@ class Joystick : public Component, public PointerTarget {
   glm::vec2 BackgroundCenter() const;
   float BackgroundRadius() const;  // screen pixels
   bool fingerDown() const { return finger_; }
-  // Steering by keys or controller began (true) or ended (false).
-  virtual void OnKeyboardSteer(bool) {}
+  // Steering without a finger (keys, a controller or a script) began (true) or ended (false).
+  virtual void OnSteeredWithoutFinger(bool) {}
 
  private:
   float Snap(float value, AxisOptions axis) const;
+  void UpdateSteering();
   glm::vec2 input_{0.0f};
   glm::vec2 scripted_{0.0f};
   bool finger_ = false;
   bool keyboard_ = false;
+  bool steering_ = false;  // steered without a finger, as last reported
   unsigned long long shownOrder_ = 0;
 };
 

@@ -211,6 +211,18 @@ TEST_F(WidgetTest, TheDynamicJoystickAppearsWhereTheTouchBegins) {
   input().SimulateTap({100, 600});
   Step(2);
   EXPECT_FALSE(bg->activeSelf());
+  // The stick command shows it where it was while it steers, as keys do.
+  ASSERT_EQ(Command("stick", {0, 0.5}), "");
+  EXPECT_TRUE(bg->activeSelf());
+  EXPECT_FLOAT_EQ(joy.Vertical(), 0.5f);
+  ASSERT_EQ(Command("stick", {0, 0}), "");
+  EXPECT_FALSE(bg->activeSelf());
+  input().SimulateKey("a", true);
+  Step(1);
+  EXPECT_TRUE(bg->activeSelf());
+  input().SimulateKey("a", false);
+  Step(1);
+  EXPECT_FALSE(bg->activeSelf());
 }
 
 TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
