@@ -211,8 +211,9 @@ void Manager::EditGraphicSettings(float level) {
 
 platform::Routine Manager::PlayerDeath() {
   eventManager->PlayerDies();
-  Water* waterComponent = waterCS();
-  PlayerMov* mov = playerMov();
+  // Held weakly across the waits: a character or water removed meanwhile ends the sequence.
+  const platform::Ref<Water> waterComponent(waterCS());
+  const platform::Ref<PlayerMov> mov(playerMov());
   waterComponent->moveSpeed = kDeathWaterSpeed;
   mov->numDeaths += 1;
   if (!mov->starCoinSecured) {
@@ -220,12 +221,13 @@ platform::Routine Manager::PlayerDeath() {
     CanvasMenu()->starCoinImg->color = kLostStarColour;
   }
   mov->PlayerHit();
-  platform::TrailRenderer* trail =
-      player->transform().GetChild(1)->gameObject().GetComponent<platform::TrailRenderer>();
+  const platform::Ref<platform::TrailRenderer> trail(
+      player->transform().GetChild(1)->gameObject().GetComponent<platform::TrailRenderer>());
   const glm::vec4 trailColour = trail->material().GetColor();
   trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 0.0f));
 
   co_await platform::Wait{kRespawnDelay};
+  if (!waterComponent || !mov) co_return;
   waterComponent->targetPos = spawnpoint - glm::vec3(0.0f, waterRepInt, 0.0f);
   waterComponent->shouldMove = false;
   mov->numberOfJumps = mov->maxJumps;
@@ -233,7 +235,7 @@ platform::Routine Manager::PlayerDeath() {
   player->GetComponent<platform::Rigidbody>()->useGravity = true;
 
   co_await platform::Wait{kTrailRestoreDelay};
-  trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 1.0f));
+  if (trail) trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 1.0f));
   platform::Find(names::kCamera)->GetComponent<CameraFollower>()->target_Offset = camOffset;
 }
 

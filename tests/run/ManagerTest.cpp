@@ -339,6 +339,19 @@ TEST_F(ManagerTest, TwoDeathSequencesAtOnceBothCount) {
   game::EventManager::Unsubscribe(handler);
 }
 
+// The sequence outlives frames; a partner removed meanwhile ends it rather than being touched.
+TEST_F(ManagerTest, DeathSequenceEndsQuietlyWhenTheWaterIsRemoved) {
+  StartLevel();
+  manager().spawnpoint = {6.0f, 3.0f, 0.0f};
+  Place({-10.0f, 1.0f, 0.0f});
+  manager().StartRoutine(manager().PlayerDeath());
+  engine().Destroy(&Object("Water"));
+  RunFor(1.5);
+  EXPECT_EQ(engine().FindByPath("Water"), nullptr);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_NE(playerObject().transform().position(), manager().spawnpoint);
+}
+
 TEST_F(ManagerTest, StarCoinNotSecuredIsLostOnDeath) {
   StartLevel();
   platform::Image& star = *menu().starCoinImg;
