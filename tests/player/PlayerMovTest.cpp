@@ -155,6 +155,31 @@ TEST_F(PlayerMovTest, AJumpFromTheGroundIsNotRefilledByTheContactItLeaves) {
   EXPECT_EQ(player().numJumps, 2);
 }
 
+// Any lasting contact asks the ground probe: against a wall, the jumps come back only when
+// ground lies within 2 units below the centre.
+TEST_F(PlayerMovTest, WallContactRefillsOnlyWithGroundWithinReach) {
+  StartLevel(R"({"name": "Walled", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+    {"name": "Wall", "position": [-3.5, 10, 0], "scale": [1, 20, 40], "components": [{"type": "BoxCollider"}]}]})");
+  RunFor(0.5);
+  const struct {
+    float height;
+    int jumpsAfter;
+  } cases[] = {{12.0f, 0}, {2.5f, 0}, {1.8f, 2}};
+  for (const auto& c : cases) {
+    // Against the wall and barely sinking: the stick faces it, so the forward probe keeps the
+    // push into it.
+    Place({-1.95f, c.height, 0.0f});
+    body().useGravity = false;
+    body().velocity = {-3.0f, 0.0f, 0.0f};
+    Stick({1.0f, 0.0f});
+    player().numberOfJumps = 0;
+    Step(5, kStep);
+    EXPECT_GT(playerObject().transform().position().y, 1.2f) << "clear of the ground";
+    EXPECT_EQ(player().numberOfJumps, c.jumpsAfter) << c.height;
+  }
+}
+
 TEST_F(PlayerMovTest, SpaceKeyJumpsAfterTheFrame) {
   StartLevel();
   RunFor(1.0);
