@@ -399,11 +399,12 @@ const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformFrom(const Transform* t) {
   return nullptr;
 }
 
-// What rides on a platform moved by MovePosition moves with it over the step. A dynamic body
-// parented to it gets the platform's velocity on top of its own, so the platform's friction has
-// nothing left to add and its transform is not carried again when the platform is written back.
-// Colliders without a body of their own (the platform's triggers, colliders on its children)
-// are placed where the platform takes them, rather than following a step behind.
+// What rides on a platform moved by MovePosition/MoveRotation moves with it over the step. A
+// dynamic body parented to it is turned with the platform and gets, on top of its own velocity,
+// the velocity that takes it where the platform takes it; the platform's friction then has
+// nothing left to add, and its transform is not carried again when the platform is written
+// back. Colliders without a body of their own (the platform's triggers, colliders on its
+// children) are placed where the platform takes them, rather than following a step behind.
 void PhysicsWorld::Impl::CarryRiders() {
   for (const auto& e : entries) e->carried = glm::vec3(0.0f);
   if (!anyKinematicMove) return;
@@ -416,17 +417,19 @@ void PhysicsWorld::Impl::CarryRiders() {
     if (!platform) continue;
     const btRigidBody& p = *platform->object;
     // Bullet still holds the platform's pose before the move as its interpolation pose.
-    if (rider) {
-      const btVector3 move = p.getWorldTransform().getOrigin() - p.getInterpolationWorldTransform().getOrigin();
-      e->carried = ToGlm(move / stepLength);
-      e->object->setLinearVelocity(e->object->getLinearVelocity() + ToBt(e->carried));
-      e->object->activate(true);
-      continue;
-    }
     const btTransform delta = p.getWorldTransform() * p.getInterpolationWorldTransform().inverse();
     btRigidBody& o = *e->object;
-    o.setWorldTransform(delta * o.getWorldTransform());
-    o.setInterpolationWorldTransform(o.getWorldTransform());
+    btTransform pose = o.getWorldTransform();
+    if (rider) {
+      e->carried = ToGlm((delta * pose.getOrigin() - pose.getOrigin()) / stepLength);
+      pose.setBasis(delta.getBasis() * pose.getBasis());
+      o.setLinearVelocity(o.getLinearVelocity() + ToBt(e->carried));
+      o.activate(true);
+    } else {
+      pose = delta * pose;
+    }
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
     world.updateSingleAabb(&o);
   }
 }

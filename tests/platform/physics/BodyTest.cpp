@@ -144,42 +144,47 @@ TEST_F(Bodies, TransformWritesTeleportTheBodyAndKeepItsVelocity) {
 }
 
 // Placed directly, as the shuttle platforms move, or moved through the physics world: either
-// way the child travels with its parent once, standing on it or held clear of it.
+// way the child travels with its parent once, standing on it or held clear of it, and turns
+// with a turning one.
 TEST_F(Bodies, ABodyParentedToAMovingKinematicPlatformTravelsWithIt) {
+  enum class How { Placed, MovePosition, MoveRotation };
   struct Case {
-    const char* how;
-    bool movePosition;
+    const char* name;
+    How how;
     const char* rider;
-    float riderY;
+    glm::vec3 start;  // the rider's place on the platform
   };
+  const char* standing = R"({"type": "Rigidbody", "freezeRotation": true})";
   const Case cases[] = {
-      {"placed, standing", false, R"({"type": "Rigidbody", "freezeRotation": true})", 1.0f},
-      {"MovePosition, standing", true, R"({"type": "Rigidbody", "freezeRotation": true})", 1.0f},
-      {"MovePosition, held clear", true, R"({"type": "Rigidbody", "useGravity": false})", 3.0f},
+      {"placed, standing", How::Placed, standing, {0, 1, 0}},
+      {"MovePosition, standing", How::MovePosition, standing, {0, 1, 0}},
+      {"MovePosition, held clear", How::MovePosition, R"({"type": "Rigidbody", "useGravity": false})", {0, 3, 0}},
+      {"MoveRotation, standing off the axis", How::MoveRotation, standing, {1.2f, 1, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.how);
+    SCOPED_TRACE(c.name);
+    const auto at = [](const glm::vec3& v) {
+      return "[" + std::to_string(v.x) + ", " + std::to_string(v.y) + ", " + std::to_string(v.z) + "]";
+    };
     LoadSceneText(std::string(R"({"objects": [
       {"name": "Platform", "components": [
         {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [4, 1, 4]}],
-       "children": [{"name": "Rider", "position": [0, )") +
-                  std::to_string(c.riderY) + R"(, 0], "components": [)" + c.rider +
-                  R"(, {"type": "SphereCollider"}]}]}]})");
+       "children": [{"name": "Rider", "position": )") +
+                  at(c.start) + R"(, "components": [)" + c.rider + R"(, {"type": "SphereCollider"}]}]}]})");
     Steps(20);
     platform::Transform& platform = engine().Find("Platform")->transform();
     Rigidbody& body = Body("Platform");
+    const glm::vec3 step(0.04f, 0.02f, 0);
+    const glm::quat turn = glm::angleAxis(glm::radians(1.8f), glm::vec3(0, 1, 0));
     for (int i = 0; i < 50; ++i) {
-      const glm::vec3 step(0.04f, 0.02f, 0);
-      if (c.movePosition) {
-        body.MovePosition(body.position() + step);
-      } else {
-        platform.Translate(step);
-      }
+      if (c.how == How::Placed) platform.Translate(step);
+      if (c.how == How::MovePosition) body.MovePosition(body.position() + step);
+      if (c.how == How::MoveRotation) body.MoveRotation(body.rotation() * turn);
       Steps(1);
     }
-    EXPECT_NEAR(Position("Platform").x, 2.0f, 1e-4f);
-    EXPECT_NEAR(Position("Platform/Rider").x, 2.0f, 0.05f);
-    EXPECT_NEAR(Position("Platform/Rider").y, c.riderY + 1.0f, 0.05f);
+    // Where the platform has taken the rider's starting place.
+    const glm::vec3 expected = platform.TransformPoint(c.start);
+    EXPECT_NEAR(glm::distance(Position("Platform/Rider"), expected), 0.0f, 0.05f);
     // Its own velocity, on the platform, not the platform's.
     EXPECT_NEAR(glm::length(Body("Platform/Rider").velocity), 0.0f, 0.05f);
   }
