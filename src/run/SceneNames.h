@@ -1,5 +1,6 @@
 #pragma once
-// The names by which level components find each other: scene objects, tags and build indices.
+// The names by which components find each other: scene objects, tags, the one layer name and
+// build indices.
 namespace game::names {
 
 inline constexpr const char* kDataManager = "DataManager";
@@ -17,6 +18,9 @@ inline constexpr const char* kSpiky = "Spiky";
 inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kObstacleTag = "Obstacle";
 inline constexpr const char* kLevelTag = "Level";
+
+// The world map treats a tapped object on this layer like a level node.
+inline constexpr const char* kUiLayer = "UI";
 
 inline constexpr int kStartScene = 0;
 inline constexpr int kMainMenuScene = 1;

@@ -153,6 +153,17 @@ TEST_F(ManagerTest, TimerBarColourAndPitchOnATwoMinuteLevel) {
   EXPECT_EQ(timerText().text, "120");
 }
 
+TEST_F(ManagerTest, TwoMinuteLevelTimesOutAfterTwoMinutesOfCounting) {
+  StartLevel(R"({"name": "Long", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+    {"name": "Marker", "components": [{"type": "AddToTime"}]}]})");
+  RunFor(119.5, 0.1);
+  EXPECT_FALSE(manager().timeOut);
+  EXPECT_NEAR(manager().timer, 0.5f, 0.15f);
+  RunFor(0.6, 0.1);
+  EXPECT_TRUE(manager().timeOut);
+}
+
 TEST_F(ManagerTest, TimeOutFreezesTheRunFillsTheResultsAndLowersTheMusic) {
   StartLevel();
   RunFor(1.0);
@@ -406,6 +417,22 @@ TEST_F(ManagerTest, ReviveRestartsTheRunOnce) {
   EXPECT_TRUE(manager().timeOut);
   EXPECT_EQ(player().numDeaths, 1);
   EXPECT_EQ(record().totalRevives, revives + 1);
+}
+
+// The results screen locks the revive button at any ending once the run has been revived.
+TEST_F(ManagerTest, FinishAfterAReviveLocksTheReviveButton) {
+  for (const bool revived : {false, true}) {
+    Restart(engine().config());
+    StartLevel();
+    if (revived) {
+      manager().timer = 0.005f;
+      Step();
+      manager().RevivePlayer();
+      RunFor(1.2);
+    }
+    manager().FinishRun();
+    EXPECT_EQ(On<platform::Button>("Canvas/TimeOutPanel/ReviveButton").interactable, !revived);
+  }
 }
 
 TEST_F(ManagerTest, CameraEasesTowardTheCharacter) {
