@@ -8,8 +8,10 @@
 
 #include "platform/physics/Physics.h"
 #include "platform/render/LineRenderer.h"
+#include "platform/render/Outline.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Joystick.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "player/InputAct.h"
 #include "run/LevelFixture.h"
@@ -254,6 +256,30 @@ TEST_F(PlayerMovTest, TrailShowsTheJumpsLeft) {
   player().numberOfJumps = 0;
   Step();
   EXPECT_NEAR(trail.time, 0.5f - 0.5f * (2.0f / 60.0f), 1e-5);
+}
+
+// The outline on the mesh child from creation; the shadow caster facing down whatever the
+// heading, and the coin count, every frame.
+TEST_F(PlayerMovTest, VisualAidsFollowTheCharacter) {
+  StartLevel();
+  EXPECT_EQ(player().assistTrail.get(), playerObject().GetComponent<platform::LineRenderer>());
+  EXPECT_EQ(playerObject().GetComponent<platform::Outline>(), nullptr);
+  const auto* outline = Object("PlayerPrefab/Mesh").GetComponent<platform::Outline>();
+  ASSERT_NE(outline, nullptr);
+  EXPECT_EQ(outline->mode, platform::Outline::Mode::OutlineAndSilhouette);
+  EXPECT_EQ(outline->outlineColor, glm::vec4(0.145f, 0.0784f, 0.2078f, 1.0f));
+  EXPECT_FLOAT_EQ(outline->outlineWidth, 2.5f);
+
+  Place({0.0f, 30.0f, 0.0f});
+  player().totalCoins = 12;
+  Stick({0.7f, 0.7f});
+  platform::Transform& shadow = Object("PlayerPrefab/Shadow").transform();
+  shadow.SetLocalEulerAngles({0.0f, 45.0f, 0.0f});
+  Step(2, kStep);
+  // A quarter turn about X under the character: facing down, its top along the heading.
+  EXPECT_NEAR(glm::distance(shadow.forward(), glm::vec3(0.0f, -1.0f, 0.0f)), 0.0f, 1e-5);
+  EXPECT_NEAR(glm::distance(shadow.up(), playerObject().transform().forward()), 0.0f, 1e-5);
+  EXPECT_EQ(On<platform::Text>("Canvas/HUD/CoinCounter").text, "12");
 }
 
 TEST_F(PlayerMovTest, StoredFlagPicksTheFixedJoystick) {
