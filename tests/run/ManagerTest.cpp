@@ -267,6 +267,29 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
   }
 }
 
+// Only the character crossing the finish line ends the run, with the line's own jingle.
+TEST_F(ManagerTest, FinishLineTakesOnlyTheCharacter) {
+  const struct {
+    const char* who;
+    bool finished;
+  } cases[] = {{"Course/Crate", false}, {"PlayerPrefab", true}};
+  for (const auto& c : cases) {
+    Restart(engine().config());
+    StartLevel(R"({"name": "Course", "children": [
+      {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+      {"prefab": "prefabs/FinishRun.json", "name": "FinishLine", "position": [30, 0, 0]},
+      {"name": "Crate", "position": [-30, 1, 0],
+       "components": [{"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.5}]}]})");
+    audio().TakePlayed();
+    Object(c.who).transform().SetPosition({30.0f, 2.0f, 0.0f});
+    Step(3);
+    EXPECT_EQ(manager().runFinished, c.finished) << c.who;
+    bool jingle = false;
+    for (const auto& r : audio().TakePlayed()) jingle |= r.source == "Course/FinishLine" && r.clip == "finish";
+    EXPECT_EQ(jingle, c.finished) << c.who;
+  }
+}
+
 // Whole seconds since the scene loaded, the fraction cut off.
 TEST_F(ManagerTest, FinishTimeIsCutToWholeSeconds) {
   StartLevel();
