@@ -28,6 +28,11 @@ using game::Manager;
 
 constexpr double kDt = 1.0 / 60.0;
 
+// A floor and the extra-time marker.
+constexpr const char* kTwoMinuteCourse = R"({"name": "Long", "children": [
+  {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+  {"name": "Marker", "components": [{"type": "AddToTime"}]}]})";
+
 TEST(TimerTextTest, TenthsRoundedHalfToEvenInShortestForm) {
   const struct {
     float timer;
@@ -122,9 +127,7 @@ TEST_F(ManagerTest, WaterLookFollowsTheGraphicsLevelAndWaterColour) {
 
 // On a two-minute level the bar measures a fixed minute, so it stays full until 60 s are left.
 TEST_F(ManagerTest, TimerBarColourAndPitchOnATwoMinuteLevel) {
-  StartLevel(R"({"name": "Long", "children": [
-    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
-    {"name": "Marker", "components": [{"type": "AddToTime"}]}]})");
+  StartLevel(kTwoMinuteCourse);
   Step();
   EXPECT_FLOAT_EQ(manager().maxTime, 120.0f);
   EXPECT_NEAR(manager().timer, 120.0f - kDt, 1e-4);
@@ -154,9 +157,7 @@ TEST_F(ManagerTest, TimerBarColourAndPitchOnATwoMinuteLevel) {
 }
 
 TEST_F(ManagerTest, TwoMinuteLevelTimesOutAfterTwoMinutesOfCounting) {
-  StartLevel(R"({"name": "Long", "children": [
-    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
-    {"name": "Marker", "components": [{"type": "AddToTime"}]}]})");
+  StartLevel(kTwoMinuteCourse);
   RunFor(119.5, 0.1);
   EXPECT_FALSE(manager().timeOut);
   EXPECT_NEAR(manager().timer, 0.5f, 0.15f);
