@@ -1,6 +1,9 @@
 // The rising water, checkpoints, water-level triggers, waterfalls and the avalanche set-up, in
 // the shipped level scene on small courses.
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/animation/Animator.h"
 #include "platform/data/Prefab.h"
@@ -8,6 +11,7 @@
 #include "platform/physics/WaypointMover.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
 #include "run/LevelFixture.h"
@@ -28,6 +32,7 @@ class WaterTest : public gametest::LevelTest {
  protected:
   glm::vec3 waterAt() { return water().transform().position(); }
   platform::Collider& playerCollider() { return On<platform::Collider>("PlayerPrefab"); }
+  void Stick(glm::vec2 v) { player().joystickSelected->SetScriptedInput(v); }
 };
 
 TEST_F(WaterTest, ClimbsAtATenthOfItsSpeedUnderTheCharacter) {
@@ -272,6 +277,35 @@ TEST_F(WaterTest, WaterfallKillsOnContactAndTakesTheWaterColour) {
   for (int i = 0; i < 10 && player().numDeaths == 0; ++i) Step(1, 0.02);
   EXPECT_EQ(player().numDeaths, 1);
   EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
+}
+
+// The first course's water pieces as placed: the first checkpoint, the water-level trigger on
+// the turn's way up, the waterfall past the turn's far edge and the second checkpoint.
+TEST_F(WaterTest, FirstClimbWaterPiecesCatchTheCharacterWhereTheyStand) {
+  std::ifstream file(engine().config().assetsDir / "courses/FirstClimb.json");
+  StartLevel(nlohmann::json::parse(file).at("object").dump());
+  const auto standOn = [&](glm::vec3 top) {
+    Place(top + glm::vec3(0.0f, 1.0f, 0.0f));
+    RunFor(0.2);
+  };
+  standOn({-32.0f, 20.0f, 0.0f});
+  EXPECT_EQ(manager().spawnpoint, Object("FirstClimb/CheckPoint1/WayPoint").transform().position());
+  EXPECT_FLOAT_EQ(water().targetPos.y, manager().spawnpoint.y - 20.0f);
+  standOn({0.0f, 28.0f, 0.0f});
+  EXPECT_FLOAT_EQ(water().moveSpeed, 10.0f);
+  // Running off the turn's platform away from the course ends in the waterfall.
+  standOn({32.0f, 36.0f, 0.0f});
+  ASSERT_LT(player().mainCam->transform().right().x, -0.9f);
+  Stick({-1.0f, 0.0f});
+  for (int frame = 0; frame < 60 && player().numDeaths == 0; ++frame) Step();
+  Stick({0.0f, 0.0f});
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_GT(playerObject().transform().position().y, 30.0f) << "caught before the fall";
+  RunFor(0.2);
+  EXPECT_NEAR(glm::distance(playerObject().transform().position(), manager().spawnpoint), 0.0f, 0.5f);
+  standOn({16.0f, 44.0f, 0.0f});
+  EXPECT_EQ(manager().spawnpoint, Object("FirstClimb/CheckPoint2/WayPoint").transform().position());
+  EXPECT_FLOAT_EQ(water().moveSpeed, 8.0f);
 }
 
 TEST_F(WaterTest, AvalancheSetsUpTheLevelAndResetsTheSpikeOnDeath) {
