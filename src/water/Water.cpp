@@ -19,9 +19,13 @@ constexpr int kDeathSound = 1;
 }
 
 void Water::OnStart() {
-  audioManager.Reset(platform::Find(names::kAudioManager)->GetComponent<AudioManager>());
+  FindAudioManager();
   moveSpeed = 5.0f;
   shouldMove = true;
+}
+
+void Water::FindAudioManager() {
+  audioManager.Reset(platform::Find(names::kAudioManager)->GetComponent<AudioManager>());
 }
 
 void Water::OnFrame() {
@@ -53,6 +57,9 @@ void Water::OnTriggerEnter(platform::Collider& other) {
   platform::GameObject& entering = other.gameObject();
   if (entering.CompareTag(names::kObstacleTag)) platform::Destroy(&entering, kDebrisDelay);
   if (entering.CompareTag(names::kPlayerTag)) {
+    // A water switched off before its first frame (a level that parks it) never started, and
+    // still kills.
+    if (!audioManager) FindAudioManager();
     audioManager->PlaySFX(kDeathSound);
     if (platform::Rigidbody* body = other.attachedRigidbody()) body->velocity = glm::vec3(0.0f);
     StartRoutine(manager->GetComponent<Manager>()->PlayerDeath());

@@ -29,6 +29,7 @@ class Water : public platform::Component {
   void RePosition(glm::vec3 newPos);
 
  private:
+  void FindAudioManager();
   void Climb();
   void Glide();
 };

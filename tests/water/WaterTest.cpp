@@ -336,6 +336,18 @@ TEST_F(WaterTest, AvalancheSetsUpTheLevelAndResetsTheSpikeOnDeath) {
   EXPECT_GE(frames, 30);
   EXPECT_LE(frames, 31);
   EXPECT_EQ(spiky.GetComponent<platform::WaypointMover>()->targetIndex, 1);
+
+  // Switched off before it ever ran, the parked water still kills, with its sound.
+  RunFor(1.0);
+  const int deaths = player().numDeaths;
+  TakeClips();
+  Place(waterAt());
+  body().velocity = {0.0f, -20.0f, 0.0f};
+  Step(2, 0.02);
+  EXPECT_EQ(player().numDeaths, deaths + 1);
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
+  RunFor(0.2);
+  EXPECT_NEAR(glm::distance(playerObject().transform().position(), manager().spawnpoint), 0.0f, 0.5f);
 }
 
 }  // namespace
