@@ -2,12 +2,19 @@
 // Weak handles between objects and components: a Ref reads as empty once its target has been
 // destroyed, so no code keeps a dangling pointer across frames.
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 namespace platform {
 
 class Component;
 class GameObject;
+
+// Using an empty handle is a fault of the scene's set-up: it throws, and the engine logs it with
+// the component and hook where it happened instead of the whole game going down.
+struct MissingReference : std::logic_error {
+  MissingReference() : std::logic_error("a reference used here is empty (its target is missing or destroyed)") {}
+};
 
 template <class T>
 class Ref {
@@ -22,8 +29,8 @@ class Ref {
     auto locked = target_.lock();
     return locked.get();
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(const Ref& other) const { return get() == other.get(); }
   bool operator==(const T* other) const { return get() == other; }
@@ -39,6 +46,11 @@ class Ref {
   }
 
  private:
+  T* Checked() const {
+    T* t = get();
+    if (!t) throw MissingReference();
+    return t;
+  }
   std::weak_ptr<T> target_;
 };
 

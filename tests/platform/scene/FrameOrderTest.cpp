@@ -63,6 +63,9 @@ TEST_F(FrameOrder, ASceneLoadEndsTheOldSceneBeforeTheNewOneIsCreated) {
 class Faulty : public platform::Component {
  public:
   void OnFrame() override { throw std::runtime_error("broken part"); }
+  // A partner that the scene forgot: using it fails here, at the point of use.
+  void OnAfterFrame() override { partner->name = "x"; }
+  platform::Ref<platform::GameObject> partner;
 };
 PLATFORM_REGISTER_COMPONENT(Faulty) {}
 
@@ -78,6 +81,9 @@ TEST_F(FrameOrder, AHookThatThrowsIsLoggedAndTheOthersStillRun) {
     logged |= e.level == platform::LogLevel::Error && e.text == "Faulty on 'Bad': OnFrame failed: broken part";
   }
   EXPECT_TRUE(logged);
+  EXPECT_EQ(std::count(j.begin(), j.end(), "a:OnAfterFrame"), 2);
+  const auto& last = platform::Log::Captured().back();
+  EXPECT_NE(last.text.find("Faulty on 'Bad': OnAfterFrame failed: a reference used here is empty"), std::string::npos);
 }
 
 TEST_F(FrameOrder, FixedStepsFollowScaledTime) {
