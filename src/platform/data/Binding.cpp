@@ -56,7 +56,14 @@ bool Binding::Invoke(const Arg& value) const {
   if (!object) return false;
   Component* component = target.get();
   if (!component && !componentType.empty()) return false;
-  const std::string error = CallOperation(*object, component, call, arg ? *arg : value);
+  std::string error;
+  try {
+    error = CallOperation(*object, component, call, arg ? *arg : value);
+  } catch (const std::exception& e) {
+    // A bound operation that fails is reported like a failing hook; the caller goes on.
+    Log::Error(object->path() + ": bound call " + call + " failed: " + e.what());
+    return false;
+  }
   if (!error.empty()) {
     Log::Warning("Binding not called: " + error);
     return false;

@@ -7,6 +7,7 @@
 #include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
 
+#include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsEntry.h"
@@ -194,10 +195,13 @@ void ContactReporter::DeliverOne(const Event& e, bool toA, Collider* flushed) {
   GameObject& receiver = self.gameObject();
   if (!CanReceive(receiver, flushed != nullptr)) return;
   if (e.pair.trigger) {
+    const char* hook = e.kind == Kind::Begin ? "OnTriggerEnter" : e.kind == Kind::Stay ? "OnTriggerStay" : "OnTriggerExit";
     ForEachComponent(receiver, [&](Component& c) {
-      if (e.kind == Kind::Begin) c.OnTriggerEnter(other);
-      else if (e.kind == Kind::Stay) c.OnTriggerStay(other);
-      else c.OnTriggerExit(other);
+      Engine::CallHook(c, hook, [&] {
+        if (e.kind == Kind::Begin) c.OnTriggerEnter(other);
+        else if (e.kind == Kind::Stay) c.OnTriggerStay(other);
+        else c.OnTriggerExit(other);
+      });
     });
     return;
   }
@@ -205,10 +209,13 @@ void ContactReporter::DeliverOne(const Event& e, bool toA, Collider* flushed) {
   Collision local;
   Collision& col = flushed ? local : collision_;
   FillCollision(col, e, toA);
+  const char* hook = e.kind == Kind::Begin ? "OnCollisionBegin" : e.kind == Kind::Stay ? "OnCollisionStay" : "OnCollisionEnd";
   ForEachComponent(receiver, [&](Component& c) {
-    if (e.kind == Kind::Begin) c.OnCollisionBegin(col);
-    else if (e.kind == Kind::Stay) c.OnCollisionStay(col);
-    else c.OnCollisionEnd(col);
+    Engine::CallHook(c, hook, [&] {
+      if (e.kind == Kind::Begin) c.OnCollisionBegin(col);
+      else if (e.kind == Kind::Stay) c.OnCollisionStay(col);
+      else c.OnCollisionEnd(col);
+    });
   });
 }
 

@@ -36,13 +36,15 @@ void ContactLog::Act(const std::string& hook, platform::GameObject& other) {
   }
   if (hook == destroySelfOn) platform::Destroy(&gameObject());
   if (hook == destroyOtherOn) platform::Destroy(&other);
+  if (hook == throwOn) throw std::runtime_error("handler failed on " + hook);
 }
 
 PLATFORM_REGISTER_COMPONENT(ContactLog) {
   type.Field("label", &ContactLog::label)
       .Field("disableColliderOn", &ContactLog::disableColliderOn)
       .Field("destroySelfOn", &ContactLog::destroySelfOn)
-      .Field("destroyOtherOn", &ContactLog::destroyOtherOn);
+      .Field("destroyOtherOn", &ContactLog::destroyOtherOn)
+      .Field("throwOn", &ContactLog::throwOn);
 }
 
 }  // namespace physicstest

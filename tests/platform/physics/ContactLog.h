@@ -18,6 +18,7 @@ class ContactLog : public platform::Component {
   std::string disableColliderOn;
   std::string destroySelfOn;
   std::string destroyOtherOn;
+  std::string throwOn;
   platform::Collision last;  // the last collision report, copied
 
   void OnCollisionBegin(const platform::Collision& c) override { Collision("Begin", c); }

@@ -5,6 +5,7 @@
 #include <glm/geometric.hpp>
 
 #include "ContactLog.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
@@ -54,6 +55,16 @@ TEST_F(Contacts, ABodyLaunchedFromRestEndsItsContactInThatStep) {
   Steps(1);
   // The contacts reported are those at the poses after the step: no stay from the pose before.
   EXPECT_EQ(Journal(), (Lines{"zone:End(Ball)", "ball:End(Zone)"}));
+}
+
+TEST_F(Contacts, AHandlerThatThrowsIsLoggedAndTheOtherSideStillHears) {
+  LoadSceneText(FallScene(true, R"(, "throwOn": "Enter")"));
+  Steps(150);
+  EXPECT_EQ(Of("ball"), (Lines{"ball:Enter(Zone)", "ball:Stay(Zone)", "ball:Exit(Zone)"}));
+  EXPECT_EQ(Count("zone:Exit(Ball)"), 1);
+  bool logged = false;
+  for (const auto& l : platform::Log::Captured()) logged |= l.text.find("OnTriggerEnter failed: handler failed") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(Contacts, TriggerEnterStayExitArriveOnceEachOnBothObjects) {
