@@ -466,6 +466,11 @@ void Engine::BuildAndReplace(const std::filesystem::path& file, int index) {
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->OnSceneLoaded(*this);
 }
 
+GameObject& FindRequired(std::string_view name) {
+  if (GameObject* o = Engine::Current().Find(name)) return *o;
+  throw std::logic_error("no active object named '" + std::string(name) + "'");
+}
+
 // --- time -----------------------------------------------------------------------------------
 
 float Time::deltaTime() {

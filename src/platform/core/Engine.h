@@ -202,6 +202,9 @@ class Engine {
 
 // Short forms for game code.
 inline GameObject* Find(std::string_view name) { return Engine::Current().Find(name); }
+// An object the scene's set-up promises: its absence throws, so the fault shows where it is used
+// (and is logged there) instead of taking the game down.
+GameObject& FindRequired(std::string_view name);
 inline void Destroy(GameObject* object, double delay = 0.0) { Engine::Current().Destroy(object, delay); }
 
 // Read-only clocks for game code; inside a physics step `deltaTime` is the step length.

@@ -1,6 +1,13 @@
 #include "platform/scene/GameObject.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -47,6 +54,19 @@ void GameObject::ChangeActiveInHierarchy(bool nowActive, bool notify) {
   // A hook above may have re-parented or deactivated things; children read the current state.
   const auto children = transform_.children();
   for (Transform* c : children) c->gameObject().RefreshActive(notify);
+}
+
+void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+  std::string name;
+  if (const TypeInfo* info = Registry::Instance().Find(std::type_index(type))) {
+    name = info->name;
+  } else {
+    int status = 0;
+    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                     std::free);
+    name = status == 0 && demangled ? demangled.get() : type.name();
+  }
+  throw std::logic_error("object '" + path() + "' has no " + name + " component");
 }
 
 std::string GameObject::path() const {

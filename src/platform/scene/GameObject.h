@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/scene/Ref.h"
@@ -49,6 +50,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     }
     return nullptr;
   }
+  // The component the scene's set-up promises; its absence throws, failing where it is used.
+  template <class T>
+  T& RequireComponent() const {
+    if (T* t = GetComponent<T>()) return *t;
+    ThrowMissingComponent(typeid(T));
+  }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
@@ -72,6 +79,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Engine* engine() const { return engine_; }
 
  private:
+  [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
   void OnParentChanged();
   void RefreshActive(bool notify);
   void ChangeActiveInHierarchy(bool nowActive, bool notify);

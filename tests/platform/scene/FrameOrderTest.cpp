@@ -162,6 +162,15 @@ TEST_F(FrameOrder, FindSkipsInactiveObjectsAndChildrenOfInactiveParents) {
   EXPECT_EQ(engine().Find("Kid"), nullptr);
   EXPECT_NE(engine().FindByPath("Parent/Kid"), nullptr);
   EXPECT_EQ(engine().Find("twin"), nullptr);  // names compare exactly
+  // What the set-up promises fails loudly where it is used.
+  EXPECT_EQ(&platform::FindRequired("Twin"), engine().Find("Twin"));
+  EXPECT_THROW(platform::FindRequired("Kid"), std::logic_error);
+  try {
+    platform::FindRequired("Twin").RequireComponent<scenetest::Recorder>();
+    FAIL();
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "object 'Twin' has no Recorder component");
+  }
 }
 
 // A singleton that keeps the first copy across loads and removes later ones, as the game's
