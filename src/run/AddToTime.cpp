@@ -9,7 +9,7 @@ namespace game {
 
 // Courses start after the manager has set the run to a minute, so this wins.
 void AddToTime::OnStart() {
-  Manager* manager = platform::Find(names::kManager)->GetComponent<Manager>();
+  Manager* manager = &platform::FindRequired(names::kManager).RequireComponent<Manager>();
   manager->maxTime = kExtendedTime;
   manager->timer = kExtendedTime;
 }

@@ -13,7 +13,7 @@ void CameraFollower::OnStart() {
   transform().SetParent(nullptr, true);
   target_Offset = transform().position() - target->transform().position();
   // A respawn before the first checkpoint restores the offset the scene was laid out with.
-  platform::Find(names::kManager)->GetComponent<Manager>()->camOffset = target_Offset;
+  platform::FindRequired(names::kManager).RequireComponent<Manager>().camOffset = target_Offset;
 }
 
 void CameraFollower::OnFrame() {

@@ -12,8 +12,8 @@ namespace game {
 // The trigger stays armed: the manager freezes the character, so it cannot enter again.
 void FinishRun::OnTriggerEnter(platform::Collider& other) {
   if (!other.gameObject().CompareTag(names::kPlayerTag)) return;
-  platform::Find(names::kManager)->GetComponent<Manager>()->FinishRun();
-  GetComponent<platform::AudioSource>()->Play();
+  platform::FindRequired(names::kManager).RequireComponent<Manager>().FinishRun();
+  gameObject().RequireComponent<platform::AudioSource>().Play();
 }
 
 PLATFORM_REGISTER_COMPONENT(FinishRun) {}

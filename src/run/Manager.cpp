@@ -62,13 +62,13 @@ std::string Manager::TimeOutText(float runTimer, float sceneTime) {
 
 std::string Manager::FinishText(int seconds) { return std::to_string(seconds) + " : 00"; }
 
-PlayerMov* Manager::playerMov() const { return player->GetComponent<PlayerMov>(); }
-Water* Manager::waterCS() const { return water->GetComponent<Water>(); }
+PlayerMov* Manager::playerMov() const { return &player->RequireComponent<PlayerMov>(); }
+Water* Manager::waterCS() const { return &water->RequireComponent<Water>(); }
 
 void Manager::OnStart() {
   transitionAnim->Play("TransOpen");
   maxTime = kRunLength;
-  saveData.Reset(platform::Find(names::kDataManager)->GetComponent<SaveData>());
+  saveData.Reset(&platform::FindRequired(names::kDataManager).RequireComponent<SaveData>());
   ChangeWater(0);
   eventManager.Reset(GetComponent<EventManager>());
   timeOutCS.Reset(GetComponent<game::TimeOut>());
@@ -81,7 +81,7 @@ void Manager::OnStart() {
   shouldCount = true;
   timer = maxTime;
   spawnpoint = player->transform().position();
-  camFoll.Reset(platform::Find(names::kCamera)->GetComponent<CameraFollower>());
+  camFoll.Reset(&platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>());
 }
 
 // A level entered straight from the command line has no course or title from the world map;
@@ -101,7 +101,7 @@ std::string Manager::LevelTitle(std::size_t slot) const {
 
 platform::Routine Manager::WaitForStart(std::string message) {
   co_await platform::Wait{1.0};
-  levelCheckAnim->transform().GetChild(0)->gameObject().GetComponent<platform::Text>()->text = message;
+  levelCheckAnim->transform().GetChild(0)->gameObject().RequireComponent<platform::Text>().text = message;
   levelCheckAnim->Play("LevelCheck");
 }
 
@@ -135,11 +135,11 @@ void Manager::TimeOut() {
   bckMusic->pitch = 1.0f;
   PlayerMov* mov = playerMov();
   mov->inGameMenu->menuOpened = true;
-  platform::Rigidbody* body = player->GetComponent<platform::Rigidbody>();
+  platform::Rigidbody* body = &player->RequireComponent<platform::Rigidbody>();
   body->velocity = glm::vec3(0.0f);
   body->useGravity = false;
   timeOutCS->LoadGameStats(runTime, mov->numDeaths, mov->totalCoins, mov->starCoinPicked);
-  canvas->GetComponent<platform::Animator>()->Play("TimeOut");
+  canvas->RequireComponent<platform::Animator>().Play("TimeOut");
   StartRoutine(PitchDownMusic());
 }
 
@@ -163,7 +163,7 @@ void Manager::FinishRun() {
   mov->inGameMenu->menuOpened = true;
   jumpButton->SetEnabled(false);
   mov->movSpeed = 0.0f;
-  platform::Rigidbody* body = player->GetComponent<platform::Rigidbody>();
+  platform::Rigidbody* body = &player->RequireComponent<platform::Rigidbody>();
   body->velocity = glm::vec3(0.0f);
   body->isKinematic = true;
   mov->joystickSelected->SetEnabled(false);
@@ -178,7 +178,7 @@ void Manager::RecordFinish(int seconds) {
   const auto slot = static_cast<std::size_t>(c);
   if (mov->starCoinPicked) record.levelsStars[slot] = true;
   if (mov->numDeaths == 0) record.levelsSkulls[slot] = true;
-  canvas->GetComponent<platform::Animator>()->Play("RunCompleted");
+  canvas->RequireComponent<platform::Animator>().Play("RunCompleted");
   platform::Log::Info(std::to_string(c));
   // The last slot has none after it: nothing opens and there is no next level.
   const bool hasNext = slot + 1 < record.levelsData.size();
@@ -197,11 +197,11 @@ void Manager::SpawnPowerUp(glm::vec3 spawnPos) {
 }
 
 void Manager::ChangeWater(int /*level*/) {
-  platform::MeshRenderer* renderer = water->GetComponent<platform::MeshRenderer>();
+  platform::MeshRenderer* renderer = &water->RequireComponent<platform::MeshRenderer>();
   renderer->SetMaterial(waterMats.at(static_cast<std::size_t>(saveData->graphicLevel)));
   const glm::vec4 colour = colors.at(static_cast<std::size_t>(saveData->waterColor));
   renderer->material().SetColor("WaterColor", colour);
-  platform::Find(names::kCamera)->GetComponent<platform::Camera>()->backgroundColor = colour;
+  platform::FindRequired(names::kCamera).RequireComponent<platform::Camera>().backgroundColor = colour;
 }
 
 void Manager::EditGraphicSettings(float level) {
@@ -232,11 +232,11 @@ platform::Routine Manager::PlayerDeath() {
   waterComponent->shouldMove = false;
   mov->numberOfJumps = mov->maxJumps;
   player->transform().SetPosition(spawnpoint);
-  player->GetComponent<platform::Rigidbody>()->useGravity = true;
+  player->RequireComponent<platform::Rigidbody>().useGravity = true;
 
   co_await platform::Wait{kTrailRestoreDelay};
   if (trail) trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 1.0f));
-  platform::Find(names::kCamera)->GetComponent<CameraFollower>()->target_Offset = camOffset;
+  platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>().target_Offset = camOffset;
 }
 
 void Manager::RevivePlayer() {
@@ -252,10 +252,10 @@ void Manager::RevivePlayer() {
   mov->starCoinPicked = false;
   mov->starCoinSecured = false;
   mov->totalCoins = 0;
-  player->GetComponent<platform::Rigidbody>()->useGravity = true;
-  platform::Find(names::kMessagesCanvas)->GetComponent<PowerUpUI>()->GreenCoinActivation(0);
+  player->RequireComponent<platform::Rigidbody>().useGravity = true;
+  platform::FindRequired(names::kMessagesCanvas).RequireComponent<PowerUpUI>().GreenCoinActivation(0);
   mov->SetEnabled(true);
-  canvas->GetComponent<platform::Animator>()->Play("CloseTimeOut");
+  canvas->RequireComponent<platform::Animator>().Play("CloseTimeOut");
   shouldCount = true;
 }
 

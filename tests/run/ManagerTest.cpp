@@ -482,3 +482,28 @@ TEST_F(ManagerTest, CameraEasesTowardTheCharacter) {
 }
 
 }  // namespace
+
+namespace gametest {
+
+// A level without the power-up display plays normally; the revive, which needs it, fails at that
+// point with a clear error, and the game keeps running.
+TEST_F(LevelTest, WithoutMessagesCanvasTheRunWorksUntilARevive) {
+  StartLevel();
+  engine().Destroy(&Object("MessagesCanvas"));
+  RunFor(1.0);
+  EXPECT_TRUE(manager().shouldCount);
+  EXPECT_LT(manager().timer, manager().maxTime);
+  manager().timer = 0.005f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  try {
+    manager().RevivePlayer();
+    FAIL() << "the revive needs the power-up display";
+  } catch (const std::logic_error& e) {
+    EXPECT_NE(std::string(e.what()).find("MessagesCanvas"), std::string::npos);
+  }
+  RunFor(0.5);
+  EXPECT_NE(engine().Find("Manager"), nullptr);
+}
+
+}  // namespace gametest
