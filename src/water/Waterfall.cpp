@@ -16,7 +16,9 @@ namespace {
 constexpr int kDeathSound = 1;
 }
 
-void Waterfall::OnStart() {
+void Waterfall::OnStart() { SetUp(); }
+
+void Waterfall::SetUp() {
   platform::MeshRenderer* renderer = GetComponent<platform::MeshRenderer>();
   managerCs.Reset(platform::Find(names::kManager)->GetComponent<Manager>());
   mats = managerCs->waterFallMats;
@@ -27,6 +29,8 @@ void Waterfall::OnStart() {
 
 void Waterfall::OnCollisionBegin(const platform::Collision& collision) {
   if (!collision.gameObject->CompareTag(names::kPlayerTag)) return;
+  // Touched in the steps before its first frame (placed against the character): set up now.
+  if (!managerCs || !audioManagerCs) SetUp();
   audioManagerCs->PlaySFX(kDeathSound);
   if (collision.rigidbody) collision.rigidbody->velocity = glm::vec3(0.0f);
   StartRoutine(managerCs->PlayerDeath());

@@ -18,6 +18,9 @@ class Waterfall : public platform::Component {
 
   void OnStart() override;
   void OnCollisionBegin(const platform::Collision& collision) override;
+
+ private:
+  void SetUp();
 };
 
 }  // namespace game

@@ -279,6 +279,15 @@ TEST_F(WaterTest, WaterfallKillsOnContactAndTakesTheWaterColour) {
   EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
 }
 
+// A course that puts a waterfall against the start: touched in the steps before its first frame.
+TEST_F(WaterTest, WaterfallTouchedBeforeItsFirstFrameStillKills) {
+  TakeClips();
+  StartLevel(Course(R"(, {"prefab": "prefabs/Waterfall.json", "name": "Fall", "position": [2.5, 5, 0]})"));
+  Step(2);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
+}
+
 // The first course's water pieces as placed: the first checkpoint, the water-level trigger on
 // the turn's way up, the waterfall past the turn's far edge and the second checkpoint.
 TEST_F(WaterTest, FirstClimbWaterPiecesCatchTheCharacterWhereTheyStand) {
