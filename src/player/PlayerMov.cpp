@@ -63,11 +63,11 @@ void PlayerMov::OnCreate() {
 }
 
 void PlayerMov::SetUpInput() {
-  const SaveData* record = platform::Find(names::kDataManager)->GetComponent<SaveData>();
-  if (record->fixedJoy) {
+  const SaveData& record = platform::FindRequired(names::kDataManager).RequireComponent<SaveData>();
+  if (record.fixedJoy) {
     joystickSelected = fixedJoy;
     dynamicJoy->gameObject().SetActive(false);
-    fixedJoy->GetComponent<platform::UIRect>()->anchoredPosition = kFixedJoystickCorner;
+    fixedJoy->gameObject().RequireComponent<platform::UIRect>().anchoredPosition = kFixedJoystickCorner;
   } else {
     joystickSelected = dynamicJoy;
     fixedJoy->gameObject().SetActive(false);

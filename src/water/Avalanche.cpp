@@ -17,11 +17,11 @@ const glm::vec3 kSpikeStart{97.0f, 285.0f, 0.0f};
 
 // Runs while the manager builds the course, before it records the first respawn point.
 void Avalanche::OnCreate() {
-  platform::Find(names::kPlayerPrefab)->transform().SetPosition(kPlayerStart);
-  water.Reset(platform::Find(names::kWater));
-  water->GetComponent<Water>()->SetEnabled(false);
+  platform::FindRequired(names::kPlayerPrefab).transform().SetPosition(kPlayerStart);
+  water.Reset(&platform::FindRequired(names::kWater));
+  water->RequireComponent<Water>().SetEnabled(false);
   water->transform().SetPosition(kWaterParking);
-  platform::Find(names::kCamera)->GetComponent<platform::Camera>()->fieldOfView = kFieldOfView;
+  platform::FindRequired(names::kCamera).RequireComponent<platform::Camera>().fieldOfView = kFieldOfView;
 }
 
 void Avalanche::OnEnable() { deathSubscription_.Enable(this, &Avalanche::ResetLevel); }
@@ -35,10 +35,9 @@ void Avalanche::ResetLevel() {
 
 platform::Routine Avalanche::ResetSpike() {
   co_await platform::Wait{kSpikeResetDelay};
-  platform::GameObject* spiky = platform::Find(names::kSpiky);
-  spiky->transform().SetPosition(kSpikeStart);
-  platform::WaypointMover* mover = spiky->GetComponent<platform::WaypointMover>();
-  mover->SetTarget(1);
+  platform::GameObject& spiky = platform::FindRequired(names::kSpiky);
+  spiky.transform().SetPosition(kSpikeStart);
+  spiky.RequireComponent<platform::WaypointMover>().SetTarget(1);
 }
 
 PLATFORM_REGISTER_COMPONENT(Avalanche) {

@@ -1,9 +1,12 @@
 #include "water/CheckPoint.h"
 
+#include <stdexcept>
+
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
 #include "platform/animation/Animator.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerMov.h"
 #include "run/AudioManager.h"
@@ -17,47 +20,54 @@ namespace game {
 namespace {
 constexpr int kCheckPointSound = 8;
 constexpr float kDefaultWaterSpeed = 5.0f;
+
+// In a level scene the main camera is the one on "Camera"; later respawns restore its offset.
+CameraFollower& MainCameraFollower() {
+  platform::Camera* camera = platform::Camera::main();
+  if (!camera) throw std::logic_error("no main camera");
+  return camera->gameObject().RequireComponent<CameraFollower>();
+}
 }  // namespace
 
 void CheckPoint::OnTriggerEnter(platform::Collider& other) {
   if (!other.gameObject().CompareTag(names::kPlayerTag)) return;
   // Fires once per run: nothing switches the collider on again.
-  GetComponent<platform::Collider>()->SetEnabled(false);
-  Manager* manager = platform::Find(names::kManager)->GetComponent<Manager>();
-  platform::Find(names::kAudioManager)->GetComponent<AudioManager>()->PlaySFX(kCheckPointSound, kSoundVolume);
-  manager->spawnpoint = wayPoint->transform().position();
+  gameObject().RequireComponent<platform::Collider>().SetEnabled(false);
+  Manager& manager = platform::FindRequired(names::kManager).RequireComponent<Manager>();
+  platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>().PlaySFX(kCheckPointSound, kSoundVolume);
+  manager.spawnpoint = wayPoint->transform().position();
   ShowBanner();
   gameObject().GetComponentInParent<platform::Animator>()->Play("CheckFlagAnim");
   for (const auto& burst : particles) burst->Play();
-  PlayerMov* mov = other.gameObject().GetComponent<PlayerMov>();
-  mov->starCoinSecured = mov->starCoinPicked;
+  PlayerMov& mov = other.gameObject().RequireComponent<PlayerMov>();
+  mov.starCoinSecured = mov.starCoinPicked;
   MoveWater();
-  manager->waterRepInt = waterInt;
+  manager.waterRepInt = waterInt;
   // The manager caps the timer at its maximum on its next frame.
-  manager->timer += kBonusTime;
+  manager.timer += kBonusTime;
   if (waterSpeed == 0.0f) waterSpeed = kDefaultWaterSpeed;
-  platform::Find(names::kWater)->GetComponent<Water>()->moveSpeed = waterSpeed;
+  platform::FindRequired(names::kWater).RequireComponent<Water>().moveSpeed = waterSpeed;
   SettleCamera();
-  manager->camOffset = platform::Engine::Current().FindWithTag("MainCamera")->GetComponent<CameraFollower>()->target_Offset;
+  manager.camOffset = MainCameraFollower().target_Offset;
 }
 
 void CheckPoint::ShowBanner() {
-  platform::GameObject* banner = platform::Find(names::kLevelCheck);
-  banner->transform().GetChild(0)->gameObject().GetComponent<platform::Text>()->text = "CheckPoint!";
-  banner->GetComponent<platform::Animator>()->Play("LevelCheck");
+  platform::GameObject& banner = platform::FindRequired(names::kLevelCheck);
+  banner.transform().GetChild(0)->gameObject().RequireComponent<platform::Text>().text = "CheckPoint!";
+  banner.RequireComponent<platform::Animator>().Play("LevelCheck");
 }
 
 void CheckPoint::MoveWater() {
   const glm::vec3 below = wayPoint->transform().position() - glm::vec3(0.0f, waterInt, 0.0f);
-  platform::Find(names::kWater)->GetComponent<Water>()->RePosition(below);
+  platform::FindRequired(names::kWater).RequireComponent<Water>().RePosition(below);
 }
 
 void CheckPoint::SettleCamera() {
-  CameraFollower* follower = platform::Find(names::kCamera)->GetComponent<CameraFollower>();
+  CameraFollower& follower = platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>();
   if (changeSide) {
-    follower->target_Offset.z += kSideShift;
+    follower.target_Offset.z += kSideShift;
   } else {
-    follower->target_Offset.z = kCameraDepth;
+    follower.target_Offset.z = kCameraDepth;
   }
 }
 

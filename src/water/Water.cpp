@@ -25,7 +25,7 @@ void Water::OnStart() {
 }
 
 void Water::FindAudioManager() {
-  audioManager.Reset(platform::Find(names::kAudioManager)->GetComponent<AudioManager>());
+  audioManager.Reset(&platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>());
 }
 
 void Water::OnFrame() {
@@ -62,7 +62,7 @@ void Water::OnTriggerEnter(platform::Collider& other) {
     if (!audioManager) FindAudioManager();
     audioManager->PlaySFX(kDeathSound);
     if (platform::Rigidbody* body = other.attachedRigidbody()) body->velocity = glm::vec3(0.0f);
-    StartRoutine(manager->GetComponent<Manager>()->PlayerDeath());
+    StartRoutine(manager->RequireComponent<Manager>().PlayerDeath());
   }
 }
 

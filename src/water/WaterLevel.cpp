@@ -10,7 +10,7 @@ namespace game {
 
 void WaterLevel::OnTriggerEnter(platform::Collider& other) {
   if (!other.gameObject().CompareTag(names::kPlayerTag)) return;
-  platform::Find(names::kWater)->GetComponent<Water>()->moveSpeed = moveLevel;
+  platform::FindRequired(names::kWater).RequireComponent<Water>().moveSpeed = moveLevel;
 }
 
 PLATFORM_REGISTER_COMPONENT(WaterLevel) { type.Field("moveLevel", &WaterLevel::moveLevel); }

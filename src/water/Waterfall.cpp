@@ -19,12 +19,12 @@ constexpr int kDeathSound = 1;
 void Waterfall::OnStart() { SetUp(); }
 
 void Waterfall::SetUp() {
-  platform::MeshRenderer* renderer = GetComponent<platform::MeshRenderer>();
-  managerCs.Reset(platform::Find(names::kManager)->GetComponent<Manager>());
+  platform::MeshRenderer& renderer = gameObject().RequireComponent<platform::MeshRenderer>();
+  managerCs.Reset(&platform::FindRequired(names::kManager).RequireComponent<Manager>());
   mats = managerCs->waterFallMats;
-  const SaveData* record = platform::Find(names::kDataManager)->GetComponent<SaveData>();
-  renderer->material().SetTexture("scrollTexture", mats.at(static_cast<std::size_t>(record->waterColor)));
-  audioManagerCs.Reset(platform::Find(names::kAudioManager)->GetComponent<AudioManager>());
+  const SaveData& record = platform::FindRequired(names::kDataManager).RequireComponent<SaveData>();
+  renderer.material().SetTexture("scrollTexture", mats.at(static_cast<std::size_t>(record.waterColor)));
+  audioManagerCs.Reset(&platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>());
 }
 
 void Waterfall::OnCollisionBegin(const platform::Collision& collision) {

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
 #include "platform/data/Prefab.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/WaypointMover.h"
@@ -177,6 +178,26 @@ TEST_F(CheckPointTest, FirstTouchMovesTheRunOnAndSpendsTheFlag) {
   Place(Object("Course/Flag").transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
   Step(5, 0.02);
   EXPECT_EQ(manager().spawnpoint, glm::vec3(0.0f));
+}
+
+// A level without the banner: the checkpoint fails where it needs it, with an error naming it,
+// and the run goes on.
+TEST_F(CheckPointTest, WithoutTheBannerTheTouchFailsThereAndTheRunGoesOn) {
+  StartWithCheckPoint(R"("CheckPoint.waterSpeed": 5)");
+  engine().Destroy(&Object("LevelCheck"));
+  RunFor(0.5);
+  platform::Log::TakeCaptured();
+  Place(Object("Course/Flag").transform().position() + glm::vec3(0.0f, 1.0f, 0.0f));
+  Step(2, 0.02);
+  bool named = false;
+  for (const auto& line : platform::Log::TakeCaptured()) {
+    named = named || (line.level == platform::LogLevel::Error && line.text.find("LevelCheck") != std::string::npos);
+  }
+  EXPECT_TRUE(named);
+  EXPECT_EQ(manager().spawnpoint, wayPoint());
+  const float timer = manager().timer;
+  RunFor(0.5);
+  EXPECT_LT(manager().timer, timer);
 }
 
 TEST_F(CheckPointTest, TimerGainsFifteenCappedOnTheNextFrame) {
