@@ -8,47 +8,64 @@
 namespace platform {
 namespace {
 
-// The object's own operations, callable with a plain object reference as the target.
-std::string CallObjectOperation(GameObject& object, const std::string& op, const Arg& arg) {
-  if (op == "SetActive") {
-    if (!ArgFits(ArgKind::Bool, KindOf(arg))) return "SetActive takes a bool";
-    object.SetActive(ArgAs<bool>(arg));
-    return "";
-  }
-  return "GameObject has no operation " + op;
-}
-
-std::string CheckOperation(GameObject& object, Component* component, const std::string& op, ArgKind have,
-                           bool argGiven) {
-  ArgKind want;
+// The argument kind an operation takes: a registered one of `component`, or the object's own
+// SetActive when there is no component. Returns an error text when there is no such operation.
+std::string OperationArg(Component* component, const std::string& op, ArgKind& want) {
   if (!component) {
     if (op != "SetActive") return "GameObject has no operation " + op;
     want = ArgKind::Bool;
-  } else {
-    const TypeInfo* type = Registry::Instance().TypeOf(*component);
-    const OperationInfo* info = type ? type->FindOperation(op) : nullptr;
-    if (!info) return ComponentTypeName(*component) + " has no bindable operation " + op;
-    want = info->arg;
+    return "";
   }
-  (void)object;
-  if (argGiven && !ArgFits(want, have)) {
-    return op + " takes " + std::string(ArgKindName(want)) + ", not " + ArgKindName(have);
-  }
+  const TypeInfo* type = Registry::Instance().TypeOf(*component);
+  const OperationInfo* info = type ? type->FindOperation(op) : nullptr;
+  if (!info) return ComponentTypeName(*component) + " has no bindable operation " + op;
+  want = info->arg;
+  return "";
+}
+
+std::string ArgMismatch(const std::string& op, ArgKind want, ArgKind have) {
+  return op + " takes " + std::string(ArgKindName(want)) + ", not " + ArgKindName(have);
+}
+
+std::string CheckOperation(Component* component, const std::string& op, ArgKind have, bool argGiven) {
+  ArgKind want = ArgKind::None;
+  if (std::string error = OperationArg(component, op, want); !error.empty()) return error;
+  if (argGiven && !ArgFits(want, have)) return ArgMismatch(op, want, have);
   return "";
 }
 
 }  // namespace
 
 std::string CallOperation(GameObject& object, Component* component, const std::string& op, const Arg& arg) {
-  if (!component) return CallObjectOperation(object, op, arg);
-  const TypeInfo* type = Registry::Instance().TypeOf(*component);
-  const OperationInfo* info = type ? type->FindOperation(op) : nullptr;
-  if (!info) return ComponentTypeName(*component) + " has no bindable operation " + op;
-  if (info->arg != ArgKind::None && !ArgFits(info->arg, KindOf(arg))) {
-    return op + " takes " + std::string(ArgKindName(info->arg)) + ", not " + ArgKindName(KindOf(arg));
+  ArgKind want = ArgKind::None;
+  if (std::string error = OperationArg(component, op, want); !error.empty()) return error;
+  // SetActive always needs its bool; a component's operation ignores an argument it does not take.
+  const bool needsArg = !component || want != ArgKind::None;
+  if (needsArg && !ArgFits(want, KindOf(arg))) return ArgMismatch(op, want, KindOf(arg));
+  if (!component) {
+    object.SetActive(ArgAs<bool>(arg));
+    return "";
   }
-  info->call(*component, arg);
+  Registry::Instance().TypeOf(*component)->FindOperation(op)->call(*component, arg);
   return "";
+}
+
+void ReadArg(const nlohmann::json& a, Arg& out, ReadContext& ctx) {
+  if (a.is_boolean()) {
+    out = a.get<bool>();
+  } else if (a.is_number_integer()) {
+    out = a.get<int>();
+  } else if (a.is_number()) {
+    out = a.get<float>();
+  } else if (a.is_string()) {
+    out = a.get<std::string>();
+  } else if (a.is_object() && a.contains("ref")) {
+    // Filled in place once the reference resolves.
+    out = Ref<GameObject>();
+    ValueCodec<Ref<GameObject>>::Read(a, std::get<Ref<GameObject>>(out), ctx);
+  } else {
+    ctx.Fail("an argument must be an int, float, bool, string or {\"ref\": ...}");
+  }
 }
 
 bool Binding::Invoke(const Arg& value) const {
@@ -86,22 +103,8 @@ void ValueCodec<Binding>::Read(const nlohmann::json& j, Binding& out, ReadContex
   out.arg.reset();
   ArgKind argKind = ArgKind::None;
   if (j.contains("arg")) {
-    const nlohmann::json& a = j["arg"];
-    if (a.is_boolean()) {
-      out.arg = a.get<bool>();
-    } else if (a.is_number_integer()) {
-      out.arg = a.get<int>();
-    } else if (a.is_number()) {
-      out.arg = a.get<float>();
-    } else if (a.is_string()) {
-      out.arg = a.get<std::string>();
-    } else if (a.is_object() && a.contains("ref")) {
-      out.arg = Ref<GameObject>();
-      Binding* b = &out;
-      ValueCodec<Ref<GameObject>>::Read(a, std::get<Ref<GameObject>>(*b->arg), ctx);
-    } else {
-      ctx.Fail("a binding's arg must be an int, float, bool, string or {\"ref\": ...}");
-    }
+    out.arg = Arg();
+    ReadArg(j["arg"], *out.arg, ctx);
     argKind = KindOf(*out.arg);
   }
   const std::string component = t.contains("component") && t["component"].is_string()
@@ -123,7 +126,7 @@ void ValueCodec<Binding>::Read(const nlohmann::json& j, Binding& out, ReadContex
       if (!found) return "object '" + obj.name + "' has no component " + component;
       b->target.Reset(found);
     }
-    return CheckOperation(obj, found, b->call, argKind, argGiven);
+    return CheckOperation(found, b->call, argKind, argGiven);
   });
 }
 

@@ -26,6 +26,10 @@ struct Binding {
 // Calls a registered operation (or GameObject.SetActive) by name; "" on success, else why not.
 std::string CallOperation(GameObject& object, Component* component, const std::string& op, const Arg& arg);
 
+// Reads an operation's argument: int, float, bool, string or {"ref": path}, the reference
+// resolved through `ctx` (after the file is built, or at once for live edits).
+void ReadArg(const nlohmann::json& value, Arg& out, ReadContext& ctx);
+
 template <>
 struct ValueCodec<Binding> {
   static const char* Kind() { return "binding"; }

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/Binding.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/Registry.h"
@@ -513,22 +514,15 @@ std::string SetFieldLive(Engine& engine, Component& c, const std::string& field,
 }
 
 std::string ReadArgLive(Engine& engine, const json& a, Arg& out) {
-  if (a.is_boolean()) {
-    out = a.get<bool>();
-  } else if (a.is_number_integer()) {
-    out = a.get<int>();
-  } else if (a.is_number()) {
-    out = a.get<float>();
-  } else if (a.is_string()) {
-    out = a.get<std::string>();
-  } else if (a.is_object() && a.contains("ref") && a["ref"].is_string()) {
-    GameObject* o = engine.FindByPath(a["ref"].get<std::string>());
-    if (!o) return "reference to '" + a["ref"].get<std::string>() + "' does not resolve";
-    out = Ref<GameObject>(o);
-  } else if (a.is_null()) {
+  if (a.is_null()) {
     out = std::monostate{};
-  } else {
-    return "an argument must be an int, float, bool, string or {\"ref\": ...}";
+    return "";
+  }
+  LiveContext ctx(engine, nullptr);
+  try {
+    ReadArg(a, out, ctx);
+  } catch (const FieldError& e) {
+    return e.what();
   }
   return "";
 }
