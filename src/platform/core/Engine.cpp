@@ -235,25 +235,25 @@ GameObject& Engine::CreateObject(std::string name) {
   return *o;
 }
 
-GameObject* Engine::Instantiate(const Prefab& prefab) {
-  BuiltObjects built = BuildPrefab(prefab, config_.assetsDir);
-  if (built.roots.empty()) return nullptr;
-  GameObject* root = built.roots.front();
-  Adopt(built.all);
-  return root;
-}
-
-GameObject* Engine::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
-                                Transform* parent) {
+GameObject* Engine::Spawn(const Prefab& prefab, const std::function<void(GameObject&)>& place) {
   BuiltObjects built = BuildPrefab(prefab, config_.assetsDir);
   if (built.roots.empty()) return nullptr;
   GameObject* root = built.roots.front();
   // The pose is set before the object comes to life, so OnCreate already sees it.
-  if (parent) root->transform().SetParent(parent, false);
-  root->transform().SetPosition(position);
-  root->transform().SetRotation(rotation);
+  if (place) place(*root);
   Adopt(built.all);
   return root;
+}
+
+GameObject* Engine::Instantiate(const Prefab& prefab) { return Spawn(prefab, {}); }
+
+GameObject* Engine::Instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                                Transform* parent) {
+  return Spawn(prefab, [&](GameObject& root) {
+    if (parent) root.transform().SetParent(parent, false);
+    root.transform().SetPosition(position);
+    root.transform().SetRotation(rotation);
+  });
 }
 
 void Engine::MarkDestroy(GameObject& object) {
@@ -285,16 +285,19 @@ void Engine::Destroy(Component* component) {
 
 void Engine::KeepAcrossLoads(GameObject& object) { object.transform().root()->gameObject().persistent_ = true; }
 
+// The last hook of a component, after which nothing of it runs again.
+void Engine::FinishComponent(Component& c) {
+  if (c.created_ && !c.destroyed_) CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+  c.destroyed_ = true;
+  scheduler_.CancelDelayedCalls(c);
+}
+
 void Engine::ReleaseObject(GameObject& object) {
   const bool wasActive = object.activeInHierarchy_;
   for (auto& c : object.components_) {
     if (c->created_ && c->enabled_ && wasActive && !c->destroyed_) DisableComponent(*c);
   }
-  for (auto& c : object.components_) {
-    if (c->created_ && !c->destroyed_) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
-    c->destroyed_ = true;
-    scheduler_.CancelDelayedCalls(*c);
-  }
+  for (auto& c : object.components_) FinishComponent(*c);
   scheduler_.StopAllOn(object);
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->OnObjectDestroyed(object);
 }
@@ -306,10 +309,8 @@ void Engine::DestroyPending() {
     for (Component* c : comps) {
       if (c->destroyed_ || c->owner_->destroyPending_) continue;
       if (c->created_ && c->enabled_ && c->owner_->activeInHierarchy_) DisableComponent(*c);
-      if (c->created_) CallHook(*c, "OnDestroy", [&] { c->OnDestroy(); });
-      c->destroyed_ = true;
+      FinishComponent(*c);
       scheduler_.StopAllOf(*c);
-      scheduler_.CancelDelayedCalls(*c);
       std::erase(components_, c);
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
@@ -401,23 +402,16 @@ int Engine::sceneCount() const {
   return n;
 }
 
-void Engine::LoadScene(int buildIndex) {
-  SceneRequest r{buildIndex, {}};
+void Engine::RequestLoad(SceneRequest request) {
   if (redirect_) {
-    r = *redirect_;
+    request = *redirect_;
     redirect_.reset();
   }
-  pendingLoad_ = r;
+  pendingLoad_ = request;
 }
 
-void Engine::LoadSceneFile(const std::filesystem::path& file) {
-  SceneRequest r{-1, file};
-  if (redirect_) {
-    r = *redirect_;
-    redirect_.reset();
-  }
-  pendingLoad_ = r;
-}
+void Engine::LoadScene(int buildIndex) { RequestLoad({buildIndex, {}}); }
+void Engine::LoadSceneFile(const std::filesystem::path& file) { RequestLoad({-1, file}); }
 
 void Engine::RedirectFirstLoad(int buildIndex) { redirect_ = SceneRequest{buildIndex, {}}; }
 void Engine::RedirectFirstLoadToFile(const std::filesystem::path& file) { redirect_ = SceneRequest{-1, file}; }

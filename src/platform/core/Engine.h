@@ -165,6 +165,9 @@ class Engine {
   void EndOfFrame();
   void DestroyPending();
   void ReleaseObject(GameObject& object);
+  void FinishComponent(Component& c);
+  GameObject* Spawn(const Prefab& prefab, const std::function<void(GameObject&)>& place);
+  void RequestLoad(SceneRequest request);
   void MarkDestroy(GameObject& object);
   void Register(GameObject& object);
   void CreateComponent(Component& c);
