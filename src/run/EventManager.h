@@ -4,6 +4,7 @@
 // of the death.
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -38,7 +39,7 @@ class PlayerDeathSubscription {
     const PlayerDeath handler = PlayerDeath::Of(self, op);
     EventManager::Subscribe(handler);
     ++count_;
-    handler_ = std::make_unique<PlayerDeath>(handler);
+    handler_ = handler;
   }
   // Takes out every entry this subscriber added.
   void Release() {
@@ -47,7 +48,7 @@ class PlayerDeathSubscription {
   ~PlayerDeathSubscription() { Release(); }
 
  private:
-  std::unique_ptr<PlayerDeath> handler_;
+  std::optional<PlayerDeath> handler_;
   int count_ = 0;
 };
 

@@ -89,7 +89,7 @@ void Scheduler::StopAllOn(const GameObject& object) {
   }
 }
 
-bool Scheduler::Resume(std::size_t index) {
+void Scheduler::Resume(std::size_t index) {
   Scheduler* previousActive = gActive;
   Component* previousOwner = runningOwner_;
   gActive = this;
@@ -118,9 +118,7 @@ bool Scheduler::Resume(std::size_t index) {
   if (e.dead) {
     h.destroy();
     e.handle = {};
-    return false;
   }
-  return true;
 }
 
 bool Scheduler::IsDue(const Entry& e, bool physicsStep) const {

@@ -60,8 +60,8 @@ class Scheduler {
   };
 
   RoutineId Adopt(Component& owner, Routine::Handle handle);
-  // Resumes one entry; returns false when it finished or failed.
-  bool Resume(std::size_t index);
+  // Resumes one entry; one that finished or failed is marked dead.
+  void Resume(std::size_t index);
   bool IsDue(const Entry& e, bool physicsStep) const;
   void Kill(Entry& e);
   void Sweep(bool physicsStep);
