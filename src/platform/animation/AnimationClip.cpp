@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Registry.h"
@@ -240,7 +241,7 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   }
   if (!j.is_string()) ctx.Fail("expected a clip object or a clip file name, got " + j.dump());
   const std::string name = j.get<std::string>();
-  if (name.find("..") != std::string::npos) ctx.Fail("a clip file must lie inside the assets folder");
+  if (!IsAssetName(name)) ctx.Fail("a clip file must lie inside the assets folder");
   const Engine* e = Engine::TryCurrent();
   const std::filesystem::path file = (e ? e->config().assetsDir : std::filesystem::path(TC_DEFAULT_ASSETS_DIR)) / name;
   static std::map<std::filesystem::path, AnimationClipRef> cache;

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetName.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -71,7 +72,7 @@ std::vector<fs::path> AudioClip::SearchDirs() {
 std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested) {
   static std::map<fs::path, std::shared_ptr<const AudioClip>> cache;
   const std::string name = StripWav(requested);
-  if (name.empty() || name.find("..") != std::string::npos) throw std::runtime_error("no audio clip '" + requested + "'");
+  if (!IsAssetName(name)) throw std::runtime_error("no audio clip '" + requested + "'");
   for (const fs::path& dir : SearchDirs()) {
     const fs::path file = dir / (name + ".wav");
     std::error_code ec;

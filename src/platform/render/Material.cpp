@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
 
@@ -157,7 +158,7 @@ std::shared_ptr<const Material> Material::Load(const std::string& name, const fs
   std::string rel = name;
   if (rel.find('/') == std::string::npos) rel = "materials/" + rel;
   if (fs::path(rel).extension() != ".json") rel += ".json";
-  if (fs::path(rel).is_absolute() || rel.find("..") != std::string::npos) {
+  if (!IsAssetName(rel)) {
     throw DataError("material '" + name + "' must be a file inside the assets folder");
   }
   const fs::path file = (assetsDir / rel).lexically_normal();

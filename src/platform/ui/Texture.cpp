@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 
 namespace platform {
@@ -156,7 +157,7 @@ TextureRef Texture::Load(const std::string& name, const fs::path& assetsDir) {
     t = builtIn->second(name);
   } else {
     const fs::path rel(name);
-    if (rel.is_absolute() || name.find("..") != std::string::npos) {
+    if (!IsAssetName(name)) {
       throw DataError("texture '" + name + "' must be a path inside the assets folder");
     }
     if (!fs::exists(assetsDir / rel)) throw DataError("no texture '" + name + "' (not built in, no file " + (assetsDir / rel).string() + ")");

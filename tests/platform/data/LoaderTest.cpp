@@ -2,6 +2,7 @@
 // after the whole file is built, and one clear message for each kind of bad data.
 #include <gtest/gtest.h>
 
+#include "platform/data/AssetName.h"
 #include "platform/data/Binding.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/Registry.h"
@@ -229,6 +230,22 @@ TEST_F(Loader, LiveEditsAndDumpsUseTheSameFieldList) {
   EXPECT_EQ(d["other"], "B");
   EXPECT_TRUE(d["peer"].is_null());
   EXPECT_EQ(d["steps"], nlohmann::json::array());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AssetNames, OnlyNamesInsideTheAssetsFolderAreTaken) {
+  struct Case {
+    const char* name;
+    bool ok;
+  };
+  for (const Case& c : std::vector<Case>{{"ui/Star.png", true}, {"jump", true}, {"materials/Water.json", true},
+                                         {"", false}, {"/etc/passwd", false}, {"../secret.png", false},
+                                         {"ui/../../x", false}}) {
+    EXPECT_EQ(platform::IsAssetName(c.name), c.ok) << c.name;
+  }
 }
 
 }  // namespace
