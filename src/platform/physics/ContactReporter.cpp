@@ -63,10 +63,6 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
   const int manifolds = dispatcher.getNumManifolds();
   for (int m = 0; m < manifolds; ++m) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
-    // Bullet finds contacts before it moves the bodies; measured again at the poses after the
-    // step, a body that has just jumped clear is no longer reported as touching.
-    manifold->refreshContactPoints(manifold->getBody0()->getWorldTransform(),
-                                   manifold->getBody1()->getWorldTransform());
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
     const PhysicsEntry* ea = EntryOf(manifold->getBody0());

@@ -14,6 +14,7 @@
 #include "platform/physics/PhysicsEntry.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/ScaledShape.h"
+#include "platform/physics/SteppedWorld.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -74,7 +75,7 @@ struct PhysicsWorld::Impl {
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
-  btDiscreteDynamicsWorld world;
+  SteppedWorld world;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;
   std::vector<Ref<GameObject>> dirty;
@@ -116,6 +117,7 @@ void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
     // What rested on it may be asleep and would hang in the air.
     if (!e->trigger) WakeAround(*e->object);
     world.removeRigidBody(e->object.get());
+    world.PosesChanged();
     for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
     if (e->body) e->body->entry_ = nullptr;
     return true;
@@ -217,6 +219,7 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   }
   e->syncedChange = t.changeCount();
   world.addRigidBody(&o, group, MaskOf(group));
+  world.PosesChanged();
   if (body) {
     ApplySettings(*e);
     if (dynamic && !colliders.empty()) EnableSweeps(o, *e->shape);
@@ -274,6 +277,7 @@ void PhysicsWorld::Impl::Teleport(PhysicsEntry& e) {
   btRigidBody& o = *e.object;
   o.setWorldTransform(pose);
   o.setInterpolationWorldTransform(pose);
+  world.PosesChanged();
   e.syncedChange = t.changeCount();
   if (e.body) {
     o.activate(true);
@@ -355,6 +359,7 @@ void PhysicsWorld::Impl::ApplyMotion(PhysicsEntry& e) {
       // Only the world transform moves: Bullet derives the body's velocity over the step from
       // the interpolation transform it leaves behind, so the move pushes what it meets.
       o.setWorldTransform(ToBt(p, q));
+      world.PosesChanged();
       e.kinematicMove = true;
       anyKinematicMove = true;
     }
@@ -409,6 +414,7 @@ void PhysicsWorld::Impl::CarryRiders() {
   for (const auto& e : entries) e->carried = glm::vec3(0.0f);
   if (!anyKinematicMove) return;
   anyKinematicMove = false;
+  world.PosesChanged();
   for (const auto& e : entries) {
     const bool rider = e->body && !e->body->isKinematic;
     if (e->body && !rider) continue;
@@ -507,6 +513,7 @@ void PhysicsWorld::PhysicsStep(Engine&, double dt) {
   m.stepLength = static_cast<float>(dt);
   m.Sync(true);
   m.world.stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
+  m.world.DetectContactsNow();
   m.WriteBack();
   m.contacts.Report(m.dispatcher);
 }
