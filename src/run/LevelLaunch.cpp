@@ -37,14 +37,27 @@ const bool kRegistered = [] {
   return true;
 }();
 
-// How many course templates the level scene's manager lists, read from the scene file.
+// The array under `key` of a JSON object, or an empty one for anything else.
+const nlohmann::json& ArrayIn(const nlohmann::json& j, const char* key) {
+  static const nlohmann::json kNone = nlohmann::json::array();
+  if (!j.is_object() || !j.contains(key) || !j[key].is_array()) return kNone;
+  return j[key];
+}
+
+bool Names(const nlohmann::json& j, const char* key, const char* value) {
+  return j.is_object() && j.contains(key) && j[key] == value;
+}
+
+// How many course templates the level scene's manager lists, read from the scene file. A file
+// laid out otherwise counts none here; loading it reports what is wrong with it.
 std::size_t CoursesInLevelScene(const platform::Engine& engine) {
   const std::filesystem::path file = engine.ScenePath(names::kLevelScene);
   if (file.empty()) return 0;
-  for (const auto& object : platform::ReadJsonFile(file).value("objects", nlohmann::json::array())) {
-    if (object.value("name", "") != names::kManager) continue;
-    for (const auto& component : object.value("components", nlohmann::json::array())) {
-      if (component.value("type", "") == "Manager") return component.value("levelList", nlohmann::json::array()).size();
+  const nlohmann::json scene = platform::ReadJsonFile(file);
+  for (const auto& object : ArrayIn(scene, "objects")) {
+    if (!Names(object, "name", names::kManager)) continue;
+    for (const auto& component : ArrayIn(object, "components")) {
+      if (Names(component, "type", "Manager")) return ArrayIn(component, "levelList").size();
     }
   }
   return 0;

@@ -152,6 +152,15 @@ void OnlyKeys(const json& j, const std::set<std::string>& allowed, const std::st
   }
 }
 
+// The array under `key`, or an empty one when the clip has none.
+const json& ArrayAt(const json& clip, const char* key, ReadContext& ctx) {
+  static const json kNone = json::array();
+  if (!clip.contains(key)) return kNone;
+  const json& list = clip[key];
+  if (!list.is_array()) ctx.Fail(std::string("a clip's \"") + key + "\" must be an array, got " + list.dump());
+  return list;
+}
+
 float Time(const json& j, const std::string& what, ReadContext& ctx) {
   if (!j.contains("t") || !j["t"].is_number() || j["t"].get<float>() < 0.0f) {
     ctx.Fail(what + " needs \"t\": seconds >= 0");
@@ -168,10 +177,14 @@ std::shared_ptr<AnimationClip> Parse(const json& j, ReadContext& ctx) {
   ValueCodec<bool>::Read(j.value("loop", json(false)), clip->loop, ctx);
   ValueCodec<float>::Read(j.value("speed", json(1.0)), clip->speed, ctx);
   float last = 0.0f;
-  for (const json& t : j.value("tracks", json::array())) {
+  const json& tracks = ArrayAt(j, "tracks", ctx);
+  for (const json& t : tracks) {
     OnlyKeys(t, {"path", "property", "keys"}, "a track", ctx);
     AnimationTrack track;
-    track.path = t.value("path", std::string());
+    if (t.contains("path")) {
+      if (!t["path"].is_string()) ctx.Fail("a track's \"path\" names a child, got " + t["path"].dump());
+      track.path = t["path"].get<std::string>();
+    }
     if (!t.contains("property") || !t["property"].is_string()) ctx.Fail("a track needs a \"property\"");
     track.property = t["property"].get<std::string>();
     if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {
@@ -191,7 +204,7 @@ std::shared_ptr<AnimationClip> Parse(const json& j, ReadContext& ctx) {
     }
     clip->tracks.push_back(std::move(track));
   }
-  const auto events = j.value("events", json::array());
+  const json& events = ArrayAt(j, "events", ctx);
   clip->events.resize(events.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
     const json& e = events[i];

@@ -39,6 +39,7 @@ json ValueCodec<AnimatorState>::Write(const AnimatorState& s) {
 void ValueCodec<AnimatorParameter>::Read(const json& j, AnimatorParameter& out, ReadContext& ctx) {
   OnlyKeys(j, {"name", "type", "default"}, "a parameter", ctx);
   out.name = Name(j, "name", "a parameter", ctx);
+  if (j.contains("type") && !j["type"].is_string()) ctx.Fail("parameter '" + out.name + "': type must be \"bool\" or \"trigger\"");
   const std::string type = j.value("type", std::string("bool"));
   if (type == "bool") out.type = AnimatorParameter::Type::Bool;
   else if (type == "trigger") out.type = AnimatorParameter::Type::Trigger;
@@ -57,6 +58,7 @@ void ValueCodec<AnimatorTransition>::Read(const json& j, AnimatorTransition& out
   out.from = Name(j, "from", "a transition", ctx);
   out.to = Name(j, "to", "a transition", ctx);
   out.conditions.clear();
+  if (j.contains("conditions") && !j["conditions"].is_array()) ctx.Fail("a transition's \"conditions\" must be an array");
   for (const json& c : j.value("conditions", json::array())) {
     OnlyKeys(c, {"parameter", "value"}, "a condition", ctx);
     AnimatorCondition condition;

@@ -16,10 +16,20 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   if (!in) throw DataError(std::vector<DataIssue>{{file.string(), "", "", "cannot be read"}});
   std::stringstream text;
   text << in.rdbuf();
+  return ParseJsonText(text.str(), file.string());
+}
+
+nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
   try {
-    return nlohmann::json::parse(text.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    throw DataError(std::vector<DataIssue>{{file.string(), "", "", std::string("malformed JSON: ") + e.what()}});
+    return nlohmann::json::parse(text);
+  } catch (const nlohmann::json::exception& e) {
+    // Syntax errors, and numbers too large for a double ("1e999"). The library's own prefix
+    // ("[json.exception.parse_error.101] ") tells the player nothing.
+    std::string what = e.what();
+    if (const auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
+      what.erase(0, end + 2);
+    }
+    throw DataError(std::vector<DataIssue>{{file, "", "", "malformed JSON: " + what}});
   }
 }
 

@@ -86,13 +86,7 @@ class Builder : public ReadContext {
   void ReadField(Component& c, const FieldInfo& field, const json& value, const std::string& path,
                  const std::string& fieldLabel) {
     holder_ = &c.gameObject();
-    currentPath_ = path;
-    currentField_ = fieldLabel;
-    try {
-      field.read(c, value, *this);
-    } catch (const FieldError& e) {
-      Issue(path, fieldLabel, e.what());
-    }
+    Guarded(path, fieldLabel, [&] { field.read(c, value, *this); });
   }
 
  private:
@@ -119,17 +113,26 @@ class Builder : public ReadContext {
     return o.get();
   }
 
-  template <class T>
-  bool ReadValue(const json& v, T& out, const std::string& path, const std::string& key) {
+  // Runs one field's reader; whatever it throws becomes a problem of that field, so a reader
+  // that trips over a value it did not expect still names the file, the object and the field.
+  template <class F>
+  bool Guarded(const std::string& path, const std::string& field, F&& read) {
     currentPath_ = path;
-    currentField_ = key;
+    currentField_ = field;
     try {
-      ValueCodec<T>::Read(v, out, *this);
+      read();
       return true;
     } catch (const FieldError& e) {
-      Issue(path, key, e.what());
-      return false;
+      Issue(path, field, e.what());
+    } catch (const std::exception& e) {
+      Issue(path, field, std::string("unreadable value: ") + e.what());
     }
+    return false;
+  }
+
+  template <class T>
+  bool ReadValue(const json& v, T& out, const std::string& path, const std::string& key) {
+    return Guarded(path, key, [&] { ValueCodec<T>::Read(v, out, *this); });
   }
 
   // The keys every object has; false for a key that is not one of them.
@@ -373,7 +376,7 @@ SceneSettings ReadSettings(const json& j, Builder& b, std::vector<DataIssue>& is
     if (key == "gravity") {
       try {
         ValueCodec<glm::vec3>::Read(value, s.gravity, b);
-      } catch (const FieldError& e) {
+      } catch (const std::exception& e) {
         issues.push_back({file, "", "settings.gravity", e.what()});
       }
     } else {
@@ -507,7 +510,7 @@ std::string SetFieldLive(Engine& engine, Component& c, const std::string& field,
     const FieldInfo* f = info ? info->FindField(field) : nullptr;
     if (!f) return Registry::Instance().NameOf(c) + " has no field " + field;
     f->read(c, value, ctx);
-  } catch (const FieldError& e) {
+  } catch (const std::exception& e) {
     return e.what();
   }
   return "";
@@ -521,7 +524,7 @@ std::string ReadArgLive(Engine& engine, const json& a, Arg& out) {
   LiveContext ctx(engine, nullptr);
   try {
     ReadArg(a, out, ctx);
-  } catch (const FieldError& e) {
+  } catch (const std::exception& e) {
     return e.what();
   }
   return "";

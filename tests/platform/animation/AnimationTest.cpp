@@ -221,13 +221,28 @@ TEST_F(AnimationTest, BadClipDataIsRefusedWithTheReason) {
       {R"({"type": "Animation", "clips": ["animations/NoSuchClip.json"]})", "NoSuchClip"},
       {R"({"type": "Animator", "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A"}]})", "exit time"},
       {R"({"type": "Animator", "parameters": [{"name": "P", "type": "float"}]})", "bool"},
+      {R"({"type": "Animator", "parameters": [{"name": "P", "type": 1}]})", "bool"},
+      {R"({"type": "Animator", "states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": 3}]})",
+       "conditions"},
+      // Values of the wrong kind where the clip expects a name or a list.
+      {R"({"type": "Animation", "clips": [{"name": "A", "tracks": [{"path": 5, "property": "active", "keys": [{"t": 0, "v": true}]}]}]})",
+       "path"},
+      {R"({"type": "Animation", "clips": [{"name": "A", "tracks": [{"path": null, "property": "active", "keys": [{"t": 0, "v": true}]}]}]})",
+       "path"},
+      {R"({"type": "Animation", "clips": [{"name": "A", "events": 3}]})", "events"},
+      {R"({"type": "Animation", "clips": [{"name": "A", "events": {"t": 0, "call": "Mark"}}]})", "events"},
+      {R"({"type": "Animation", "clips": [{"name": "A", "tracks": {"property": "active"}}]})", "tracks"},
   };
   for (const Case& c : cases) {
     try {
       Load(c.component);
       ADD_FAILURE() << "loaded " << c.component;
     } catch (const platform::DataError& e) {
-      EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
+      const std::string what = e.what();
+      EXPECT_NE(what.find(c.reason), std::string::npos) << what;
+      // Every message names the object and the field.
+      EXPECT_NE(what.find("'Thing'"), std::string::npos) << what;
+      EXPECT_NE(what.find(c.component.substr(10, c.component.find('"', 10) - 10) + "."), std::string::npos) << what;
     }
   }
 }

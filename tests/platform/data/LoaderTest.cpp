@@ -151,6 +151,7 @@ TEST_F(Loader, BadDataNamesFileObjectAndField) {
   };
   const std::vector<Case> cases = {
       {"malformed JSON", R"({"objects": [)", {"scene.json", "malformed JSON"}},
+      {"number beyond a double", R"({"objects": [{"name": "A", "position": [1e999, 0, 0]}]})", {"scene.json", "1e999"}},
       {"not a scene", R"({"object": {}})", {"scene.json", "scene file"}},
       {"unknown component", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
        {"'A'", "Nope", "unknown component type"}},
