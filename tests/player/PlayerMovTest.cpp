@@ -157,6 +157,73 @@ TEST_F(PlayerMovTest, AJumpFromTheGroundIsNotRefilledByTheContactItLeaves) {
   EXPECT_EQ(player().numJumps, 2);
 }
 
+// Running with the stick held: the jumps spent in the air come back on the landing, while the
+// character keeps running, without ever stopping.
+TEST_F(PlayerMovTest, RunningOnTheGroundGetsItsJumpsBackAfterLanding) {
+  const glm::vec2 sticks[] = {{1.0f, 0.0f}, {0.0f, 0.5f}, {-0.7f, -0.7f}};
+  for (const glm::vec2& s : sticks) {
+    SCOPED_TRACE(testing::Message() << "stick " << s.x << "," << s.y);
+    Restart(engine().config());
+    StartLevel();
+    RunFor(0.5);
+    Stick(s);
+    RunFor(0.3);
+    ASSERT_GT(HorizontalSpeed(), 30.0f);
+    player().Jump();
+    RunFor(0.2);
+    player().Jump();
+    EXPECT_EQ(player().numberOfJumps, 0);
+    // Up and down again, still running.
+    int frames = 0;
+    while (player().numberOfJumps < 2 && frames++ < 120) Step();
+    EXPECT_EQ(player().numberOfJumps, 2);
+    EXPECT_LT(playerObject().transform().position().y, 1.6f);
+    Step();
+    EXPECT_GT(HorizontalSpeed(), 30.0f);
+    // And it can jump twice more at once.
+    player().Jump();
+    Step();
+    player().Jump();
+    EXPECT_EQ(player().numJumps, 4);
+  }
+}
+
+// On the shipped start platform: a jump from rest rises 5.92 units and a double jump from the
+// top of the first about 11.85; coming down from the double jump at full fall speed, the ball
+// stops on the grass (whose top is the collider's top) instead of sinking in and climbing out.
+TEST_F(PlayerMovTest, JumpHeightsAndALandingThatDoesNotSink) {
+  StartLevel(ShippedCourse("FirstClimb"));
+  RunFor(0.5);
+  const float rest = playerObject().transform().position().y;
+  EXPECT_NEAR(rest, 1.0f, 0.01f);
+  const auto rise = [&](bool twice) {
+    player().Jump();
+    if (twice) {
+      for (int f = 0; f < 120 && body().velocity.y > 0.0f; ++f) Step();
+      player().Jump();
+    }
+    float top = rest;
+    float low = rest;
+    for (int f = 0; f < 150; ++f) {
+      Step();
+      const float y = playerObject().transform().position().y;
+      top = std::max(top, y);
+      if (top > rest + 1.0f) low = std::min(low, y);
+    }
+    return std::pair{top - rest, rest - low};
+  };
+  const auto [single, singleSink] = rise(false);
+  EXPECT_NEAR(single, 5.92f, 0.03f);
+  const auto [twice, sink] = rise(true);
+  EXPECT_NEAR(twice, 11.85f, 0.1f);
+  EXPECT_LT(sink, 0.06f) << "sank into the platform";
+  EXPECT_LT(singleSink, 0.06f);
+  EXPECT_NEAR(playerObject().transform().position().y, 1.0f, 0.005f);
+  // The grass drawn on top ends where the collider does.
+  const auto& grass = Object("FirstClimb/Platform00/Grass").transform();
+  EXPECT_NEAR(grass.position().y + grass.lossyScale().y / 2.0f, 0.0f, 1e-4f);
+}
+
 // Any lasting contact asks the ground probe: against a wall, the jumps come back only when
 // ground lies within 2 units below the centre.
 TEST_F(PlayerMovTest, WallContactRefillsOnlyWithGroundWithinReach) {

@@ -2,6 +2,7 @@
 // The level scene as the game ships it, started headless on a small course given as JSON:
 // scene 0 first (the persistent save record), then the level scene, whose manager builds the
 // course in its first frame.
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -29,6 +30,11 @@ inline constexpr const char* kFlatCourse = R"({"name": "Flat", "children": [
 
 class LevelTest : public testsupport::EngineTest {
  protected:
+  // The object of a shipped course file, as the text StartLevel takes.
+  std::string ShippedCourse(const std::string& name) {
+    std::ifstream file(engine().config().assetsDir / "courses" / (name + ".json"));
+    return nlohmann::json::parse(file).at("object").dump();
+  }
   // `beforeLevel` runs once scene 0 is up, one frame before the level scene loads.
   void StartLevel(const std::string& course = kFlatCourse, int slot = 0,
                   const std::function<void()>& beforeLevel = {}) {

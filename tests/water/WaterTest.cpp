@@ -112,6 +112,30 @@ TEST_F(WaterTest, TouchingTheWaterKillsWithItsSound) {
   }
 }
 
+// Walked off the start platform with the stick held the whole way down, as a player does: the
+// water takes the character while it is still moving sideways.
+TEST_F(WaterTest, SteeredOffTheStartPlatformTheCharacterDiesInTheWater) {
+  const glm::vec2 sticks[] = {{0.1f, 0.1f}, {1.0f, 0.0f}, {0.0f, -1.0f}, {-0.7f, 0.7f}, {0.3f, 0.0f}};
+  for (const glm::vec2& stick : sticks) {
+    SCOPED_TRACE(testing::Message() << "stick " << stick.x << "," << stick.y);
+    Restart(engine().config());
+    StartLevel(ShippedCourse("FirstClimb"));
+    RunFor(1.0);
+    Stick(stick);
+    float lowest = 1e9f;
+    for (int frame = 0; frame < 900 && player().numDeaths == 0; ++frame) {
+      Step();
+      lowest = std::min(lowest, playerObject().transform().position().y);
+    }
+    EXPECT_EQ(player().numDeaths, 1);
+    // Taken at the surface, not after sinking through the 4-unit-deep volume.
+    EXPECT_GT(lowest, waterAt().y - 4.0f);
+    Stick({0.0f, 0.0f});
+    RunFor(0.2);
+    EXPECT_LT(glm::distance(playerObject().transform().position(), manager().spawnpoint), 2.0f);
+  }
+}
+
 TEST_F(WaterTest, RespawnSendsTheWaterBelowTheRespawnPoint) {
   StartLevel(Course(R"(, {"name": "Ledge", "position": [10, 98, 5], "scale": [10, 2, 10],
                       "components": [{"type": "BoxCollider"}]})"));
@@ -312,8 +336,7 @@ TEST_F(WaterTest, WaterfallTouchedBeforeItsFirstFrameStillKills) {
 // The first course's water pieces as placed: the first checkpoint, the water-level trigger on
 // the turn's way up, the waterfall past the turn's far edge and the second checkpoint.
 TEST_F(WaterTest, FirstClimbWaterPiecesCatchTheCharacterWhereTheyStand) {
-  std::ifstream file(engine().config().assetsDir / "courses/FirstClimb.json");
-  StartLevel(nlohmann::json::parse(file).at("object").dump());
+  StartLevel(ShippedCourse("FirstClimb"));
   const auto standOn = [&](glm::vec3 top) {
     Place(top + glm::vec3(0.0f, 1.0f, 0.0f));
     RunFor(0.2);

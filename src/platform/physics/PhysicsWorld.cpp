@@ -68,6 +68,10 @@ struct PhysicsWorld::Impl {
         world(&dispatcher, &broadphase, &solver, &config) {
     // Sleeping bodies keep their boxes; what we move by hand updates its own.
     world.setForceUpdateAllAabbs(false);
+    // Overlap is pushed out by moving the body, never by giving it speed, and mostly within
+    // one step: a landing neither sinks in and climbs out over a third of a second, nor hops.
+    world.getSolverInfo().m_erp2 = 0.8f;
+    world.getSolverInfo().m_splitImpulsePenetrationThreshold = 0.0f;
   }
 
   Engine& engine;
@@ -232,16 +236,17 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
   return *entries.back();
 }
 
-// A fast body is swept from pose to pose with a sphere inside it, so that a fall at full speed
-// cannot step through a thin platform.
+// A fast body is swept from pose to pose with a sphere almost as wide as it, so that a fall at
+// full speed can neither step through a thin platform nor end a step deep inside one. Sweeps
+// start once a step moves the body by a quarter of its smallest half-size.
 void PhysicsWorld::Impl::EnableSweeps(btRigidBody& o, btCollisionShape& shape) {
   btVector3 lo;
   btVector3 hi;
   shape.getAabb(btTransform::getIdentity(), lo, hi);
   const btVector3 half = (hi - lo) * 0.5f;
   const float inner = std::min({half.x(), half.y(), half.z()});
-  o.setCcdMotionThreshold(inner);
-  o.setCcdSweptSphereRadius(inner * 0.8f);
+  o.setCcdMotionThreshold(inner * 0.25f);
+  o.setCcdSweptSphereRadius(inner * 0.95f);
 }
 
 // Field edits that need a new Bullet object: shapes, centres, trigger flags, scale, kinematic.
