@@ -1,18 +1,101 @@
 #pragma once
-// The level's in-game menu on "Canvas". For now it holds what the run's end needs: the opened
-// flag that lets the end screen's buttons work, the next-level button and the star-coin image.
-// Pause, switches, scene changes and saving the run come with the menu itself.
+// The level's in-game menu on "Canvas": the pause menu and the buttons of the run's end screens.
+// Pause and resume, the music and sound switches, the joystick type and assist line, the
+// graphics slider, leaving the level through the closing transition, the next level, saving the
+// run's progress into the record and the store, and the revive request. A gamepad drives the same
+// through the actions Start, Left, Right and Revive; Escape and P pause on a keyboard, and the
+// window losing the focus pauses a run in progress.
+#include <memory>
+#include <vector>
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Routine.h"
+#include "platform/input/DeviceChange.h"
+#include "platform/input/HandlerList.h"
+#include "platform/input/InputAction.h"
 #include "platform/scene/Component.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 
 namespace game {
 
+class InputAct;
+class Manager;
+class PlayerMov;
+class SaveData;
+
 class InGameMenu : public platform::Component {
  public:
+  static constexpr float kMusicVolume = 0.15f;
+  static constexpr float kEffectsVolume = 0.6f;
+  static constexpr float kTransitionSeconds = 1.2f;
+
+  std::vector<platform::Ref<platform::Button>> activeButtons;
+  platform::Ref<platform::Toggle> togglePause;
+  std::vector<platform::Ref<platform::Image>> activeInputs;
+  platform::Ref<PlayerMov> playerMov;
+  platform::Ref<platform::Text> joyText;
+  platform::Ref<Manager> manager;
+  platform::Ref<platform::Animator> anim;
   platform::Ref<platform::Button> nxtButton;
-  platform::Ref<platform::Image> starCoinImg;
+  platform::Ref<platform::GameObject> transition;
+  platform::Ref<platform::Slider> graphicSlider;
+  std::vector<platform::Ref<platform::AudioSource>> audioSources;
+  platform::Ref<platform::AudioSource> menuSFX;
+  std::vector<platform::AudioClipRef> audios;
+  platform::Ref<platform::Toggle> joyToggle;
+  platform::Ref<platform::Toggle> assistToggle;
+  float SFXVolume = 1.0f;
+  platform::Ref<SaveData> saveData;
+  bool nextLevelGamePad = false;
   bool menuOpened = false;
+  std::shared_ptr<InputAct> controls;
+  // The HUD's star-coin image, dimmed by the death sequence when a carried star is lost.
+  platform::Ref<platform::Image> starCoinImg;
+
+  InGameMenu();
+  ~InGameMenu() override;
+
+  void OnStart() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+
+  void Menu(bool action);
+  void ChangeMusic(bool action);
+  void ChangeSFX(bool action);
+  void ChangeJoystickType(bool type);
+  void ChangeAssistMode(bool type);
+  void ChangeScene(int scene);
+  void ChangeSceneGamePad(int scene);
+  void NextLevel(int scene);
+  void SaveProgress();
+  void Revive();
+  // Escape, P and the gamepad's Start: opens or closes the pause menu while the run goes on.
+  // On an end screen it does nothing, so the screen's buttons keep working.
+  void TogglePause();
+
+  // A scene change has begun; further requests are ignored until the scene is replaced.
+  bool leaving() const { return leaving_; }
+
+ private:
+  bool runOver() const;
+  void Click(int clip);
+  void ShowGamepadControls(bool gamepad);
+  void AttachGamepadActions();
+  void OnDeviceChanged(const platform::DeviceChange& change);
+  void BeginExit(int scene);
+  platform::Routine TransitionExit(int scene);
+
+  bool leaving_ = false;
+  bool progressSaved_ = false;
+  bool actionsAttached_ = false;
+  std::vector<std::pair<platform::InputAction*, platform::HandlerId>> actionHandlers_;
+  platform::HandlerId deviceHandler_ = 0;
 };
 
 }  // namespace game

@@ -74,11 +74,35 @@ void PlayerMov::SetUpInput() {
   }
   controls = std::make_shared<InputAct>();
   usingGamepad = DetectGamePads();
-  if (!usingGamepad) return;
+  if (usingGamepad) AttachGamepad();
+  // On a desktop a controller plugged in or pulled out during the level is taken up or dropped;
+  // a phone keeps the choice made here for the whole level.
+  if (platform::Input::DesktopControls()) {
+    deviceHandler_ = platform::Input::system().deviceChanged().Add(
+        [this](const platform::DeviceChange& change) { OnDeviceChanged(change); });
+  }
+}
+
+void PlayerMov::AttachGamepad() {
+  if (gamepadAttached_) return;
+  gamepadAttached_ = true;
   auto gameplay = controls->Gameplay();
   gameplay.Jump().performed.Add([this](platform::CallbackContext&) { Jump(); });
   gameplay.Move().performed.Add([this](platform::CallbackContext& c) { gamePadDir = c.ReadValue<glm::vec2>(); });
   gameplay.Move().canceled.Add([this](platform::CallbackContext&) { gamePadDir = glm::vec2(0.0f); });
+}
+
+void PlayerMov::OnDeviceChanged(const platform::DeviceChange&) {
+  usingGamepad = DetectGamePads();
+  if (usingGamepad) {
+    AttachGamepad();
+  } else {
+    gamePadDir = glm::vec2(0.0f);
+  }
+}
+
+void PlayerMov::OnDestroy() {
+  if (deviceHandler_) platform::Input::system().deviceChanged().Remove(deviceHandler_);
 }
 
 bool PlayerMov::DetectGamePads() const {
@@ -112,7 +136,10 @@ glm::vec3 PlayerMov::StickToWorld() const {
 
 void PlayerMov::OnPhysicsStep() {
   if (!joystickSelected) return;
-  if (usingGamepad) {
+  // A phone reads one device for the level. A desktop reads the pad while its stick is moved and
+  // the keyboard or the on-screen stick otherwise, so every device in reach steers.
+  const bool padSteers = usingGamepad && (!platform::Input::DesktopControls() || gamePadDir != glm::vec2(0.0f));
+  if (padSteers) {
     dirX = gamePadDir.x;
     dirZ = gamePadDir.y;
   } else {
@@ -177,7 +204,8 @@ void PlayerMov::OnAfterFrame() {
 }
 
 void PlayerMov::Jump() {
-  if (numberOfJumps < 1) return;
+  // A paused game takes no jumps: a key or pad press in the pause menu would spend one.
+  if (numberOfJumps < 1 || platform::Time::timeScale() == 0.0f) return;
   numJumps += 1;
   jumpSound->PlaySFX(numberOfJumps == 1 ? kLastJumpSound : kJumpSound);
   partS->Clear();

@@ -17,6 +17,8 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/animation/Animator.h"
+#include "platform/input/DeviceChange.h"
+#include "platform/input/HandlerList.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 
@@ -76,6 +78,7 @@ class PlayerMov : public platform::Component {
   ~PlayerMov() override;
 
   void OnCreate() override;
+  void OnDestroy() override;
   void OnEnable() override;
   void OnDisable() override;
   void OnStart() override;
@@ -98,6 +101,8 @@ class PlayerMov : public platform::Component {
  private:
   void SetUpInput();
   bool DetectGamePads() const;
+  void AttachGamepad();
+  void OnDeviceChanged(const platform::DeviceChange& change);
   glm::vec3 StickToWorld() const;
   void Steer(float steering);
   void ShapeGravity();
@@ -111,6 +116,8 @@ class PlayerMov : public platform::Component {
   platform::Ref<platform::Animator> animPlayer;
   platform::Ref<platform::GameObject> childFBX;
   glm::vec2 gamePadDir{0.0f};
+  bool gamepadAttached_ = false;
+  platform::HandlerId deviceHandler_ = 0;
 };
 
 }  // namespace game

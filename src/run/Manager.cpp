@@ -256,6 +256,9 @@ void Manager::RevivePlayer() {
   platform::FindRequired(names::kMessagesCanvas).RequireComponent<PowerUpUI>().GreenCoinActivation(0);
   mov->SetEnabled(true);
   canvas->RequireComponent<platform::Animator>().Play("CloseTimeOut");
+  // The end screen has closed: the menu is shut again, so the next pause opens it rather than
+  // shutting a menu nobody sees.
+  mov->inGameMenu->menuOpened = false;
   shouldCount = true;
 }
 

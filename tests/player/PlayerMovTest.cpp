@@ -13,6 +13,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "menus/InGameMenu.h"
 #include "player/InputAct.h"
 #include "run/LevelFixture.h"
 
@@ -352,7 +353,9 @@ TEST_F(PlayerMovTest, VisualAidsFollowTheCharacter) {
 TEST_F(PlayerMovTest, StoredFlagPicksTheFixedJoystick) {
   for (const bool fixed : {true, false}) {
     Restart(engine().config());
-    StartLevel(gametest::kFlatCourse, 0, [&] { record().fixedJoy = fixed; });
+    // A level without the menu's settings panel: the controller's own choice stands.
+    StartLevel(gametest::kFlatCourse, 0, [&] { record().fixedJoy = fixed; },
+               [&] { On<game::InGameMenu>("Canvas").graphicSlider.Reset(); });
     EXPECT_EQ(player().joystickSelected.get(), fixed ? static_cast<platform::Joystick*>(player().fixedJoy.get())
                                                      : static_cast<platform::Joystick*>(player().dynamicJoy.get()));
     EXPECT_EQ(player().dynamicJoy->gameObject().activeSelf(), !fixed);
@@ -365,6 +368,8 @@ TEST_F(PlayerMovTest, StoredFlagPicksTheFixedJoystick) {
 }
 
 TEST_F(PlayerMovTest, GamepadDrivesTheCharacterAndTheScreenStickIsIgnored) {
+  // A phone: one device for the whole level.
+  input().desktopControls = false;
   StartLevel(gametest::kFlatCourse, 0, [&] { input().SimulateGamepadConnected(true); });
   ASSERT_TRUE(player().usingGamepad);
   Place({0.0f, 30.0f, 0.0f});
@@ -397,6 +402,55 @@ TEST_F(PlayerMovTest, GamepadDrivesTheCharacterAndTheScreenStickIsIgnored) {
   input().SimulateGamepadPress("buttonSouth");
   Step(2);
   EXPECT_EQ(player().numJumps, 3);
+}
+
+TEST_F(PlayerMovTest, OnADesktopEveryDeviceSteersAndAControllerComesAndGoes) {
+  StartLevel(gametest::kFlatCourse, 0, [&] { input().SimulateGamepadConnected(true); });
+  ASSERT_TRUE(input().desktopControls);
+  ASSERT_TRUE(player().usingGamepad);
+  Place({0.0f, 30.0f, 0.0f});
+  // The pad's stick at rest: the on-screen stick steers.
+  Stick({1.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 50.0f, 1e-3);
+  const float rightward = body().velocity.x;
+  ASSERT_GT(std::abs(rightward), 49.0f);
+  // The pad's stick moved: it steers, the other way.
+  input().SimulateGamepadStick("leftStick", {-1.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(body().velocity.x, -rightward, 1e-3);
+  input().SimulateGamepadStick("leftStick", {0.0f, 0.0f});
+  Stick({0.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 0.0f, 1e-4);
+
+  // Pulled out: the pad is dropped and nothing it held lingers.
+  input().SimulateGamepadStick("leftStick", {0.0f, 1.0f});
+  Step(1, kStep);
+  input().SimulateGamepadConnected(false);
+  Step(2, kStep);
+  EXPECT_FALSE(player().usingGamepad);
+  EXPECT_EQ(player().gamepadDirection(), glm::vec2(0.0f));
+  EXPECT_NEAR(HorizontalSpeed(), 0.0f, 1e-4);
+  // Plugged in again during the level: its stick and south button work at once.
+  input().SimulateGamepadConnected(true);
+  Step(1, kStep);
+  EXPECT_TRUE(player().usingGamepad);
+  input().SimulateGamepadStick("leftStick", {0.0f, 1.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 50.0f, 1e-3);
+  const int jumps = player().numJumps;
+  input().SimulateGamepadPress("buttonSouth");
+  Step(2);
+  EXPECT_EQ(player().numJumps, jumps + 1);
+}
+
+TEST_F(PlayerMovTest, AControllerPluggedInMidLevelOnAPhoneWaitsForTheNextLevel) {
+  input().desktopControls = false;
+  StartLevel();
+  input().SimulateGamepadConnected(true);
+  Step(2);
+  EXPECT_FALSE(player().usingGamepad);
 }
 
 class Receiver : public game::InputAct::IGameplayActions {

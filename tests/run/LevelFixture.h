@@ -35,9 +35,10 @@ class LevelTest : public testsupport::EngineTest {
     std::ifstream file(engine().config().assetsDir / "courses" / (name + ".json"));
     return nlohmann::json::parse(file).at("object").dump();
   }
-  // `beforeLevel` runs once scene 0 is up, one frame before the level scene loads.
+  // `beforeLevel` runs once scene 0 is up, one frame before the level scene loads;
+  // `beforeStart` once the level scene is built, before its first frame.
   void StartLevel(const std::string& course = kFlatCourse, int slot = 0,
-                  const std::function<void()>& beforeLevel = {}) {
+                  const std::function<void()>& beforeLevel = {}, const std::function<void()>& beforeStart = {}) {
     engine().LoadSceneNow(0);
     if (beforeLevel) {
       beforeLevel();
@@ -49,6 +50,7 @@ class LevelTest : public testsupport::EngineTest {
     auto& list = manager().levelList;
     if (list.size() <= static_cast<std::size_t>(slot)) list.resize(static_cast<std::size_t>(slot) + 1);
     list[static_cast<std::size_t>(slot)] = platform::Prefab::FromJson("test course", nlohmann::json::parse(course));
+    if (beforeStart) beforeStart();
     Step();
   }
 

@@ -32,19 +32,45 @@ Shot ReadPng(const std::filesystem::path& file) {
   return s;
 }
 
-TEST(LevelScreenshotTest, CharacterWaterAndTimerAreOnScreen) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) GTEST_SKIP() << "needs the X display of xvfb-run";
-  ASSERT_TRUE(platform::RunnerExtensions::Window());
-  testsupport::TempDir temp;
-  const auto file = temp.path() / "level.png";
-  platform::RunSession session(platform::ParseCommandLine(
-      {"--level", "0", "--seconds", "2.5", "--screenshot", file.string(), "--data-dir", (temp.path() / "data").string()}));
-  ASSERT_EQ(platform::RunnerExtensions::Window()(session), 0);
-  const Shot shot = ReadPng(file);
-  ASSERT_GT(shot.w, 0) << "no screenshot written";
+// Counts the pixels of a region (fractions of the shot) that pass `test`.
+template <class F>
+int Count(const Shot& shot, glm::vec2 from, glm::vec2 to, F&& test) {
+  int n = 0;
+  for (int y = static_cast<int>(shot.h * from.y); y < static_cast<int>(shot.h * to.y); ++y) {
+    for (int x = static_cast<int>(shot.w * from.x); x < static_cast<int>(shot.w * to.x); ++x) n += test(shot.At(x, y));
+  }
+  return n;
+}
 
-  platform::Engine& e = session.engine();
+class LevelScreenshotTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs the X display of xvfb-run";
+    ASSERT_TRUE(platform::RunnerExtensions::Window());
+  }
+  // Runs the first level in a window for `seconds` with the script given (JSON text) and reads
+  // the last frame back. The PNG stays in the test's folder under `name`.
+  Shot Run(const std::string& name, double seconds, const std::string& script = "[]") {
+    file = temp.path() / (name + ".png");
+    const auto scriptFile = temp.Write(name + ".json", script);
+    session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(
+        {"--level", "0", "--seconds", std::to_string(seconds), "--screenshot", file.string(), "--script",
+         scriptFile.string(), "--data-dir", (temp.path() / "data").string()}));
+    EXPECT_EQ(platform::RunnerExtensions::Window()(*session), 0);
+    return ReadPng(file);
+  }
+  testsupport::TempDir temp;
+  std::filesystem::path file;
+  std::unique_ptr<platform::RunSession> session;
+};
+
+TEST_F(LevelScreenshotTest, CharacterWaterAndTimerAreOnScreen) {
+  const Shot shot = Run("level", 2.5);
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  platform::RunSession& s = *session;
+
+  platform::Engine& e = s.engine();
   const platform::Camera* camera = platform::Camera::main(e);
   ASSERT_NE(camera, nullptr);
   const glm::vec3 where = camera->WorldToScreenPoint(e.Find("PlayerPrefab")->transform().position());
@@ -70,6 +96,29 @@ TEST(LevelScreenshotTest, CharacterWaterAndTimerAreOnScreen) {
     }
   }
   EXPECT_GT(white, 200);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LevelScreenshotTest, EscapeShowsThePauseMenuOverTheDimmedLevel) {
+  const Shot shot = Run("pause", 2.0, R"([{"at": 1.0, "key": "escape"}])");
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  // The card's dark purple fills the middle; the title's warm yellow sits at its top.
+  const glm::ivec3 card = shot.At(shot.w / 2, shot.h * 88 / 100);
+  EXPECT_LT(card.r, 60);
+  EXPECT_GT(card.b, card.g);
+  const int title = Count(shot, {0.4f, 0.1f}, {0.6f, 0.2f}, [](glm::ivec3 c) { return c.r > 220 && c.g > 180 && c.b < 140; });
+  EXPECT_GT(title, 400);
+  // The green Resume button under it, and the switches' white knobs.
+  const glm::ivec3 resume = shot.At(shot.w / 2 - 100, shot.h * 26 / 100);
+  EXPECT_GT(resume.g, resume.r + 60);
+  EXPECT_GT(resume.g, resume.b + 30);
+  // Outside the card the level shows through, darkened.
+  const glm::ivec3 side = shot.At(shot.w / 20, shot.h / 2);
+  EXPECT_LT(side.b, 150);
+  EXPECT_GT(side.b, side.r);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "platform/data/JsonFile.h"
 #include "platform/runner/Runner.h"
+#include "save/SaveData.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -40,10 +42,14 @@ struct Dump {
   }
 };
 
-Dump RunScript(const testsupport::TempDir& temp, const std::string& script, double seconds) {
-  const auto dumpFile = temp.path() / (script + ".jsonl");
+std::filesystem::path ScriptFile(const std::string& script) {
+  return std::string(TC_TEST_DIR) + "/scripts/" + script + ".json";
+}
+
+Dump RunScriptFile(const testsupport::TempDir& temp, const std::filesystem::path& script, double seconds) {
+  const auto dumpFile = temp.path() / (script.stem().string() + ".jsonl");
   const std::vector<std::string> args = {
-      "--headless",  "--level",   "0", "--script", std::string(TC_TEST_DIR) + "/scripts/" + script + ".json",
+      "--headless",  "--level",   "0", "--script", script.string(),
       "--dump",      dumpFile.string(), "--seconds", std::to_string(seconds),
       "--data-dir",  (temp.path() / "data").string()};
   platform::RunSession session(platform::ParseCommandLine(args));
@@ -52,6 +58,10 @@ Dump RunScript(const testsupport::TempDir& temp, const std::string& script, doub
   std::ifstream in(dumpFile);
   for (std::string line; std::getline(in, line);) dump.lines.push_back(json::parse(line));
   return dump;
+}
+
+Dump RunScript(const testsupport::TempDir& temp, const std::string& script, double seconds) {
+  return RunScriptFile(temp, ScriptFile(script), seconds);
 }
 
 bool LoggedError(const Dump& dump) {
@@ -82,6 +92,35 @@ TEST(ScriptedRunTest, FirstCourseIsClimbedToTheFinish) {
   // The record is changed in memory only.
   EXPECT_TRUE(end["store"].empty());
   EXPECT_FALSE(LoggedError(dump));
+}
+
+TEST(ScriptedRunTest, NextAfterTheFirstCourseStoresTheFinishedLevel) {
+  testsupport::TempDir temp;
+  // The climb, then a tap on Next once the completed panel has opened (1280 x 720 screen).
+  json script = platform::ReadJsonFile(ScriptFile("climb_first_course"));
+  script.push_back({{"at", 17.5}, {"tap", {640, 273}}});
+  script.push_back({{"at", 17.6}, {"dump", "next pressed"}});
+  const auto file = temp.Write("finish_and_next.json", script.dump());
+  const Dump dump = RunScriptFile(temp, file, 19.5);
+  EXPECT_TRUE(Dump::Component(dump.At("next pressed"), "Manager", "Manager")["runFinished"].get<bool>());
+  const json& end = dump.At("exit");
+  EXPECT_EQ(end["scene"], 3);
+  EXPECT_EQ(Dump::Component(end, "DataManager", "SaveData")["currentLevel"], 1);
+  EXPECT_FALSE(end["store"].empty());
+
+  // The store as a new start of the game reads it.
+  platform::EngineConfig config;
+  config.dataDir = temp.path() / "data";
+  platform::Engine engine(config);
+  engine.LoadSceneNow(0);
+  const auto& record = engine.Find("DataManager")->RequireComponent<game::SaveData>();
+  EXPECT_EQ(record.levelsData[0], 1) << "slot 0 always reads open";
+  EXPECT_EQ(record.levelsData[1], 1);
+  EXPECT_LT(record.levelsTime[0], 20);
+  EXPECT_GT(record.levelsTime[0], 10);
+  EXPECT_TRUE(record.levelsSkulls[0]);
+  EXPECT_EQ(record.levelsDeaths[0], 0);
+  EXPECT_GT(record.totalJumps, 10);
 }
 
 TEST(ScriptedRunTest, FallIntoTheWaterRespawnsAtTheCheckpoint) {

@@ -16,6 +16,9 @@ struct Input {
   static const PointerState& pointer() { return system().pointer(); }
   // The names of the controllers seen so far; "" for one no longer connected.
   static std::vector<std::string> GetJoystickNames() { return system().GamepadNames(); }
+  static bool DesktopControls() { return system().desktopControls; }
+  // The game window lost the input focus in this frame.
+  static bool FocusLost() { return system().focusLost(); }
 };
 
 }  // namespace platform

@@ -86,6 +86,15 @@ void InputSystem::SetKeyState(const std::string& name, bool held) {
   }
 }
 
+void InputSystem::SetFocus(bool focused) {
+  if (focused_ && !focused) focusLost_ = true;
+  focused_ = focused;
+  // Keys held when the focus goes never report their release to this window.
+  if (!focused) {
+    for (const std::string& key : std::set<std::string>(held_)) SetKeyState(key, false);
+  }
+}
+
 // --- pointer ----------------------------------------------------------------------------
 
 void InputSystem::SetPointer(bool held, glm::vec2 position) {
@@ -246,6 +255,14 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
       });
       break;
     }
+    case SDL_WINDOWEVENT: {
+      const Uint8 what = event.window.event;
+      if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
+        const bool focused = what == SDL_WINDOWEVENT_FOCUS_GAINED;
+        Queue(0, [this, focused] { SetFocus(focused); });
+      }
+      break;
+    }
     case SDL_CONTROLLERDEVICEADDED: {
       const int index = event.cdevice.which;
       if (sdlControllers_) Queue(0, [this, index] { OpenController(index); });
@@ -378,6 +395,10 @@ void InputSystem::SimulateGamepadPress(std::string_view button) {
   });
 }
 
+void InputSystem::SimulateFocus(bool focused) {
+  Queue(0, [this, focused] { SetFocus(focused); });
+}
+
 // --- the frame --------------------------------------------------------------------------
 
 void InputSystem::Queue(int framesLater, std::function<void()> apply) {
@@ -387,6 +408,7 @@ void InputSystem::Queue(int framesLater, std::function<void()> apply) {
 void InputSystem::BeginFrameState() {
   down_.clear();
   up_.clear();
+  focusLost_ = false;
   pointer_.down = false;
   pointer_.up = false;
   for (Gamepad& p : pads_) {

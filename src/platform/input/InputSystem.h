@@ -48,6 +48,20 @@ class InputSystem : public EngineSystem {
   const Gamepad* currentGamepad() const;
   HandlerList<const DeviceChange&>& deviceChanged() { return deviceChanged_; }
 
+  // --- the window's input focus ---
+  bool hasFocus() const { return focused_; }
+  // The window lost the focus in this frame (the player switched to another program).
+  bool focusLost() const { return focusLost_; }
+
+  // Desktop controls: keyboard, mouse, on-screen stick and a controller all steer at once, and a
+  // controller may come and go during a level. A phone build keeps one device for the whole level.
+  bool desktopControls = kDesktopBuild;
+#if defined(__ANDROID__) || defined(__IPHONEOS__)
+  static constexpr bool kDesktopBuild = false;
+#else
+  static constexpr bool kDesktopBuild = true;
+#endif
+
   // --- events from the window loop ---
   void HandleEvent(const SDL_Event& event);
 
@@ -69,6 +83,7 @@ class InputSystem : public EngineSystem {
   // The button (by control name, "buttonSouth") goes down next frame and up in the one after.
   void SimulateGamepadPress(std::string_view button);
   void SimulateGamepadButton(std::string_view button, bool held);
+  void SimulateFocus(bool focused);
 
   // Some action map is enabled: controllers are then the game's, read through its actions.
   bool actionMapsEnabled() const { return !maps_.empty(); }
@@ -100,6 +115,7 @@ class InputSystem : public EngineSystem {
   void CloseController(int instanceId);
   Gamepad& ScriptedPad();
   void SetKeyState(const std::string& name, bool held);
+  void SetFocus(bool focused);
   void SetPointer(bool held, glm::vec2 position);
   void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
   void MarkUsed(const Gamepad& pad);
@@ -109,6 +125,8 @@ class InputSystem : public EngineSystem {
   bool sdlControllers_ = false;
   int windowListener_ = 0;
   std::set<std::string> held_, down_, up_;
+  bool focused_ = true;
+  bool focusLost_ = false;
   PointerState pointer_;
   int pointerFinger_ = -1;  // the touch that is the primary pointer, -1 for the mouse
   long long pointerFingerId_ = 0;

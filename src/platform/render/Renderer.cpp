@@ -26,6 +26,7 @@
 #include "platform/render/TextLayout.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIGroupAlpha.h"
@@ -39,6 +40,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr const char* kWaterColor = "WaterColor";
 constexpr const char* kScrollTexture = "scrollTexture";
+constexpr float kUnusableAlpha = 0.45f;
 const glm::vec4 kDefaultWater{0.25f, 0.6f, 0.95f, 0.8f};
 
 int ShaderMode(const std::string& shader) {
@@ -518,6 +520,8 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
   for (const auto& c : o.components()) {
     if (auto* g = dynamic_cast<const UIGroupAlpha*>(c.get()); g && c->enabled()) alpha *= g->GroupAlpha();
   }
+  // A button that cannot be pressed shows faded, with its label.
+  if (const Button* b = o.GetComponent<Button>(); b && !b->interactable) alpha *= kUnusableAlpha;
   if (alpha <= 0.0f) return;
   const UIRect* rect = o.GetComponent<UIRect>();
   if (rect) {
