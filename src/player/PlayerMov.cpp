@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/Collision.h"
 #include "platform/render/Outline.h"
+#include "platform/render/TrailRenderer.h"
 #include "platform/ui/UIRect.h"
 #include "menus/InGameMenu.h"
 #include "player/InputAct.h"
@@ -50,6 +51,16 @@ PlayerMov::~PlayerMov() = default;
 float PlayerMov::SteeringFactor(float x, float z) {
   const float s = std::abs(x) + std::abs(z);
   return std::min(2.0f * std::clamp(s - 0.125f, 0.0f, 1.0f), 1.0f);
+}
+
+std::vector<std::string> PlayerMov::SetupProblems() const {
+  std::vector<std::string> problems;
+  if (transform().childCount() < 1) problems.push_back("the character needs its mesh as its first child");
+  const platform::Transform* trail = transform().childCount() >= 2 ? transform().GetChild(1) : nullptr;
+  if (!trail || !trail->gameObject().GetComponent<platform::TrailRenderer>()) {
+    problems.push_back("the character needs its trail (a TrailRenderer) as its second child");
+  }
+  return problems;
 }
 
 void PlayerMov::OnCreate() {

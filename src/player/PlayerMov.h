@@ -77,6 +77,8 @@ class PlayerMov : public platform::Component {
   PlayerMov();
   ~PlayerMov() override;
 
+  // The character's object carries its mesh as the first child and its trail as the second.
+  std::vector<std::string> SetupProblems() const override;
   void OnCreate() override;
   void OnDestroy() override;
   void OnEnable() override;

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data/SceneLoader.h"
 #include "platform/physics/Physics.h"
+#include "platform/runner/Runner.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Outline.h"
 #include "platform/render/TrailRenderer.h"
@@ -29,6 +31,42 @@ TEST(SteeringFactorTest, DeadBelowAnEighthFullFromFiveEighths) {
   } cases[] = {{0, 0, 0},       {0.1f, 0, 0},    {0.1f, -0.025f, 0}, {0.5f, 0, 0.75f}, {0, -0.5f, 0.75f},
                {0.3f, 0.2f, 0.75f}, {0.25f, 0, 0.25f}, {0.625f, 0, 1},   {1, 1, 1},       {-0.375f, 0, 0.5f}};
   for (const auto& c : cases) EXPECT_NEAR(PlayerMov::SteeringFactor(c.x, c.z), c.factor, 1e-6) << c.x << "," << c.z;
+}
+
+// What --check passes can start: a character whose object lacks the children it drives is
+// refused by the check, and a headless run of it stops with status 2 instead of crashing.
+TEST(PlayerSetupTest, ACharacterWithoutItsMeshAndTrailIsRefusedByTheCheckAndTheRun) {
+  testsupport::TempDir temp;
+  struct Case {
+    const char* children;
+    std::vector<std::string> problems;
+  };
+  const Case cases[] = {
+      {"[]", {"mesh", "trail"}},
+      {R"([{"name": "Mesh"}])", {"trail"}},
+      {R"([{"name": "Mesh"}, {"name": "Trail"}])", {"trail"}},
+      {R"([{"name": "Mesh"}, {"name": "Trail", "components": [{"type": "TrailRenderer"}]}])", {}},
+  };
+  for (const Case& c : cases) {
+    const auto file = temp.Write("bare.json", std::string(R"({"objects": [{"name": "PlayerPrefab",
+        "components": [{"type": "PlayerMov"}], "children": )") + c.children + "}]}");
+    const auto issues = platform::CheckDataFile(file, temp.path());
+    ASSERT_EQ(issues.size(), c.problems.size()) << c.children;
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+      EXPECT_EQ(issues[i].objectPath, "PlayerPrefab");
+      EXPECT_EQ(issues[i].field, "PlayerMov");
+      EXPECT_NE(issues[i].message.find(c.problems[i]), std::string::npos) << issues[i].Format();
+    }
+  }
+  std::vector<std::string> args = {"tideclimb", "--headless", "--assets", temp.path().string(), "--data-dir",
+                                   (temp.path() / "data").string(), "--seconds", "0.1", "--scene-file",
+                                   temp.Write("bare.json", R"({"objects": [{"name": "PlayerPrefab",
+                                       "components": [{"type": "PlayerMov"}]}]})").string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("mesh"), std::string::npos);
 }
 
 class PlayerMovTest : public gametest::LevelTest {

@@ -31,14 +31,24 @@ class LiveContext : public ReadContext {
 // A file has no objects for an event to point at.
 class FileContext : public LiveContext {
  public:
+  explicit FileContext(std::filesystem::path assetsDir) : assetsDir_(std::move(assetsDir)) {}
   void DeferRef(const std::string&, Assign) override {
     Fail("the events of a clip file cannot name targets; write the clip inline");
   }
+  std::filesystem::path AssetsDir() const override { return assetsDir_; }
+
+ private:
+  std::filesystem::path assetsDir_;
 };
 
+bool IsNumber(const json& v) {
+  float f = 0.0f;
+  return detail::FiniteFloat(v, f);
+}
+
 bool IsNumbers(const json& v) {
-  if (v.is_number()) return true;
-  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), [](const json& e) { return e.is_number(); });
+  if (v.is_number()) return IsNumber(v);
+  return v.is_array() && !v.empty() && std::all_of(v.begin(), v.end(), IsNumber);
 }
 
 json Lerp(const json& a, const json& b, float k) {
@@ -131,7 +141,7 @@ void CheckValue(const std::string& property, const json& v, ReadContext& ctx) {
   } else if (property == "active") {
     if (!v.is_boolean()) ctx.Fail("track 'active' takes true or false, got " + v.dump());
   } else if (property == "alpha" || property == "fill") {
-    if (!v.is_number()) ctx.Fail("track '" + property + "' takes a number, got " + v.dump());
+    if (!IsNumber(v)) ctx.Fail("track '" + property + "' takes a number, got " + v.dump());
   } else if (property.find('.') == std::string::npos || property.front() == '.' || property.back() == '.') {
     ctx.Fail("unknown track property '" + property +
              "' (position, rotation, scale, active, color, alpha, fill or Type.field)");
@@ -162,7 +172,7 @@ const json& ArrayAt(const json& clip, const char* key, ReadContext& ctx) {
 }
 
 float Time(const json& j, const std::string& what, ReadContext& ctx) {
-  if (!j.contains("t") || !j["t"].is_number() || j["t"].get<float>() < 0.0f) {
+  if (!j.contains("t") || !IsNumber(j["t"]) || j["t"].get<float>() < 0.0f) {
     ctx.Fail(what + " needs \"t\": seconds >= 0");
   }
   return j["t"].get<float>();
@@ -255,8 +265,8 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   if (!j.is_string()) ctx.Fail("expected a clip object or a clip file name, got " + j.dump());
   const std::string name = j.get<std::string>();
   if (!IsAssetName(name)) ctx.Fail("a clip file must lie inside the assets folder");
-  const Engine* e = Engine::TryCurrent();
-  const std::filesystem::path file = (e ? e->config().assetsDir : std::filesystem::path(TC_DEFAULT_ASSETS_DIR)) / name;
+  const std::filesystem::path assetsDir = ctx.AssetsDir();
+  const std::filesystem::path file = assetsDir / name;
   static std::map<std::filesystem::path, AnimationClipRef> cache;
   if (auto it = cache.find(file); it != cache.end()) {
     out = it->second;
@@ -268,7 +278,7 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   } catch (const std::exception& ex) {
     ctx.Fail(ex.what());
   }
-  FileContext fileCtx;
+  FileContext fileCtx(assetsDir);
   try {
     out = Parse(doc, fileCtx);
   } catch (const FieldError& ex) {

@@ -59,31 +59,30 @@ std::shared_ptr<const AudioClip> AudioClip::LoadFile(const fs::path& file, std::
   return clip;
 }
 
-std::vector<fs::path> AudioClip::SearchDirs() {
-  std::vector<fs::path> dirs;
-#ifdef TC_GENERATED_AUDIO_DIR
-  dirs.emplace_back(TC_GENERATED_AUDIO_DIR);
-#endif
+std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested) {
   const Engine* e = Engine::TryCurrent();
-  dirs.push_back((e ? e->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR)) / "audio");
-  return dirs;
+  return Find(requested, e ? e->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR));
 }
 
-std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested) {
+std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, const fs::path& assetsDir) {
   static std::map<fs::path, std::shared_ptr<const AudioClip>> cache;
   const std::string name = StripWav(requested);
   if (!IsAssetName(name)) throw std::runtime_error("no audio clip '" + requested + "'");
-  for (const fs::path& dir : SearchDirs()) {
-    const fs::path file = dir / (name + ".wav");
-    std::error_code ec;
+  const fs::path own = assetsDir / "audio";
+  std::vector<fs::path> files;
+  std::error_code ec;
+#ifdef TC_GENERATED_AUDIO_DIR
+  if (fs::is_regular_file(own / (name + ".synth.json"), ec)) files.push_back(fs::path(TC_GENERATED_AUDIO_DIR) / (name + ".wav"));
+#endif
+  files.push_back(own / (name + ".wav"));
+  for (const fs::path& file : files) {
     if (!fs::is_regular_file(file, ec)) continue;
     auto& slot = cache[file];
     if (!slot) slot = LoadFile(file, name);
     return slot;
   }
-  std::string where;
-  for (const fs::path& dir : SearchDirs()) where += (where.empty() ? "" : ", ") + dir.string();
-  throw std::runtime_error("no audio clip '" + requested + "' (looked in " + where + ")");
+  throw std::runtime_error("no audio clip '" + requested + "' (no " + name + ".wav or " + name + ".synth.json in " +
+                           own.string() + ")");
 }
 
 float AudioClip::length() const {
@@ -98,7 +97,7 @@ void ValueCodec<AudioClipRef>::Read(const nlohmann::json& j, AudioClipRef& out, 
   }
   if (!j.is_string()) ctx.Fail("expected the name of an audio clip, got " + j.dump());
   try {
-    out = AudioClip::Find(j.get<std::string>());
+    out = AudioClip::Find(j.get<std::string>(), ctx.AssetsDir());
   } catch (const std::runtime_error& e) {
     ctx.Fail(e.what());
   }

@@ -1,7 +1,7 @@
 #pragma once
 // A sound loaded from a WAV file: 16-bit PCM, one or two channels, kept in memory. Clips are
-// named by their file name without ".wav" and found in the generated-clips folder of the build
-// first, then in assets/audio/.
+// named by their file name without ".wav" and belong to a data folder: its audio/<name>.wav, or
+// the build's rendering (in the generated-clips folder) of its audio/<name>.synth.json.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -16,10 +16,10 @@ class AudioClip {
  public:
   // Throws std::runtime_error naming the file when it cannot be read as a WAV file.
   static std::shared_ptr<const AudioClip> LoadFile(const std::filesystem::path& file, std::string name);
-  // The clip of that name from the clip folders, loaded once and shared. Throws when missing.
+  // The clip of that name of the data folder `assetsDir` (by default the running engine's),
+  // loaded once and shared. Throws when the folder has no such clip.
   static std::shared_ptr<const AudioClip> Find(const std::string& name);
-  // The folders searched by Find, in order.
-  static std::vector<std::filesystem::path> SearchDirs();
+  static std::shared_ptr<const AudioClip> Find(const std::string& name, const std::filesystem::path& assetsDir);
 
   const std::string& name() const { return name_; }
   int sampleRate() const { return sampleRate_; }

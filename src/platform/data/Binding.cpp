@@ -54,9 +54,13 @@ void ReadArg(const nlohmann::json& a, Arg& out, ReadContext& ctx) {
   if (a.is_boolean()) {
     out = a.get<bool>();
   } else if (a.is_number_integer()) {
-    out = a.get<int>();
+    int i = 0;
+    ValueCodec<int>::Read(a, i, ctx);
+    out = i;
   } else if (a.is_number()) {
-    out = a.get<float>();
+    float f = 0.0f;
+    ValueCodec<float>::Read(a, f, ctx);
+    out = f;
   } else if (a.is_string()) {
     out = a.get<std::string>();
   } else if (a.is_object() && a.contains("ref")) {

@@ -20,8 +20,18 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
 }
 
 nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
+  // The callback sees each array and object as it opens, at the depth it opens at.
+  const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
+    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
+                       event == nlohmann::json::parse_event_t::array_start;
+    if (opens && depth >= kMaxJsonDepth) {
+      throw DataError(std::vector<DataIssue>{
+          {file, "", "", "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"}});
+    }
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text);
+    return nlohmann::json::parse(text, limitDepth);
   } catch (const nlohmann::json::exception& e) {
     // Syntax errors, and numbers too large for a double ("1e999"). The library's own prefix
     // ("[json.exception.parse_error.101] ") tells the player nothing.

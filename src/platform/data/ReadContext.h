@@ -1,6 +1,8 @@
 #pragma once
 // What a value reader may ask of the loader: fail the field, resolve a reference once every
-// object of the file exists, or load a prefab used as a template.
+// object of the file exists, load a prefab used as a template, or find the data folder that
+// asset names (materials, textures, clips) are looked up in.
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +21,8 @@ class ReadContext {
   using Assign = std::function<std::string(GameObject& target)>;
   virtual void DeferRef(const std::string& path, Assign assign) = 0;
   virtual std::shared_ptr<const Prefab> LoadPrefab(const std::string& path) = 0;
+  // The folder being loaded or checked; by default the running engine's assets folder.
+  virtual std::filesystem::path AssetsDir() const;
 };
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 
 namespace platform {
@@ -82,5 +83,10 @@ std::vector<std::string> Registry::Names() {
 std::string ComponentTypeName(const Component& c) { return Registry::Instance().NameOf(c); }
 
 void ReadContext::Fail(const std::string& message) const { throw FieldError(message); }
+
+std::filesystem::path ReadContext::AssetsDir() const {
+  if (const Engine* e = Engine::TryCurrent()) return e->config().assetsDir;
+  return TC_DEFAULT_ASSETS_DIR;
+}
 
 }  // namespace platform

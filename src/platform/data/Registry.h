@@ -45,6 +45,22 @@ struct TypeInfo {
 template <class C>
 class TypeBuilder;
 
+namespace detail {
+// A field read through accessors is read into a copy that goes to the setter at once: a
+// reference resolved after the file is built would land in that copy, so such a field cannot
+// hold references.
+class CopyReadContext : public ReadContext {
+ public:
+  explicit CopyReadContext(ReadContext& inner) : inner_(inner) {}
+  void DeferRef(const std::string&, Assign) override { Fail("this field cannot hold a reference"); }
+  std::shared_ptr<const Prefab> LoadPrefab(const std::string& path) override { return inner_.LoadPrefab(path); }
+  std::filesystem::path AssetsDir() const override { return inner_.AssetsDir(); }
+
+ private:
+  ReadContext& inner_;
+};
+}  // namespace detail
+
 class Registry {
  public:
   static Registry& Instance();
@@ -94,7 +110,8 @@ class TypeBuilder {
     info_.fields.push_back(FieldInfo{std::move(name), ValueCodec<T>::Kind(),
                                      [get, set](Component& c, const nlohmann::json& j, ReadContext& ctx) {
                                        T value = get(static_cast<const C&>(c));
-                                       ValueCodec<T>::Read(j, value, ctx);
+                                       detail::CopyReadContext copy(ctx);
+                                       ValueCodec<T>::Read(j, value, copy);
                                        set(static_cast<C&>(c), value);
                                      },
                                      [get](const Component& c) { return ValueCodec<T>::Write(get(static_cast<const C&>(c))); }});

@@ -17,6 +17,25 @@ namespace {
 using nlohmann::json;
 namespace fs = std::filesystem;
 
+// How deeply objects may nest (children and prefab copies inside one another), and how deeply a
+// field's value may nest arrays and objects. Real content stays far below both; past them a
+// file is refused before any part of the game walks it recursively.
+constexpr int kMaxObjectDepth = 256;
+constexpr int kMaxValueDepth = 64;
+// Messages quote the values they refuse; a huge value is cut short.
+constexpr std::size_t kMaxMessageLength = 1000;
+
+// The nesting depth of a value (a plain value is 0), counted no further than `limit` + 1.
+int Nesting(const json& j, int limit) {
+  if (!j.is_structured()) return 0;
+  int deepest = 0;
+  for (const json& e : j) {
+    if (deepest >= limit) break;
+    deepest = std::max(deepest, Nesting(e, limit - 1));
+  }
+  return deepest + 1;
+}
+
 // Prefabs used as templates are checked once; a template that names itself is not re-entered.
 enum class CheckState { Checking, Clean, Broken };
 std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>>& TemplateChecks() {
@@ -40,6 +59,10 @@ class Builder : public ReadContext {
   GameObject* BuildObject(const json& j, GameObject* parent, const std::string& parentPath) {
     if (!j.is_object()) {
       Issue(parentPath, "", "an object must be a JSON object, got " + j.dump());
+      return nullptr;
+    }
+    if (depth_ >= kMaxObjectDepth) {
+      Issue(parentPath, "children", "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
       return nullptr;
     }
     if (j.contains("prefab")) return BuildInstance(j, parent, parentPath);
@@ -68,6 +91,20 @@ class Builder : public ReadContext {
     pending_.clear();
   }
 
+  // Asks every component built what it needs of its object tree (after references resolve).
+  void CheckSetups() {
+    for (const auto& o : objects.all) {
+      for (const auto& c : o->components()) {
+        const std::string type = ComponentTypeName(*c);
+        try {
+          for (const std::string& problem : c->SetupProblems()) Issue(o->path(), type, problem);
+        } catch (const std::exception& e) {
+          Issue(o->path(), type, std::string("set-up check failed: ") + e.what());
+        }
+      }
+    }
+  }
+
   void DeferRef(const std::string& path, Assign assign) override {
     pending_.push_back({path, std::move(assign), holder_, currentPath_, currentField_});
   }
@@ -83,11 +120,16 @@ class Builder : public ReadContext {
     return prefab;
   }
 
+  // `spelled` is the key as the file wrote it, for the message about a field set twice.
   void ReadField(Component& c, const FieldInfo& field, const json& value, const std::string& path,
-                 const std::string& fieldLabel) {
+                 const std::string& fieldLabel, const std::string& spelled) {
+    if (!FirstSetting(c, field.name, path, fieldLabel, spelled)) return;
     holder_ = &c.gameObject();
-    Guarded(path, fieldLabel, [&] { field.read(c, value, *this); });
+    Guarded(path, fieldLabel, value, [&] { field.read(c, value, *this); });
   }
+
+  std::filesystem::path AssetsDir() const override { return assetsDir_; }
+  int depth_ = 0;
 
  private:
   struct Pending {
@@ -98,8 +140,19 @@ class Builder : public ReadContext {
     std::string field;
   };
 
-  void Issue(const std::string& path, const std::string& field, const std::string& message) {
-    issues.push_back({file_, path, field, message});
+  void Issue(const std::string& path, const std::string& field, std::string message) {
+    if (message.size() > kMaxMessageLength) message = message.substr(0, kMaxMessageLength) + "...";
+    issues.push_back({file_, path, field, std::move(message)});
+  }
+
+  // One field of one component is read once per file. Two spellings of one override key
+  // ("A:T.f" and "A/:T.f") would otherwise read it twice, and the second read would replace a
+  // list whose elements the first read's references are still waiting to fill in.
+  bool FirstSetting(const Component& c, const std::string& field, const std::string& path, const std::string& label,
+                    const std::string& spelled) {
+    const auto [it, fresh] = settings_.try_emplace({&c, field}, spelled);
+    if (!fresh) Issue(path, label, "'" + spelled + "' sets the same field as '" + it->second + "'");
+    return fresh;
   }
 
   GameObject* NewObject(const std::string& name, GameObject* parent) {
@@ -116,9 +169,13 @@ class Builder : public ReadContext {
   // Runs one field's reader; whatever it throws becomes a problem of that field, so a reader
   // that trips over a value it did not expect still names the file, the object and the field.
   template <class F>
-  bool Guarded(const std::string& path, const std::string& field, F&& read) {
+  bool Guarded(const std::string& path, const std::string& field, const json& value, F&& read) {
     currentPath_ = path;
     currentField_ = field;
+    if (Nesting(value, kMaxValueDepth) > kMaxValueDepth) {
+      Issue(path, field, "value nested deeper than " + std::to_string(kMaxValueDepth) + " levels");
+      return false;
+    }
     try {
       read();
       return true;
@@ -132,7 +189,7 @@ class Builder : public ReadContext {
 
   template <class T>
   bool ReadValue(const json& v, T& out, const std::string& path, const std::string& key) {
-    return Guarded(path, key, [&] { ValueCodec<T>::Read(v, out, *this); });
+    return Guarded(path, key, v, [&] { ValueCodec<T>::Read(v, out, *this); });
   }
 
   // The keys every object has; false for a key that is not one of them.
@@ -204,7 +261,7 @@ class Builder : public ReadContext {
           Issue(path, label, "unknown field");
           continue;
         }
-        ReadField(*c, *field, value, path, label);
+        ReadField(*c, *field, value, path, label, label);
       }
     }
   }
@@ -214,7 +271,9 @@ class Builder : public ReadContext {
       Issue(path, "children", "expected an array of objects");
       return;
     }
+    ++depth_;
     for (const json& child : list) BuildObject(child, &obj, path);
+    --depth_;
   }
 
   GameObject* BuildInstance(const json& j, GameObject* parent, const std::string& parentPath) {
@@ -245,6 +304,7 @@ class Builder : public ReadContext {
     }
     // The prefab's own references resolve inside the copy, before the instance renames it.
     Builder sub(key, prefab->file, assetsDir_, chain_);
+    sub.depth_ = depth_;
     GameObject* root = sub.BuildObject(prefab->object, nullptr, "");
     sub.ResolveRefs();
     issues.insert(issues.end(), sub.issues.begin(), sub.issues.end());
@@ -307,7 +367,9 @@ class Builder : public ReadContext {
       }
       if (fieldName == "enabled") {
         bool b = true;
-        if (ReadValue(value, b, targetPath, rest)) component->SetEnabled(b);
+        if (FirstSetting(*component, fieldName, targetPath, rest, key) && ReadValue(value, b, targetPath, rest)) {
+          component->SetEnabled(b);
+        }
         continue;
       }
       const FieldInfo* field = Registry::Instance().TypeOf(*component)->FindField(fieldName);
@@ -315,7 +377,7 @@ class Builder : public ReadContext {
         Issue(targetPath, rest, "unknown field");
         continue;
       }
-      ReadField(*component, *field, value, targetPath, rest);
+      ReadField(*component, *field, value, targetPath, rest, key);
     }
   }
 
@@ -348,6 +410,7 @@ class Builder : public ReadContext {
       Builder sub(key, prefab.file, assetsDir_, {});
       sub.BuildObject(prefab.object, nullptr, "");
       sub.ResolveRefs();
+      sub.CheckSetups();
       checks[key] = {sub.issues.empty() ? CheckState::Clean : CheckState::Broken, sub.issues};
       it = checks.find(key);
     }
@@ -361,6 +424,7 @@ class Builder : public ReadContext {
   fs::path assetsDir_;
   std::vector<std::string> chain_;
   std::vector<Pending> pending_;
+  std::map<std::pair<const Component*, std::string>, std::string> settings_;
   GameObject* holder_ = nullptr;
   std::string currentPath_;
   std::string currentField_;
@@ -405,6 +469,7 @@ LoadedScene LoadSceneData(const fs::path& file, const fs::path& assetsDir) {
   }
   for (const json& o : doc["objects"]) b.BuildObject(o, nullptr, "");
   b.ResolveRefs();
+  b.CheckSetups();
   issues.insert(issues.end(), b.issues.begin(), b.issues.end());
   if (!issues.empty()) throw DataError(std::move(issues));
   scene.objects = std::move(b.objects);
@@ -416,6 +481,7 @@ BuiltObjects BuildPrefab(const Prefab& prefab, const fs::path& assetsDir) {
   Builder b(key, prefab.file, assetsDir, {});
   b.BuildObject(prefab.object, nullptr, "");
   b.ResolveRefs();
+  b.CheckSetups();
   if (!b.issues.empty()) throw DataError(std::move(b.issues));
   return std::move(b.objects);
 }
@@ -489,6 +555,7 @@ class LiveContext : public ReadContext {
       Fail(e.what());
     }
   }
+  std::filesystem::path AssetsDir() const override { return engine_.config().assetsDir; }
 
  private:
   Engine& engine_;

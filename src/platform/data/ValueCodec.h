@@ -2,6 +2,7 @@
 // How each kind of field value is read from and written to the data files. A kind a module
 // needs that is not here gets its own specialisation next to the type.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <string>
@@ -30,6 +31,39 @@ std::string PrefabName(const Prefab& prefab);
 template <class T, class Enable = void>
 struct ValueCodec;
 
+namespace detail {
+// A JSON number as a finite float: false for anything else, and for a number beyond the float
+// range, which would turn into infinity (and NaN in everything computed from it).
+inline bool FiniteFloat(const nlohmann::json& j, float& out) {
+  if (!j.is_number()) return false;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+  out = static_cast<float>(d);
+  return true;
+}
+// A JSON number that is a whole 32-bit integer (1e3 and 2.0 count; 1.5 and 2^31 do not).
+inline bool WholeInt(const nlohmann::json& j, int& out) {
+  if (j.is_number_unsigned()) {
+    if (j.get<std::uint64_t>() > static_cast<std::uint64_t>(std::numeric_limits<int>::max())) return false;
+    out = static_cast<int>(j.get<std::uint64_t>());
+    return true;
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(v);
+    return true;
+  }
+  if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (std::floor(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max()) return false;
+    out = static_cast<int>(d);
+    return true;
+  }
+  return false;
+}
+}  // namespace detail
+
 template <>
 struct ValueCodec<bool> {
   static const char* Kind() { return "bool"; }
@@ -44,19 +78,8 @@ template <>
 struct ValueCodec<int> {
   static const char* Kind() { return "int"; }
   static void Read(const nlohmann::json& j, int& out, ReadContext& ctx) {
-    if (j.is_number_integer()) {
-      const auto v = j.get<long long>();
-      if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) ctx.Fail("integer out of range");
-      out = static_cast<int>(v);
-      return;
-    }
-    if (j.is_number_float()) {
-      const double d = j.get<double>();
-      if (std::floor(d) == d && std::abs(d) < 2147483647.0) {
-        out = static_cast<int>(d);
-        return;
-      }
-    }
+    if (detail::WholeInt(j, out)) return;
+    if (j.is_number_integer()) ctx.Fail("integer out of range: " + j.dump());
     ctx.Fail("expected an integer, got " + j.dump());
   }
   static nlohmann::json Write(int v) { return v; }
@@ -67,7 +90,7 @@ struct ValueCodec<float> {
   static const char* Kind() { return "float"; }
   static void Read(const nlohmann::json& j, float& out, ReadContext& ctx) {
     if (!j.is_number()) ctx.Fail("expected a number, got " + j.dump());
-    out = j.get<float>();
+    if (!detail::FiniteFloat(j, out)) ctx.Fail("number out of range: " + j.dump());
   }
   static nlohmann::json Write(float v) { return std::isfinite(v) ? nlohmann::json(v) : nlohmann::json(nullptr); }
 };
@@ -90,7 +113,7 @@ void ReadFloats(const nlohmann::json& j, float* out, ReadContext& ctx, const cha
   }
   for (std::size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) ctx.Fail(std::string("expected ") + what + ", got " + j.dump());
-    out[i] = j[i].get<float>();
+    if (!FiniteFloat(j[i], out[i])) ctx.Fail("number out of range: " + j[i].dump());
   }
 }
 }  // namespace detail
@@ -236,8 +259,16 @@ struct ValueCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
       for (const auto& [name, value] : names) allowed += (allowed.empty() ? "" : ", ") + name;
       ctx.Fail("unknown value " + j.dump() + (allowed.empty() ? "" : " (one of " + allowed + ")"));
     }
-    if (!j.is_number_integer()) ctx.Fail("expected a name or a number, got " + j.dump());
-    out = static_cast<E>(j.get<int>());
+    // A number is taken only when it is one of the listed values.
+    int number = 0;
+    if (!j.is_number_integer() || !detail::WholeInt(j, number)) ctx.Fail("expected a name or a number, got " + j.dump());
+    for (const auto& [name, value] : names) {
+      if (static_cast<int>(value) == number) {
+        out = value;
+        return;
+      }
+    }
+    ctx.Fail("no value numbered " + j.dump() + " in this enumeration");
   }
   static nlohmann::json Write(E v) {
     for (const auto& [name, value] : EnumNames<E>::Values()) {

@@ -14,6 +14,12 @@ Rigidbody* Collider::attachedRigidbody() const {
   return hasObject() ? GetComponent<Rigidbody>() : nullptr;
 }
 
+std::vector<std::string> Collider::SetupProblems() const {
+  const glm::vec3 scale = transform().lossyScale();
+  if (scale.x != 0.0f && scale.y != 0.0f && scale.z != 0.0f) return {};
+  return {"a collider on an object with a zero scale has no shape"};
+}
+
 bool Collider::ContainsPoint(const glm::vec3& world) const {
   const Transform& t = transform();
   const glm::vec3 scale = t.lossyScale();

@@ -38,6 +38,9 @@ class Collider : public Component {
   // Stable for the life of the collider; orders contact reports.
   std::uint64_t id() const { return id_; }
 
+  // A shape scaled to nothing on some axis has no inside for the physics to work with.
+  std::vector<std::string> SetupProblems() const override;
+
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;

@@ -87,7 +87,7 @@ glm::vec2 Material::GetTextureScale(const std::string& property) const {
   return it == scales_.end() ? glm::vec2(1.0f) : it->second;
 }
 
-std::shared_ptr<Material> Material::FromJson(const json& j, const std::string& name) {
+std::shared_ptr<Material> Material::FromJson(const json& j, const std::string& name, const fs::path& assetsDir) {
   Object(j, name);
   auto m = std::make_shared<Material>();
   m->name = name;
@@ -116,7 +116,7 @@ std::shared_ptr<Material> Material::FromJson(const json& j, const std::string& n
     } else if (key == "textures") {
       for (const auto& [p, t] : Object(value, name + ": textures").items()) {
         if (!t.is_string()) throw DataError(name + ": textures." + p + ": expected a texture name");
-        m->SetTexture(p, Texture::Load(t.get<std::string>()));
+        m->SetTexture(p, Texture::Load(t.get<std::string>(), assetsDir));
       }
     } else if (key == "textureOffsets") {
       for (const auto& [p, o] : Object(value, name + ": textureOffsets").items()) m->SetTextureOffset(p, ReadVec2(o, name + ": textureOffsets." + p));
@@ -167,7 +167,7 @@ std::shared_ptr<const Material> Material::Load(const std::string& name, const fs
   std::lock_guard lock(mutex);
   if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
   if (!fs::exists(file)) throw DataError("no material file " + file.string());
-  auto m = FromJson(ReadJsonFile(file), rel);
+  auto m = FromJson(ReadJsonFile(file), rel, assetsDir);
   m->name = rel;
   cache[file.string()] = m;
   return m;
@@ -187,9 +187,9 @@ void ValueCodec<MaterialRef>::Read(const json& j, MaterialRef& out, ReadContext&
     if (j.is_null()) {
       out.reset();
     } else if (j.is_string()) {
-      out = Material::Load(j.get<std::string>());
+      out = Material::Load(j.get<std::string>(), ctx.AssetsDir());
     } else if (j.is_object()) {
-      out = Material::FromJson(j, "inline material");
+      out = Material::FromJson(j, "inline material", ctx.AssetsDir());
     } else {
       ctx.Fail("expected a material file name or {\"shader\": .., \"color\": [..]}, got " + j.dump());
     }

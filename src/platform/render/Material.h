@@ -69,7 +69,9 @@ class Material {
   // Reads {"shader": .., "color": [..], "renderQueue": .., "colors": {..}, "floats": {..},
   // "textures": {"_BaseMap": "checker"}, "textureOffsets": {..}, "textureScales": {..}};
   // throws FieldError-style DataError text on a bad entry.
-  static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name);
+  // Textures it names are looked up under `assetsDir`.
+  static std::shared_ptr<Material> FromJson(const nlohmann::json& j, const std::string& name,
+                                            const std::filesystem::path& assetsDir);
   nlohmann::json ToJson() const;
   // A material file: "materials/Water.json", or just "Water"; loaded once and shared.
   static std::shared_ptr<const Material> Load(const std::string& name);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Routine.h"
 #include "platform/scene/GameObject.h"
@@ -63,6 +64,12 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnTriggerEnter(Collider&) {}
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
+
+  // What the component needs from its object tree that its fields cannot say one by one: a
+  // child it drives, a sibling component, a scale it can use. The loader asks every component
+  // once a whole file is built, before anything comes to life, so a file that --check passes
+  // can start. One text per problem; none when the set-up is sound.
+  virtual std::vector<std::string> SetupProblems() const { return {}; }
 
   bool created() const { return created_; }
   bool started() const { return started_; }

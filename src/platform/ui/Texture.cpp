@@ -180,7 +180,7 @@ void ValueCodec<TextureRef>::Read(const nlohmann::json& j, TextureRef& out, Read
   }
   if (!j.is_string()) ctx.Fail("expected a texture name, got " + j.dump());
   try {
-    out = Texture::Load(j.get<std::string>());
+    out = Texture::Load(j.get<std::string>(), ctx.AssetsDir());
   } catch (const DataError& e) {
     ctx.Fail(e.what());
   }

@@ -15,9 +15,21 @@ namespace {
 using platform::GameObject;
 using platform::Ref;
 
+enum class Mood { Calm, Wild };
+
+}  // namespace
+
+template <>
+struct platform::EnumNames<Mood> {
+  static std::vector<std::pair<std::string, Mood>> Values() { return {{"calm", Mood::Calm}, {"wild", Mood::Wild}}; }
+};
+
+namespace {
+
 class Probe : public platform::Component {
  public:
   int count = 0;
+  Mood mood = Mood::Calm;
   float speed = 1.5f;
   bool flag = false;
   std::string text;
@@ -41,6 +53,7 @@ class Probe : public platform::Component {
 
 PLATFORM_REGISTER_COMPONENT(Probe) {
   type.Field("count", &Probe::count)
+      .Field("mood", &Probe::mood)
       .Field("speed", &Probe::speed)
       .Field("flag", &Probe::flag)
       .Field("text", &Probe::text)
@@ -176,12 +189,115 @@ TEST_F(Loader, BadDataNamesFileObjectAndField) {
        {"Probe.nothing", "unknown field"}},
       {"unknown key", R"({"objects": [{"name": "A", "colour": 1}]})", {"'A'", "colour", "unknown key"}},
       {"unknown layer", R"({"objects": [{"name": "A", "layer": "Sky"}]})", {"layer", "Sky"}},
+      // Numbers that do not fit what they are read into.
+      {"position beyond a float", R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+       {"'A'", "position", "out of range"}},
+      {"float field beyond a float", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "speed": -1e39}]}]})",
+       {"Probe.speed", "out of range"}},
+      {"rotation beyond a float", R"({"objects": [{"name": "A", "rotation": [0, 3.5e38, 0]}]})", {"rotation", "out of range"}},
+      {"integer beyond 64 bits", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 18446744073709551615}]}]})",
+       {"Probe.count", "out of range"}},
+      {"integer beyond 32 bits", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "count": 2147483648}]}]})",
+       {"Probe.count", "out of range"}},
+      {"enum number outside its set", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": 2}]}]})",
+       {"Probe.mood", "2"}},
+      {"enum number far outside", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": 77}]}]})",
+       {"Probe.mood", "77"}},
+      {"negative enum number", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "mood": -1}]}]})",
+       {"Probe.mood", "-1"}},
+      {"argument beyond an int", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [{"target": {"ref": "A", "component": "Probe"}, "call": "Poke", "arg": 4294967296}]}]}]})",
+       {"Probe.onPoke", "out of range"}},
   };
   for (const Case& c : cases) {
     const std::string error = ErrorOf(c.json);
     ASSERT_FALSE(error.empty()) << c.what;
     for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << c.what << ": " << error;
   }
+}
+
+TEST_F(Loader, NumbersAtTheEdgeOfTheirKindStillLoad) {
+  LoadSceneText(R"({"objects": [{"name": "A", "position": [3.4e38, -3.4e38, 1e-45],
+    "components": [{"type": "Probe", "count": 2147483647, "mood": 1, "speed": 2e3}]},
+    {"name": "B", "components": [{"type": "Probe", "count": -2147483648, "mood": "calm"}]}]})");
+  auto* a = engine().Find("A")->GetComponent<Probe>();
+  EXPECT_EQ(a->count, 2147483647);
+  EXPECT_EQ(a->mood, Mood::Wild);
+  EXPECT_EQ(a->speed, 2000.0f);
+  EXPECT_EQ(engine().Find("A")->transform().localPosition().x, 3.4e38f);
+  EXPECT_EQ(engine().Find("B")->GetComponent<Probe>()->count, -2147483647 - 1);
+}
+
+// A list of references filled in after the build, set twice through two spellings of one key:
+// the second read used to replace the list the first read's references were waiting to fill.
+TEST_F(Loader, OneFieldSetTwiceUnderTwoSpellingsIsRefused) {
+  struct Case {
+    const char* first;
+    const char* second;
+    const char* value;
+  };
+  const Case cases[] = {
+      {"Probe.list", ":Probe.list", R"([{"ref": "Target"}, {"ref": "Target"}, {"ref": "Target"}])"},
+      {"Shine:Probe.list", "Shine/:Probe.list", R"([{"ref": "Target"}])"},
+      {"Shine:Probe.text", "Shine/:Probe.text", R"("x")"},
+      {"Probe.enabled", ":Probe.enabled", "false"},
+  };
+  for (const Case& c : cases) {
+    const std::string error = ErrorOf(R"({"objects": [{"name": "Target"}, {"prefab": "prefabs/Coin.json", "set": {")" +
+                                      std::string(c.first) + "\": " + c.value + ", \"" + c.second + "\": " + c.value + "}}]}");
+    EXPECT_NE(error.find("sets the same field"), std::string::npos) << c.second << ": " << error;
+    EXPECT_NE(error.find(c.first), std::string::npos) << error;
+    EXPECT_NE(error.find(c.second), std::string::npos) << error;
+  }
+  // One spelling alone is fine.
+  LoadSceneText(R"({"objects": [{"name": "Target"},
+    {"prefab": "prefabs/Coin.json", "set": {":Probe.list": [{"ref": "Target"}, {"ref": "Target"}]}}]})");
+  const auto& list = engine().Find("Coin")->GetComponent<Probe>()->list;
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[1].get(), engine().Find("Target"));
+}
+
+std::string Nested(int levels, const std::string& innermost = "{\"name\": \"Leaf\"}") {
+  std::string json = innermost;
+  for (int i = 0; i < levels; ++i) json = "{\"name\": \"N\", \"children\": [" + json + "]}";
+  return json;
+}
+
+TEST_F(Loader, DeepNestingIsADataErrorNotAStackOverflow) {
+  // 256 levels of objects load (the leaf is the 256th); one more is refused.
+  LoadSceneText(R"({"objects": [)" + Nested(255) + "]}");
+  platform::GameObject* at = engine().Find("N");
+  int depth = 1;
+  while (at->transform().childCount() > 0) {
+    at = &at->transform().GetChild(0)->gameObject();
+    ++depth;
+  }
+  EXPECT_EQ(depth, 256);
+  EXPECT_NE(ErrorOf(R"({"objects": [)" + Nested(256) + "]}").find("nested deeper than 256"), std::string::npos);
+  // Prefab copies count with the objects around them.
+  temp.Write("prefabs/Tower.json", "{\"object\": " + Nested(200) + "}");
+  EXPECT_NE(ErrorOf(R"({"objects": [)" + Nested(100, R"({"prefab": "prefabs/Tower.json"})") + "]}").find("nested deeper"),
+            std::string::npos);
+  // Far past that, the file is refused as it is read.
+  const std::string tooDeep = ErrorOf(R"({"objects": [)" + Nested(8000) + "]}");
+  EXPECT_NE(tooDeep.find("scene.json"), std::string::npos) << tooDeep;
+  EXPECT_NE(tooDeep.find("nested deeper"), std::string::npos) << tooDeep;
+
+  // A field's value nests at most 64 arrays; a deeper one is refused without being printed whole.
+  const auto arrays = [](int n) { return std::string(n, '[') + "1" + std::string(n, ']'); };
+  const std::string at64 = ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "steps": )" + arrays(64) + "}]}]}");
+  EXPECT_EQ(at64.find("nested deeper"), std::string::npos) << at64;
+  EXPECT_NE(at64.find("Probe.steps"), std::string::npos) << at64;
+  const std::string at65 = ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "steps": )" + arrays(65) + "}]}]}");
+  EXPECT_NE(at65.find("nested deeper than 64"), std::string::npos) << at65;
+  EXPECT_NE(at65.find("Probe.steps"), std::string::npos) << at65;
+  EXPECT_NE(ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "steps": )" + arrays(100000) + "}]}]}")
+                .find("nested deeper"),
+            std::string::npos);
+  // A long value is quoted only in part.
+  std::string wide = "[";
+  for (int i = 0; i < 100000; ++i) wide += "\"x\",";
+  wide += "\"x\"]";
+  EXPECT_LT(ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": )" + wide + "}]}]}").size(), 2000u);
 }
 
 TEST_F(Loader, EveryProblemIsReportedAndNothingIsHalfBuilt) {

@@ -248,3 +248,35 @@ TEST_F(Bodies, TheWorldComesWithTheFirstColliderAndFollowsSceneLoads) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape scaled to nothing on one axis has no inside: refused where the file is read, whether
+// the zero is the collider's own object's or a parent's.
+TEST_F(Bodies, AColliderScaledToZeroIsRefusedWhenTheFileLoads) {
+  struct Case {
+    const char* scene;
+    bool loads;
+  };
+  const Case cases[] = {
+      {R"({"objects": [{"name": "Flat", "scale": [0, 0, 0], "components": [{"type": "BoxCollider"}]}]})", false},
+      {R"({"objects": [{"name": "Flat", "scale": [1, 0, 1], "components": [{"type": "SphereCollider"}]}]})", false},
+      {R"({"objects": [{"name": "Parent", "scale": [1, 1, 0], "children": [
+           {"name": "Flat", "components": [{"type": "CapsuleCollider"}]}]}]})", false},
+      // A hidden decoration may be scaled away, and a tiny collider is still a collider.
+      {R"({"objects": [{"name": "Flat", "scale": [0, 0, 0]}]})", true},
+      {R"({"objects": [{"name": "Flat", "scale": [1e-6, 1, 1], "components": [{"type": "BoxCollider"}]}]})", true},
+  };
+  for (const Case& c : cases) {
+    try {
+      platform::LoadSceneData(temp.Write("scaled.json", c.scene), engine().config().assetsDir);
+      EXPECT_TRUE(c.loads) << c.scene;
+    } catch (const platform::DataError& e) {
+      EXPECT_FALSE(c.loads) << c.scene << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find("Flat'"), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("zero scale"), std::string::npos) << e.what();
+    }
+  }
+}
+
+}  // namespace
