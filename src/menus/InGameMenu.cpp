@@ -1,5 +1,6 @@
 #include "menus/InGameMenu.h"
 
+#include "platform/ads/AdService.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
@@ -68,7 +69,10 @@ void InGameMenu::AttachGamepadActions() {
   actionsAttached_ = true;
   auto gameplay = controls->Gameplay();
   auto attach = [this](platform::InputAction& action, std::function<void()> call) {
-    const platform::HandlerId id = action.performed.Add([call](platform::CallbackContext&) { call(); });
+    const platform::HandlerId id = action.performed.Add([call](platform::CallbackContext&) {
+      // An ad on screen has the pad to itself.
+      if (!platform::Ads::Service().isShowing()) call();
+    });
     actionHandlers_.emplace_back(&action, id);
   };
   attach(gameplay.Start(), [this] { TogglePause(); });
@@ -84,7 +88,8 @@ void InGameMenu::OnDeviceChanged(const platform::DeviceChange& change) {
 }
 
 void InGameMenu::OnFrame() {
-  if (platform::Input::GetKeyDown("escape") || platform::Input::GetKeyDown("p")) TogglePause();
+  const bool pauseKey = platform::Input::GetKeyDown("escape") || platform::Input::GetKeyDown("p");
+  if (pauseKey && !platform::Ads::Service().isShowing()) TogglePause();
   // Switching to another window pauses a run in progress, as a phone call would.
   if (platform::Input::FocusLost() && !menuOpened && !runOver() && !leaving_) Menu(true);
 }

@@ -122,3 +122,37 @@ TEST_F(LevelScreenshotTest, EscapeShowsThePauseMenuOverTheDimmedLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LevelScreenshotTest, TheReviveButtonShowsTheHouseAdWithItsCountdownAndSkipButton) {
+  // Out of time after a second, then a tap on Revive (1280 x 720 screen, origin bottom left).
+  const Shot shot = Run("house_ad", 3.6, R"([
+    {"at": 1.0, "set": {"ref": "Manager", "component": "Manager", "field": "timer", "value": 0.01}},
+    {"at": 2.0, "tap": [640, 293]}])");
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  ASSERT_NE(session->engine().Find("HouseAd"), nullptr) << "the ad is on screen";
+  // The card's picture: sky blue over the water's deep blue, across the card's width.
+  const glm::ivec3 sky = shot.At(shot.w * 45 / 100, shot.h * 20 / 100);
+  EXPECT_GT(sky.b, 200);
+  EXPECT_GT(sky.b, sky.r + 80);
+  const glm::ivec3 water = shot.At(shot.w * 45 / 100, shot.h * 33 / 100);
+  EXPECT_GT(water.b, water.g + 60);
+  EXPECT_LT(water.r, 60);
+  // The countdown bar has filled part of its way in yellow, the rest dark.
+  const int yellow = Count(shot, {0.3f, 0.58f}, {0.7f, 0.62f}, [](glm::ivec3 c) { return c.r > 220 && c.g > 160 && c.b < 120; });
+  const int dark = Count(shot, {0.3f, 0.58f}, {0.7f, 0.62f}, [](glm::ivec3 c) { return c.r < 30 && c.g < 30; });
+  EXPECT_GT(yellow, 1000);
+  EXPECT_GT(dark, yellow);
+  // The purple skip button near the card's bottom, with its white label.
+  const glm::ivec3 skip = shot.At(shot.w / 2 - 80, shot.h * 75 / 100);
+  EXPECT_GT(skip.b, skip.g + 40);
+  EXPECT_GT(skip.r, 80);
+  const int label = Count(shot, {0.46f, 0.72f}, {0.54f, 0.79f}, [](glm::ivec3 c) { return c.r > 235 && c.g > 235 && c.b > 235; });
+  EXPECT_GT(label, 150);
+  // Everything around the card is dimmed.
+  const glm::ivec3 side = shot.At(shot.w / 20, shot.h * 3 / 10);
+  EXPECT_LT(side.b, 110);
+}
+
+}  // namespace

@@ -98,7 +98,7 @@ TEST(ScriptedRunTest, NextAfterTheFirstCourseStoresTheFinishedLevel) {
   testsupport::TempDir temp;
   // The climb, then a tap on Next once the completed panel has opened (1280 x 720 screen).
   json script = platform::ReadJsonFile(ScriptFile("climb_first_course"));
-  script.push_back({{"at", 17.5}, {"tap", {640, 273}}});
+  script.push_back({{"at", 17.5}, {"tap", {640, 307}}});
   script.push_back({{"at", 17.6}, {"dump", "next pressed"}});
   const auto file = temp.Write("finish_and_next.json", script.dump());
   const Dump dump = RunScriptFile(temp, file, 19.5);

@@ -1,0 +1,45 @@
+#include "platform/data/Settings.h"
+
+#include <map>
+#include <mutex>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/data/DataError.h"
+#include "platform/data/JsonFile.h"
+
+namespace platform {
+
+namespace fs = std::filesystem;
+
+const nlohmann::json& Settings::Get(const std::string& name) {
+  const Engine* engine = Engine::TryCurrent();
+  return Get(engine ? engine->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR), name);
+}
+
+const nlohmann::json& Settings::Get(const fs::path& assetsDir, const std::string& name) {
+  static std::mutex mutex;
+  static std::map<std::string, nlohmann::json> cache;
+  const fs::path file = (assetsDir / "settings" / (name + ".json")).lexically_normal();
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
+  nlohmann::json value = nlohmann::json::object();
+  std::error_code ec;
+  if (fs::exists(file, ec)) {
+    value = ReadJsonFile(file);
+    if (!value.is_object()) throw DataError(file.string() + ": a settings file holds one JSON object");
+  }
+  return cache.emplace(file.string(), std::move(value)).first->second;
+}
+
+std::string Settings::String(const std::string& name, const std::string& key, const std::string& fallback) {
+  const nlohmann::json& file = Get(name);
+  const auto it = file.find(key);
+  if (it == file.end() || !it->is_string()) {
+    Log::Warning("Setting '" + key + "' is missing from settings/" + name + ".json");
+    return fallback;
+  }
+  return it->get<std::string>();
+}
+
+}  // namespace platform
