@@ -65,7 +65,7 @@ std::vector<std::string> PlayerMov::SetupProblems() const {
 
 void PlayerMov::OnCreate() {
   assistTrail.Reset(GetComponent<platform::LineRenderer>());
-  childFBX.Reset(&transform().GetChild(0)->gameObject());
+  childFBX.Reset(&transform().RequireChild(0).gameObject());
   auto& outline = childFBX->AddComponent<platform::Outline>();
   outline.mode = platform::Outline::Mode::OutlineAndSilhouette;
   outline.outlineColor = kOutlineColour;
@@ -145,8 +145,15 @@ glm::vec3 PlayerMov::StickToWorld() const {
   return Flat(cam.forward()) * dirZ + Flat(cam.right()) * dirX;
 }
 
+// A timed-out run leaves the character where it stopped until a revive: no steering, no push,
+// no jumps, so it cannot walk on to the finish line.
+bool PlayerMov::TimedOut() const {
+  const Manager* run = manager.get();
+  return run && run->timeOut;
+}
+
 void PlayerMov::OnPhysicsStep() {
-  if (!joystickSelected) return;
+  if (!joystickSelected || TimedOut()) return;
   // A phone reads one device for the level. A desktop reads the pad while its stick is moved and
   // the keyboard or the on-screen stick otherwise, so every device in reach steers.
   const bool padSteers = usingGamepad && (!platform::Input::DesktopControls() || gamePadDir != glm::vec2(0.0f));
@@ -216,7 +223,7 @@ void PlayerMov::OnAfterFrame() {
 
 void PlayerMov::Jump() {
   // A paused game takes no jumps: a key or pad press in the pause menu would spend one.
-  if (numberOfJumps < 1 || platform::Time::timeScale() == 0.0f) return;
+  if (numberOfJumps < 1 || platform::Time::timeScale() == 0.0f || TimedOut()) return;
   numJumps += 1;
   jumpSound->PlaySFX(numberOfJumps == 1 ? kLastJumpSound : kJumpSound);
   partS->Clear();

@@ -102,6 +102,7 @@ class PlayerMov : public platform::Component {
 
  private:
   void SetUpInput();
+  bool TimedOut() const;
   bool DetectGamePads() const;
   void AttachGamepad();
   void OnDeviceChanged(const platform::DeviceChange& change);

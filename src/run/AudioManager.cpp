@@ -1,6 +1,7 @@
 #include "run/AudioManager.h"
 
 #include "platform/data/Registry.h"
+#include "platform/scene/ListEntry.h"
 
 namespace game {
 
@@ -12,7 +13,7 @@ void AudioManager::PlaySFX(int number) { PlaySFX(number, volume); }
 
 // A one-shot never cuts an effect that is still sounding on the same source.
 void AudioManager::PlaySFX(int number, float volumeAlt) {
-  source->PlayOneShot(SFX.at(static_cast<std::size_t>(number)), volumeAlt);
+  if (const auto* clip = platform::EntryAt(SFX, number, *this, "SFX")) source->PlayOneShot(*clip, volumeAlt);
 }
 
 PLATFORM_REGISTER_COMPONENT(AudioManager) {

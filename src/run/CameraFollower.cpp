@@ -9,9 +9,14 @@
 
 namespace game {
 
+// Taken when the scene is built, before the level's course is: a course's set-up may move the
+// character (an avalanche start high up), and the offset is the one the scene was laid out with.
+void CameraFollower::OnCreate() {
+  target_Offset = transform().position() - target->transform().position();
+}
+
 void CameraFollower::OnStart() {
   transform().SetParent(nullptr, true);
-  target_Offset = transform().position() - target->transform().position();
   // A respawn before the first checkpoint restores the offset the scene was laid out with.
   platform::FindRequired(names::kManager).RequireComponent<Manager>().camOffset = target_Offset;
 }

@@ -13,6 +13,7 @@ class CameraFollower : public platform::Component {
   float movSpeed = 0.0f;
   glm::vec3 target_Offset{0.0f};
 
+  void OnCreate() override;
   void OnStart() override;
   void OnFrame() override;
 };

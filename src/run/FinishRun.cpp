@@ -12,7 +12,9 @@ namespace game {
 // The trigger stays armed: the manager freezes the character, so it cannot enter again.
 void FinishRun::OnTriggerEnter(platform::Collider& other) {
   if (!other.gameObject().CompareTag(names::kPlayerTag)) return;
-  platform::FindRequired(names::kManager).RequireComponent<Manager>().FinishRun();
+  Manager& manager = platform::FindRequired(names::kManager).RequireComponent<Manager>();
+  if (manager.timeOut) return;
+  manager.FinishRun();
   gameObject().RequireComponent<platform::AudioSource>().Play();
 }
 

@@ -13,6 +13,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/scene/ListEntry.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "run/CameraFollower.h"
@@ -38,10 +39,7 @@ constexpr float kPitchInterval = 0.1f;
 // The finish opens the next slot only up to this level; later slots open by other rules.
 constexpr int kLastLevelOpenedByFinish = 20;
 
-InGameMenu* CanvasMenu() {
-  platform::GameObject* canvas = platform::Find(names::kCanvas);
-  return canvas ? canvas->GetComponent<InGameMenu>() : nullptr;
-}
+InGameMenu& CanvasMenu() { return platform::FindRequired(names::kCanvas).RequireComponent<InGameMenu>(); }
 
 }  // namespace
 
@@ -101,7 +99,7 @@ std::string Manager::LevelTitle(std::size_t slot) const {
 
 platform::Routine Manager::WaitForStart(std::string message) {
   co_await platform::Wait{1.0};
-  levelCheckAnim->transform().GetChild(0)->gameObject().RequireComponent<platform::Text>().text = message;
+  levelCheckAnim->transform().RequireChild(0).gameObject().RequireComponent<platform::Text>().text = message;
   levelCheckAnim->Play("LevelCheck");
 }
 
@@ -153,6 +151,8 @@ platform::Routine Manager::PitchDownMusic() {
 }
 
 void Manager::FinishRun() {
+  // A run that has timed out is over until a revive; the line does not count.
+  if (timeOut) return;
   runFinished = true;
   const int seconds = static_cast<int>(platform::Time::timeSinceLevelLoad());
   const std::string runTime = FinishText(seconds);
@@ -187,21 +187,25 @@ void Manager::RecordFinish(int seconds) {
   if (seconds < record.levelsTime[slot]) record.levelsTime[slot] = seconds;
   record.levelsDeaths[slot] += mov->numDeaths;
   if (mov->greenCoins > record.levelsGreenCoins[slot]) record.levelsGreenCoins[slot] = mov->greenCoins;
-  CanvasMenu()->nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
+  CanvasMenu().nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
 }
 
 void Manager::SpawnPowerUp(glm::vec3 spawnPos) {
   const int index = platform::Random::Range(0, static_cast<int>(powerUp.size()));
-  platform::Engine::Current().Instantiate(*powerUp.at(static_cast<std::size_t>(index)), spawnPos,
-                                          glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  const platform::PrefabRef* chosen = platform::EntryAt(powerUp, index, *this, "powerUp");
+  if (!chosen || !*chosen) return;
+  platform::Engine::Current().Instantiate(**chosen, spawnPos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
 }
 
 void Manager::ChangeWater(int /*level*/) {
-  platform::MeshRenderer* renderer = &water->RequireComponent<platform::MeshRenderer>();
-  renderer->SetMaterial(waterMats.at(static_cast<std::size_t>(saveData->graphicLevel)));
-  const glm::vec4 colour = colors.at(static_cast<std::size_t>(saveData->waterColor));
-  renderer->material().SetColor("WaterColor", colour);
-  platform::FindRequired(names::kCamera).RequireComponent<platform::Camera>().backgroundColor = colour;
+  platform::MeshRenderer& renderer = water->RequireComponent<platform::MeshRenderer>();
+  if (const platform::MaterialRef* m = platform::EntryAt(waterMats, saveData->graphicLevel, *this, "waterMats")) {
+    renderer.SetMaterial(*m);
+  }
+  const glm::vec4* colour = platform::EntryAt(colors, saveData->waterColor, *this, "colors");
+  if (!colour) return;
+  renderer.material().SetColor("WaterColor", *colour);
+  platform::FindRequired(names::kCamera).RequireComponent<platform::Camera>().backgroundColor = *colour;
 }
 
 void Manager::EditGraphicSettings(float level) {
@@ -216,15 +220,20 @@ platform::Routine Manager::PlayerDeath() {
   const platform::Ref<PlayerMov> mov(playerMov());
   waterComponent->moveSpeed = kDeathWaterSpeed;
   mov->numDeaths += 1;
+  // What only shows the death (the star image, the trail) is logged when the scene lacks it;
+  // the character still comes back.
   if (!mov->starCoinSecured) {
     mov->starCoinPicked = false;
-    CanvasMenu()->starCoinImg->color = kLostStarColour;
+    platform::Engine::CallHook(*this, "PlayerDeath", [] { CanvasMenu().starCoinImg->color = kLostStarColour; });
   }
   mov->PlayerHit();
-  const platform::Ref<platform::TrailRenderer> trail(
-      player->transform().GetChild(1)->gameObject().GetComponent<platform::TrailRenderer>());
-  const glm::vec4 trailColour = trail->material().GetColor();
-  trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 0.0f));
+  platform::Ref<platform::TrailRenderer> trail;
+  glm::vec4 trailColour{1.0f};
+  platform::Engine::CallHook(*this, "PlayerDeath", [&] {
+    trail.Reset(&player->transform().RequireChild(1).gameObject().RequireComponent<platform::TrailRenderer>());
+    trailColour = trail->material().GetColor();
+    trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 0.0f));
+  });
 
   co_await platform::Wait{kRespawnDelay};
   if (!waterComponent || !mov) co_return;

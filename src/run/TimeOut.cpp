@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
+#include "platform/scene/ListEntry.h"
 #include "run/Manager.h"
 
 namespace game {
@@ -10,7 +11,8 @@ void TimeOut::OnStart() { manager.Reset(GetComponent<Manager>()); }
 
 void TimeOut::ShowStat(int index, const std::string& text) {
   // A slot left empty in the scene shows nothing.
-  if (platform::Text* t = stats.at(static_cast<std::size_t>(index)).get()) t->text = text;
+  const platform::Ref<platform::Text>* slot = platform::EntryAt(stats, index, *this, "stats");
+  if (platform::Text* t = slot ? slot->get() : nullptr) t->text = text;
 }
 
 void TimeOut::LoadGameStats(const std::string& runTime, int deaths, int coins, bool starCoin) {
@@ -25,6 +27,8 @@ void TimeOut::LoadGameStats(const std::string& runTime, int deaths, int coins, b
     starCoinSpr01->SetEnabled(false);
     starObtained->text = "Yes";
   } else {
+    // Shown again: a star held at an earlier time-out may have hidden it.
+    starCoinSpr01->SetEnabled(true);
     starObtained->text = "No";
   }
 }

@@ -37,7 +37,7 @@ void CheckPoint::OnTriggerEnter(platform::Collider& other) {
   platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>().PlaySFX(kCheckPointSound, kSoundVolume);
   manager.spawnpoint = wayPoint->transform().position();
   ShowBanner();
-  gameObject().GetComponentInParent<platform::Animator>()->Play("CheckFlagAnim");
+  gameObject().RequireComponentInParent<platform::Animator>().Play("CheckFlagAnim");
   for (const auto& burst : particles) burst->Play();
   PlayerMov& mov = other.gameObject().RequireComponent<PlayerMov>();
   mov.starCoinSecured = mov.starCoinPicked;
@@ -53,7 +53,7 @@ void CheckPoint::OnTriggerEnter(platform::Collider& other) {
 
 void CheckPoint::ShowBanner() {
   platform::GameObject& banner = platform::FindRequired(names::kLevelCheck);
-  banner.transform().GetChild(0)->gameObject().RequireComponent<platform::Text>().text = "CheckPoint!";
+  banner.transform().RequireChild(0).gameObject().RequireComponent<platform::Text>().text = "CheckPoint!";
   banner.RequireComponent<platform::Animator>().Play("LevelCheck");
 }
 

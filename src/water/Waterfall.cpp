@@ -5,6 +5,7 @@
 #include "platform/physics/Collision.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/ListEntry.h"
 #include "run/AudioManager.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
@@ -23,7 +24,9 @@ void Waterfall::SetUp() {
   managerCs.Reset(&platform::FindRequired(names::kManager).RequireComponent<Manager>());
   mats = managerCs->waterFallMats;
   const SaveData& record = platform::FindRequired(names::kDataManager).RequireComponent<SaveData>();
-  renderer.material().SetTexture("scrollTexture", mats.at(static_cast<std::size_t>(record.waterColor)));
+  if (const auto* texture = platform::EntryAt(mats, record.waterColor, *this, "waterFallMats")) {
+    renderer.material().SetTexture("scrollTexture", *texture);
+  }
   audioManagerCs.Reset(&platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>());
 }
 

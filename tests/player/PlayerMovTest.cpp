@@ -297,6 +297,18 @@ TEST_F(PlayerMovTest, SpaceKeyJumpsAfterTheFrame) {
   EXPECT_FLOAT_EQ(body().velocity.y, 27.0f);
 }
 
+// The opening transition only fades over the level: a tap on the jump button in its first
+// tenth of a second jumps.
+TEST_F(PlayerMovTest, JumpButtonWorksWhileTheOpeningTransitionFades) {
+  StartLevel();
+  RunFor(0.1);
+  ASSERT_TRUE(Object("Transition/Overlay").activeInHierarchy());
+  const platform::Rect button = On<platform::UIRect>("Canvas/HUD/JumpButton").ScreenRect();
+  input().SimulateTap((button.min + button.max) * 0.5f);
+  Step(2);
+  EXPECT_EQ(player().numJumps, 1);
+}
+
 TEST_F(PlayerMovTest, ExtraJumpsAreClampedOnTheNextFrame) {
   StartLevel();
   player().numberOfJumps = 3;

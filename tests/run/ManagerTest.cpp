@@ -294,6 +294,8 @@ TEST_F(ManagerTest, FinishLineTakesOnlyTheCharacter) {
 // Whole seconds since the scene loaded, the fraction cut off.
 TEST_F(ManagerTest, FinishTimeIsCutToWholeSeconds) {
   StartLevel();
+  // A long level, so the run is still going at two minutes.
+  manager().maxTime = manager().timer = 300.0f;
   while (platform::Time::timeSinceLevelLoad() < 120.9f) Step(1, 0.1);
   ASSERT_LT(platform::Time::timeSinceLevelLoad(), 121.0f);
   manager().FinishRun();
@@ -441,6 +443,58 @@ TEST_F(ManagerTest, ReviveRestartsTheRunOnce) {
   EXPECT_TRUE(manager().timeOut);
   EXPECT_EQ(player().numDeaths, 1);
   EXPECT_EQ(record().totalRevives, revives + 1);
+}
+
+// A timed-out character is out of the player's hands until a revive: the stick, the space key and
+// the jump button do nothing, and reaching the finish line (a platform could carry it there)
+// does not complete the level.
+TEST_F(ManagerTest, TimeOutTakesAwayControlUntilARevive) {
+  StartLevel(R"({"name": "Course", "children": [
+    {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
+    {"name": "Line", "prefab": "prefabs/FinishRun.json", "position": [30, 0, 0]}]})");
+  RunFor(1.0);
+  manager().timer = 0.005f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  const glm::vec3 at = playerObject().transform().position();
+  player().joystickSelected->SetScriptedInput({1.0f, 0.0f});
+  input().SimulateKeyPress("space");
+  RunFor(1.0);
+  player().Jump();
+  EXPECT_LT(glm::distance(playerObject().transform().position(), at), 0.01f);
+  EXPECT_EQ(player().numJumps, 0);
+
+  Place(Object("Course/Line").transform().position() + glm::vec3(0.0f, 1.5f, 0.0f));
+  RunFor(0.5);
+  EXPECT_FALSE(manager().runFinished);
+  EXPECT_EQ(record().levelsData[0], 1) << "the level was not completed";
+  EXPECT_NE(canvasAnim().currentState(), "RunCompleted");
+
+  // Revived, the character runs and jumps again.
+  manager().RevivePlayer();
+  RunFor(1.5);
+  const glm::vec3 back = playerObject().transform().position();
+  RunFor(0.5);
+  EXPECT_GT(glm::distance(playerObject().transform().position(), back), 10.0f);
+  player().Jump();
+  EXPECT_EQ(player().numJumps, 1);
+}
+
+// The star hidden by a time-out with the star coin shows again on the completed panel of a
+// finish without it (the revive took the coin away).
+TEST_F(ManagerTest, StarImageShowsAgainWhenTheFinishHasNoStar) {
+  StartLevel();
+  auto& shadow = On<platform::Image>("Canvas/CompletedPanel/StarShadow");
+  player().starCoinPicked = true;
+  manager().timer = 0.005f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  EXPECT_FALSE(shadow.enabled());
+  manager().RevivePlayer();
+  RunFor(1.5);
+  manager().FinishRun();
+  EXPECT_TRUE(shadow.enabled());
+  EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Star").text, "No");
 }
 
 // The results screen locks the revive button at any ending once the run has been revived.

@@ -40,7 +40,11 @@ EngineTest::EngineTest() {
   engine_ = std::make_unique<platform::Engine>(config);
 }
 
-EngineTest::~EngineTest() { engine_.reset(); }
+// What a test logged stays with it, out of the runs of the tests after it.
+EngineTest::~EngineTest() {
+  engine_.reset();
+  platform::Log::ClearCaptured();
+}
 
 void EngineTest::Restart(platform::EngineConfig config) {
   engine_.reset();

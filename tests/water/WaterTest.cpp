@@ -361,6 +361,22 @@ TEST_F(WaterTest, FirstClimbWaterPiecesCatchTheCharacterWhereTheyStand) {
   EXPECT_FLOAT_EQ(water().moveSpeed, 8.0f);
 }
 
+// The avalanche start puts the character 250 units up while the course is built; the camera
+// keeps the offset the scene was laid out with (12 above, 77 behind) and a respawn restores it.
+TEST_F(WaterTest, AvalancheStartKeepsTheCameraOffsetOfTheSceneLayout) {
+  StartLevel(R"({"name": "Slope", "children": [{"name": "Set-up", "components": [{"type": "Avalanche"}]},
+    {"name": "Ledge", "position": [0, 248, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]}]})");
+  const glm::vec3 laidOut{0.0f, 12.0f, 77.0f};
+  EXPECT_EQ(follower().target_Offset, laidOut);
+  EXPECT_EQ(manager().camOffset, laidOut);
+  RunFor(3.0);
+  EXPECT_LT(glm::distance(follower().transform().position(), playerObject().transform().position() + laidOut), 2.0f);
+  follower().target_Offset = {0.0f, 12.0f, 107.0f};
+  water().StartRoutine(manager().PlayerDeath());
+  RunFor(1.2);
+  EXPECT_EQ(follower().target_Offset, laidOut);
+}
+
 TEST_F(WaterTest, AvalancheSetsUpTheLevelAndResetsTheSpikeOnDeath) {
   StartLevel(R"({"name": "Slope", "children": [
     {"name": "Set-up", "components": [{"type": "Avalanche"}]},

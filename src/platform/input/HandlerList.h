@@ -1,9 +1,14 @@
 #pragma once
 // Handlers added and removed one by one. A handler removed while the list is being called is not
-// called afterwards; one added meanwhile waits for the next call.
+// called afterwards; one added meanwhile waits for the next call. A handler that throws is logged
+// and the others are still called, as with a failing hook.
 #include <algorithm>
+#include <exception>
 #include <functional>
+#include <string>
 #include <vector>
+
+#include "platform/core/Log.h"
 
 namespace platform {
 
@@ -33,7 +38,12 @@ class HandlerList {
     // A copy, so handlers may change the list.
     const std::vector<Entry> snapshot = entries_;
     for (const Entry& e : snapshot) {
-      if (Contains(e.id)) e.handler(args...);
+      if (!Contains(e.id)) continue;
+      try {
+        e.handler(args...);
+      } catch (const std::exception& ex) {
+        Log::Error(std::string("input handler failed: ") + ex.what());
+      }
     }
   }
 

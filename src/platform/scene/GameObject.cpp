@@ -56,7 +56,7 @@ void GameObject::ChangeActiveInHierarchy(bool nowActive, bool notify) {
   for (Transform* c : children) c->gameObject().RefreshActive(notify);
 }
 
-void GameObject::ThrowMissingComponent(const std::type_info& type) const {
+void GameObject::ThrowMissingComponent(const std::type_info& type, const char* where) const {
   std::string name;
   if (const TypeInfo* info = Registry::Instance().Find(std::type_index(type))) {
     name = info->name;
@@ -66,7 +66,7 @@ void GameObject::ThrowMissingComponent(const std::type_info& type) const {
                                                      std::free);
     name = status == 0 && demangled ? demangled.get() : type.name();
   }
-  throw std::logic_error("object '" + path() + "' has no " + name + " component");
+  throw std::logic_error("object '" + path() + "'" + where + " has no " + name + " component");
 }
 
 std::string GameObject::path() const {

@@ -68,6 +68,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
   T* GetComponentInParent() const;
+  // The same lookup where the set-up promises a component on this object or above it.
+  template <class T>
+  T& RequireComponentInParent() const {
+    if (T* t = GetComponentInParent<T>()) return *t;
+    ThrowMissingComponent(typeid(T), " or any parent");
+  }
 
   const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
@@ -79,7 +85,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   Engine* engine() const { return engine_; }
 
  private:
-  [[noreturn]] void ThrowMissingComponent(const std::type_info& type) const;
+  [[noreturn]] void ThrowMissingComponent(const std::type_info& type, const char* where = "") const;
   void OnParentChanged();
   void RefreshActive(bool notify);
   void ChangeActiveInHierarchy(bool nowActive, bool notify);

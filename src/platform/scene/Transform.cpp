@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -140,6 +141,12 @@ bool Transform::SetParent(Transform* newParent, bool keepWorldPose) {
 Transform* Transform::GetChild(int index) const {
   if (index < 0 || index >= childCount()) return nullptr;
   return children_[static_cast<std::size_t>(index)];
+}
+
+Transform& Transform::RequireChild(int index) const {
+  if (Transform* child = GetChild(index)) return *child;
+  throw std::logic_error("'" + gameObject().path() + "' has no child " + std::to_string(index) + " (it has " +
+                         std::to_string(childCount()) + ")");
 }
 
 Transform* Transform::Find(std::string_view path) const {

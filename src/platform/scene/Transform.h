@@ -61,6 +61,8 @@ class Transform {
   const std::vector<Transform*>& children() const { return children_; }
   int childCount() const { return static_cast<int>(children_.size()); }
   Transform* GetChild(int index) const;
+  // The child the scene's set-up promises; its absence throws, naming this object.
+  Transform& RequireChild(int index) const;
   // A child by path of names joined with "/", e.g. "Mesh/Trail".
   Transform* Find(std::string_view path) const;
   bool IsChildOf(const Transform& ancestor) const;

@@ -1,9 +1,11 @@
 // Action maps of the game's shape driven by the scripted controller, as a player's pad would.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "platform/input/InputActionAsset.h"
 #include "platform/input/InputSystem.h"
 #include "support/EngineFixture.h"
@@ -154,6 +156,23 @@ TEST_F(ActionMapTest, RemovedHandlersAreNotCalledAgain) {
   EXPECT_EQ(first, 1);
   EXPECT_EQ(second, 2);
   EXPECT_FALSE(jump->performed.Remove(id));
+}
+
+// A game handler that throws (a sound slot the scene lacks, say) is logged; the frame and the
+// other handlers go on.
+TEST_F(ActionMapTest, AHandlerThatThrowsIsLoggedAndTheNextStillRuns) {
+  auto* jump = asset->FindAction("Jump");
+  int after = 0;
+  jump->performed.Add([](CallbackContext&) { throw std::out_of_range("slot 9"); });
+  jump->performed.Add([&](CallbackContext&) { ++after; });
+  asset->Enable();
+  platform::Log::ClearCaptured();
+  input().SimulateGamepadPress("buttonSouth");
+  Step(2);
+  EXPECT_EQ(after, 1);
+  bool logged = false;
+  for (const auto& e : platform::Log::Captured()) logged |= e.text == "input handler failed: slot 9";
+  EXPECT_TRUE(logged);
 }
 
 TEST_F(ActionMapTest, DisabledMapsRaiseNothingAndDisablingCancels) {
