@@ -1,0 +1,38 @@
+#include "mechanisms/Spinner.h"
+
+#include "platform/data/Registry.h"
+#include "mechanisms/Carry.h"
+
+namespace game {
+
+void Spinner::OnStart() {
+  if (waitTime != 0.0f) {
+    StartRoutine(WaitTime());
+  } else {
+    shouldRotate = true;
+  }
+}
+
+platform::Routine Spinner::WaitTime() {
+  co_await platform::Wait{waitTime};
+  shouldRotate = true;
+}
+
+void Spinner::OnCollisionBegin(const platform::Collision& collision) {
+  if (!shouldParent) return;
+  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Attach(*player, transform());
+}
+
+void Spinner::OnCollisionEnd(const platform::Collision& collision) {
+  if (!shouldParent) return;
+  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Detach(*player, transform());
+}
+
+PLATFORM_REGISTER_COMPONENT(Spinner) {
+  type.Field("waitTime", &Spinner::waitTime)
+      .Field("direction", &Spinner::direction)
+      .Field("shouldParent", &Spinner::shouldParent)
+      .Field("shouldRotate", &Spinner::shouldRotate);
+}
+
+}  // namespace game
