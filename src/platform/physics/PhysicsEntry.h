@@ -55,6 +55,7 @@ struct PhysicsEntry {
   AppliedBody applied;
   bool kinematicMove = false;  // a MovePosition/MoveRotation is being carried out this step
   glm::vec3 carried{0.0f};     // the velocity of the parent platform this body rides on, this step
+  glm::vec3 carryCorrection{0.0f};  // from where that velocity takes it to where the platform does
 
   Collider* ColliderAt(int child) const {
     if (colliders.empty()) return nullptr;

@@ -6,6 +6,7 @@
 
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
@@ -85,6 +86,7 @@ struct PhysicsWorld::Impl {
   std::vector<Ref<GameObject>> dirty;
   std::unordered_set<const GameObject*> dirtySet;  // the same objects, to keep the list unique
   std::vector<std::pair<int, PhysicsEntry*>> writeOrder;
+  std::vector<PhysicsEntry*> carriedRiders;  // riders whose carry is put right after the step
   ContactReporter contacts;
   float stepLength = 0.02f;
   bool anyKinematicMove = false;  // a MovePosition/MoveRotation is carried out this step
@@ -103,6 +105,7 @@ struct PhysicsWorld::Impl {
   void ApplySettings(PhysicsEntry& e);
   void ApplyMotion(PhysicsEntry& e);
   void CarryRiders();
+  void FinishCarry();
   static const PhysicsEntry* MovingPlatformFrom(const Transform* t);
   void WriteBack();
   void WriteBackOne(PhysicsEntry& e);
@@ -411,12 +414,16 @@ const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformFrom(const Transform* t) {
 
 // What rides on a platform moved by MovePosition/MoveRotation moves with it over the step. A
 // dynamic body parented to it is turned with the platform and gets, on top of its own velocity,
-// the velocity that takes it where the platform takes it; the platform's friction then has
-// nothing left to add, and its transform is not carried again when the platform is written
-// back. Colliders without a body of their own (the platform's triggers, colliders on its
-// children) are placed where the platform takes them, rather than following a step behind.
+// the velocity of the platform's surface where it stands, so that the platform's friction has
+// nothing to add or take off; its transform is not carried again when the platform is written
+// back. On a turning platform that velocity runs along the tangent while the platform takes the
+// rider round the arc: the difference is put right after the step (FinishCarry), or a rider
+// would creep outward turn after turn. Colliders without a body of their own (the platform's
+// triggers, colliders on its children) are placed where the platform takes them, rather than
+// following a step behind.
 void PhysicsWorld::Impl::CarryRiders() {
   for (const auto& e : entries) e->carried = glm::vec3(0.0f);
+  carriedRiders.clear();
   if (!anyKinematicMove) return;
   anyKinematicMove = false;
   world.PosesChanged();
@@ -432,7 +439,16 @@ void PhysicsWorld::Impl::CarryRiders() {
     btRigidBody& o = *e->object;
     btTransform pose = o.getWorldTransform();
     if (rider) {
-      e->carried = ToGlm((delta * pose.getOrigin() - pose.getOrigin()) / stepLength);
+      // Bullet derives the platform's velocity over the step the same way, for its solver.
+      btVector3 linear;
+      btVector3 angular;
+      btTransformUtil::calculateVelocity(p.getInterpolationWorldTransform(), p.getWorldTransform(), stepLength, linear,
+                                         angular);
+      const btVector3 at = pose.getOrigin();
+      const btVector3 surface = linear + angular.cross(at - p.getWorldTransform().getOrigin());
+      e->carried = ToGlm(surface);
+      e->carryCorrection = ToGlm(delta * at - at - surface * stepLength);
+      if (e->carryCorrection != glm::vec3(0.0f)) carriedRiders.push_back(e.get());
       pose.setBasis(delta.getBasis() * pose.getBasis());
       o.setLinearVelocity(o.getLinearVelocity() + ToBt(e->carried));
       o.activate(true);
@@ -443,6 +459,19 @@ void PhysicsWorld::Impl::CarryRiders() {
     o.setInterpolationWorldTransform(pose);
     world.updateSingleAabb(&o);
   }
+}
+
+// Riders on turning platforms: from the tangent the step moved them along, onto the arc.
+void PhysicsWorld::Impl::FinishCarry() {
+  for (PhysicsEntry* e : carriedRiders) {
+    btRigidBody& o = *e->object;
+    btTransform pose = o.getWorldTransform();
+    pose.setOrigin(pose.getOrigin() + ToBt(e->carryCorrection));
+    o.setWorldTransform(pose);
+    o.setInterpolationWorldTransform(pose);
+    world.updateSingleAabb(&o);
+  }
+  carriedRiders.clear();
 }
 
 // --- physics → game ---------------------------------------------------------------------------
@@ -518,6 +547,7 @@ void PhysicsWorld::PhysicsStep(Engine&, double dt) {
   m.stepLength = static_cast<float>(dt);
   m.Sync(true);
   m.world.stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
+  m.FinishCarry();
   m.world.DetectContactsNow();
   m.WriteBack();
   m.contacts.Report(m.dispatcher);

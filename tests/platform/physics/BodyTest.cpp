@@ -190,6 +190,46 @@ TEST_F(Bodies, ABodyParentedToAMovingKinematicPlatformTravelsWithIt) {
   }
 }
 
+// A rider parented to a platform turning for a long time, standing still on it as a steered
+// character does (its own sideways velocity put back to zero every step): it keeps its place in
+// the platform's frame, neither slid outward by friction nor left behind.
+TEST_F(Bodies, ABodyParentedToATurningPlatformKeepsItsPlaceOnItForLong) {
+  struct Case {
+    const char* name;
+    glm::vec3 axis;
+    float degreesPerStep;
+    glm::vec3 step;  // the platform's own travel each step
+  };
+  const Case cases[] = {
+      {"turning on the spot", {0, 1, 0}, 0.4f, {0, 0, 0}},
+      {"turning fast", {0, 1, 0}, 1.6f, {0, 0, 0}},
+      {"turning backwards while travelling", {0, -1, 0}, 0.8f, {0.05f, 0, 0.02f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoadSceneText(R"({"objects": [
+      {"name": "Platform", "components": [
+        {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider", "size": [16, 1, 16]}],
+       "children": [{"name": "Rider", "position": [6, 1, 0.5], "components": [
+         {"type": "Rigidbody", "freezeRotation": true}, {"type": "SphereCollider", "radius": 0.5}]}]}]})");
+    Steps(20);
+    platform::Transform& platform = engine().Find("Platform")->transform();
+    Rigidbody& body = Body("Platform");
+    Rigidbody& rider = Body("Platform/Rider");
+    const glm::vec3 start = engine().FindByPath("Platform/Rider")->transform().localPosition();
+    const glm::quat turn = glm::angleAxis(glm::radians(c.degreesPerStep), c.axis);
+    float drift = 0.0f;
+    for (int i = 0; i < 500; ++i) {
+      rider.velocity = {0.0f, rider.velocity.y, 0.0f};
+      body.MoveRotation(body.rotation() * turn);
+      if (c.step != glm::vec3(0.0f)) body.MovePosition(body.position() + c.step);
+      Steps(1);
+      drift = std::max(drift, glm::distance(platform.InverseTransformPoint(Position("Platform/Rider")), start));
+    }
+    EXPECT_LT(drift, 0.01f);
+  }
+}
+
 // A body in a falling body falls by its own weight, not by its own and its parent's motion.
 TEST_F(Bodies, ABodyInsideAFallingBodyFallsAtItsOwnPace) {
   LoadSceneText(R"({"objects": [{"name": "Outer", "components": [{"type": "Rigidbody"}],
