@@ -54,8 +54,11 @@ class LevelTest : public testsupport::EngineTest {
     Step();
   }
 
+  // A path from the scene roots; a bare name also finds an object parented since (the character
+  // riding a platform).
   platform::GameObject& Object(const std::string& path) {
     platform::GameObject* o = engine().FindByPath(path);
+    if (!o && path.find('/') == std::string::npos) o = engine().Find(path);
     if (!o) throw std::runtime_error("no object " + path);
     return *o;
   }
