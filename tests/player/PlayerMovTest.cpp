@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/data/SceneLoader.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Physics.h"
 #include "platform/runner/Runner.h"
 #include "platform/render/LineRenderer.h"
@@ -326,6 +327,8 @@ TEST_F(PlayerMovTest, ExternalPushDecaysAndSmallPushesClear) {
   } cases[] = {
       {{1.0f, 0.0f, 0.0f}, 10.0f, {0.86f, 0.0f, 0.0f}, 10.0f},
       {{0.05f, 0.0f, 0.0f}, 10.0f, {0.0f, 0.0f, 0.0f}, 50.0f},
+      // Just above the cut-off: still a push, decayed by 7 × 0.02, and the speed is left alone.
+      {{0.0501f, 0.0f, 0.0f}, 10.0f, {0.043086f, 0.0f, 0.0f}, 10.0f},
       {{0.0f, 0.03f, 0.03f}, 3.0f, {0.0f, 0.0f, 0.0f}, 50.0f},
   };
   for (const auto& c : cases) {
@@ -415,6 +418,23 @@ TEST_F(PlayerMovTest, StoredFlagPicksTheFixedJoystick) {
     }
     EXPECT_FALSE(player().usingGamepad);
   }
+}
+
+// A pad plugged in and pulled out again leaves an empty name in the controller list: the next
+// level starts on the screen stick.
+TEST_F(PlayerMovTest, AnUnpluggedPadIsNotAGamepadAtTheNextLevelStart) {
+  input().desktopControls = false;
+  StartLevel(gametest::kFlatCourse, 0, [&] {
+    input().SimulateGamepadConnected(true);
+    Step();
+    input().SimulateGamepadConnected(false);
+  });
+  ASSERT_EQ(platform::Input::GetJoystickNames(), std::vector<std::string>{""});
+  EXPECT_FALSE(player().usingGamepad);
+  Place({0.0f, 30.0f, 0.0f});
+  Stick({1.0f, 0.0f});
+  Step(2, kStep);
+  EXPECT_NEAR(HorizontalSpeed(), 50.0f, 1e-3);
 }
 
 TEST_F(PlayerMovTest, GamepadDrivesTheCharacterAndTheScreenStickIsIgnored) {

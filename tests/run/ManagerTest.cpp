@@ -48,7 +48,8 @@ TEST(RunTimeTextTest, TimeOutUsesRunSecondsAndSceneTicks) {
     float runTimer, sceneTime;
     const char* text;
   } cases[] = {{45.6f, 45.55f, "46 : 33"}, {10.5f, 10.1f, "10 : 06"}, {11.5f, 0.0f, "12 : 00"},
-               {0.0f, 0.0f, "0 : 00"},     {59.0f, 59.999f, "59 : 59"}};
+               {0.0f, 0.0f, "0 : 00"},     {59.0f, 59.999f, "59 : 59"}, {30.2f, 30.155f, "30 : 09"},
+               {30.2f, 30.17f, "30 : 10"}};
   for (const auto& c : cases) EXPECT_EQ(Manager::TimeOutText(c.runTimer, c.sceneTime), c.text);
   EXPECT_EQ(Manager::FinishText(87), "87 : 00");
   EXPECT_EQ(Manager::FinishText(120), "120 : 00");
@@ -215,6 +216,8 @@ TEST_F(ManagerTest, FinishWritesTheRecordInMemoryOnly) {
       {20, 0, 2, false, 0, 1, false, 1, false, true},
       {21, 0, 0, false, 3, 999, false, 0, true, false},
       {21, 1, 1, true, 1, 999, false, 1, false, true},
+      // A next level completed before stays completed, and Next leads there.
+      {4, 2, 0, false, 0, 999, false, 2, true, true},
       // A medal once won stays, whatever a later finish brings.
       {3, 0, 2, false, 0, 999, true, 1, true, true},
       // The last slot has no next one to open.
@@ -403,6 +406,35 @@ TEST_F(ManagerTest, StarCoinNotSecuredIsLostOnDeath) {
   }
 }
 
+// The time-out comes once, not on every frame after it; a frozen timer at 0 never times out,
+// and once the freeze ends it does on the next frame.
+TEST_F(ManagerTest, TimeOutHappensOnceAndNeverWhileTheTimerIsFrozen) {
+  StartLevel();
+  manager().shouldCount = false;
+  manager().timer = 0.0f;
+  RunFor(2.0);
+  EXPECT_FALSE(manager().timeOut);
+  manager().shouldCount = true;
+  Step();
+  EXPECT_TRUE(manager().timeOut);
+  RunFor(3.0);
+  int pitchFalls = 0;
+  for (const auto& e : platform::Log::Captured()) pitchFalls += e.text == "Finish";
+  EXPECT_EQ(pitchFalls, 1);
+  EXPECT_NEAR(music().pitch, 0.44f, 1e-4);
+}
+
+// A death in mid-air with no jumps left: the respawn gives them all back.
+TEST_F(ManagerTest, RespawnAfterADeathInMidAirRefillsTheJumps) {
+  StartLevel();
+  RunFor(0.5);
+  Place({0.0f, 30.0f, 0.0f});
+  player().numberOfJumps = 0;
+  water().StartRoutine(manager().PlayerDeath());
+  RunFor(0.2);
+  EXPECT_EQ(player().numberOfJumps, 2);
+}
+
 TEST_F(ManagerTest, ReviveRestartsTheRunOnce) {
   StartLevel();
   player().totalCoins = 7;
@@ -415,6 +447,8 @@ TEST_F(ManagerTest, ReviveRestartsTheRunOnce) {
   Step();
   ASSERT_TRUE(manager().timeOut);
   const int revives = record().totalRevives;
+  // The water was gliding back under a respawn point when the time ran out.
+  water().shouldMove = false;
 
   manager().RevivePlayer();
   EXPECT_TRUE(manager().playerRevived);

@@ -100,5 +100,4 @@ TEST_F(SceneFaultTest, ASoundSlotTheListDoesNotHave) {
   EXPECT_EQ(TakeClips().size(), 1u);
 }
 
-// A character controller on an object with no mesh child: its creation fails and says where.
 }  // namespace

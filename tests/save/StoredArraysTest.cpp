@@ -175,6 +175,18 @@ TEST_F(StoredArraysTest, AtLeastReadersFillUpWhatIsShortOrCorrupt) {
   EXPECT_EQ(StoredArrays::ReadIntArrayAtLeast(store, "Short", 999, 60), expected);
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for Short"});
 
+  // One entry short of the length is short: filled up and said. The full length is not.
+  StoredArrays::WriteIntArray(store, "OneShort", std::vector<int>(59, 7));
+  EXPECT_EQ(StoredArrays::ReadIntArrayAtLeast(store, "OneShort", 999, 60), With(std::vector<int>(60, 7), {{59, 999}}));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for OneShort"});
+  StoredArrays::WriteBoolArray(store, "SkinsOneShort", std::vector<bool>(28, true));
+  EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "SkinsOneShort", false, 29),
+            With(std::vector<bool>(29, true), {{28, false}}));
+  EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for SkinsOneShort"});
+  StoredArrays::WriteIntArray(store, "Full", std::vector<int>(60, 7));
+  EXPECT_EQ(StoredArrays::ReadIntArrayAtLeast(store, "Full", 999, 60), std::vector<int>(60, 7));
+  EXPECT_TRUE(ErrorLines().empty());
+
   store.SetString("Bad", "AQ=");
   EXPECT_EQ(StoredArrays::ReadBoolArrayAtLeast(store, "Bad", false, 29), std::vector<bool>(29, false));
   EXPECT_EQ(ErrorLines(), std::vector<std::string>{"Corrupt preference file for Bad"});

@@ -64,7 +64,7 @@ TEST_F(WaterTest, GlidesToItsTargetAndResumesWithoutSnapping) {
   int frames = 0;
   while (!water().shouldMove && frames++ < 600) Step();
   const float left = glm::distance(waterAt(), target);
-  EXPECT_LE(left, game::Water::kArriveDistance);
+  EXPECT_LE(left, 0.2f);
   EXPECT_GT(left, 0.0f);
   const float reached = waterAt().y;
   Step();
@@ -145,7 +145,7 @@ TEST_F(WaterTest, RespawnSendsTheWaterBelowTheRespawnPoint) {
   EXPECT_EQ(water().targetPos, glm::vec3(10.0f, 80.0f, 5.0f));
   int frames = 0;
   while (!water().shouldMove && frames++ < 900) Step();
-  EXPECT_LE(glm::distance(waterAt(), glm::vec3(10.0f, 80.0f, 5.0f)), game::Water::kArriveDistance);
+  EXPECT_LE(glm::distance(waterAt(), glm::vec3(10.0f, 80.0f, 5.0f)), 0.2f);
   RunFor(2.0);
   EXPECT_GT(waterAt().y, 80.0f);
   EXPECT_EQ(player().numDeaths, 1);
