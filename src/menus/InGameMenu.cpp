@@ -69,9 +69,9 @@ void InGameMenu::AttachGamepadActions() {
   actionsAttached_ = true;
   auto gameplay = controls->Gameplay();
   auto attach = [this](platform::InputAction& action, std::function<void()> call) {
-    const platform::HandlerId id = action.performed.Add([call](platform::CallbackContext&) {
-      // An ad on screen has the pad to itself.
-      if (!platform::Ads::Service().isShowing()) call();
+    const platform::HandlerId id = action.performed.Add([this, call](platform::CallbackContext&) {
+      // An ad on screen has the pad to itself; a hidden menu (the tutorial's prompts) hears nothing.
+      if (isActiveAndEnabled() && !platform::Ads::Service().isShowing()) call();
     });
     actionHandlers_.emplace_back(&action, id);
   };

@@ -46,12 +46,15 @@ std::filesystem::path ScriptFile(const std::string& script) {
   return std::string(TC_TEST_DIR) + "/scripts/" + script + ".json";
 }
 
-Dump RunScriptFile(const testsupport::TempDir& temp, const std::filesystem::path& script, double seconds) {
+// `start` picks the level: the first one unless told otherwise.
+Dump RunScriptFile(const testsupport::TempDir& temp, const std::filesystem::path& script, double seconds,
+                   const std::vector<std::string>& start = {"--level", "0"}) {
   const auto dumpFile = temp.path() / (script.stem().string() + ".jsonl");
-  const std::vector<std::string> args = {
-      "--headless",  "--level",   "0", "--script", script.string(),
+  std::vector<std::string> args = {
+      "--headless",  "--script", script.string(),
       "--dump",      dumpFile.string(), "--seconds", std::to_string(seconds),
       "--data-dir",  (temp.path() / "data").string()};
+  args.insert(args.end(), start.begin(), start.end());
   platform::RunSession session(platform::ParseCommandLine(args));
   EXPECT_EQ(platform::RunHeadless(session), 0);
   Dump dump;
@@ -121,6 +124,26 @@ TEST(ScriptedRunTest, NextAfterTheFirstCourseStoresTheFinishedLevel) {
   EXPECT_TRUE(record.levelsSkulls[0]);
   EXPECT_EQ(record.levelsDeaths[0], 0);
   EXPECT_GT(record.totalJumps, 10);
+}
+
+TEST(ScriptedRunTest, TheTutorialStepsThroughItsPromptsAndIsClimbedToTheFinish) {
+  testsupport::TempDir temp;
+  const Dump dump = RunScriptFile(temp, ScriptFile("climb_tutorial"), 13.0, {"--course", "courses/Tutorial.json"});
+  // While the prompts show, the water and the timer hold and the level's interface is hidden.
+  const json& first = dump.At("first prompt");
+  EXPECT_EQ(Dump::Component(first, "Tutorial/Prompts", "TutTrigger")["mssgIndex"], 1);
+  EXPECT_FALSE(Dump::Component(first, "Water", "Water")["enabled"].get<bool>());
+  EXPECT_FALSE(Dump::Component(first, "Manager", "Manager")["shouldCount"].get<bool>());
+  EXPECT_NEAR(Dump::Component(first, "Manager", "Manager")["timer"].get<double>(), 60.0, 0.05);
+  // Enter stepped through the five prompts and closed the panel: both run again.
+  const json& done = dump.At("prompts done");
+  EXPECT_EQ(Dump::Component(done, "Tutorial/Prompts", "TutTrigger")["mssgIndex"], 6);
+  EXPECT_TRUE(Dump::Component(done, "Water", "Water")["enabled"].get<bool>());
+  EXPECT_TRUE(Dump::Component(done, "Manager", "Manager")["shouldCount"].get<bool>());
+  const json& end = dump.At("finish");
+  EXPECT_TRUE(Dump::Component(end, "Manager", "Manager")["runFinished"].get<bool>());
+  EXPECT_EQ(Dump::Component(end, "PlayerPrefab", "PlayerMov")["numDeaths"], 0);
+  EXPECT_FALSE(LoggedError(dump));
 }
 
 TEST(ScriptedRunTest, FallIntoTheWaterRespawnsAtTheCheckpoint) {

@@ -1,0 +1,44 @@
+#include "menus/TutTrigger.h"
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/input/Input.h"
+#include "run/Manager.h"
+#include "run/SceneNames.h"
+#include "water/Water.h"
+
+namespace game {
+
+void TutTrigger::OnStart() {
+  platform::FindRequired(names::kWater).RequireComponent<Water>().SetEnabled(false);
+  mainCanvas.Reset(&platform::FindRequired(names::kCanvas));
+  mainCanvas->SetActive(false);
+  platform::FindRequired(names::kManager).RequireComponent<Manager>().shouldCount = false;
+}
+
+// On a desktop Enter steps on as the button does, while the prompts show.
+void TutTrigger::OnFrame() {
+  const bool showing = mssgIndex <= static_cast<int>(mssg.size());
+  if (showing && (platform::Input::GetKeyDown("return") || platform::Input::GetKeyDown("keypad enter"))) NextMessage();
+}
+
+void TutTrigger::NextMessage() {
+  mssgIndex += 1;
+  if (mssgIndex <= static_cast<int>(mssg.size())) {
+    mssgText->text = mssg[static_cast<std::size_t>(mssgIndex - 1)];
+    return;
+  }
+  anim->Play("TutoAnim_02");
+  mainCanvas->SetActive(true);
+}
+
+PLATFORM_REGISTER_COMPONENT(TutTrigger) {
+  type.Field("anim", &TutTrigger::anim)
+      .Field("mssgText", &TutTrigger::mssgText)
+      .Field("mainCanvas", &TutTrigger::mainCanvas)
+      .Field("mssgIndex", &TutTrigger::mssgIndex)
+      .Field("mssg", &TutTrigger::mssg)
+      .Op("NextMessage", &TutTrigger::NextMessage);
+}
+
+}  // namespace game

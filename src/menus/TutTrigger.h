@@ -1,0 +1,28 @@
+#pragma once
+// The tutorial's prompts: while they show, the rising water is switched off, the level's main
+// canvas is hidden and the run timer holds. Each press of the prompt panel's button (or Enter)
+// shows the next prompt; the press after the last plays the panel's closing animation and
+// brings the main canvas back. What follows the sequence is the tutorial level's own (TutRelease).
+#include <string>
+#include <vector>
+
+#include "platform/animation/Animator.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Text.h"
+
+namespace game {
+
+class TutTrigger : public platform::Component {
+ public:
+  platform::Ref<platform::Animator> anim;
+  platform::Ref<platform::Text> mssgText;
+  platform::Ref<platform::GameObject> mainCanvas;
+  int mssgIndex = 0;
+  std::vector<std::string> mssg;
+
+  void OnStart() override;
+  void OnFrame() override;
+  void NextMessage();
+};
+
+}  // namespace game
