@@ -11,6 +11,8 @@ packages=(
   libstb-dev libglm-dev libgles-dev libegl-dev fonts-dejavu-core
   # Base64 text of the stored arrays
   nettle-dev
+  # icons drawn as SVG, rendered to PNG at build time
+  librsvg2-bin
   # links open in the desktop's browser
   xdg-utils
   # tests and benchmarks

@@ -250,13 +250,14 @@ class Builder : public ReadContext {
       obj.Attach(c);
       for (const auto& [key, value] : cj.items()) {
         if (key == "type") continue;
-        const std::string label = type + "." + key;
+        const std::string fieldName = FieldKeyName(type, key);
+        const std::string label = type + "." + fieldName;
         if (key == "enabled") {
           bool b = true;
           if (ReadValue(value, b, path, label)) c->SetEnabled(b);
           continue;
         }
-        const FieldInfo* field = info->FindField(key);
+        const FieldInfo* field = info->FindField(fieldName);
         if (!field) {
           Issue(path, label, "unknown field");
           continue;
@@ -531,9 +532,18 @@ json DescribeComponent(const Component& c) {
   j["type"] = info ? info->name : Registry::Instance().NameOf(c);
   j["enabled"] = c.enabled();
   if (info) {
-    for (const auto& f : info->fields) j[f.name] = f.write(c);
+    for (const auto& f : info->fields) j[FieldKey(info->name, f.name)] = f.write(c);
   }
   return j;
+}
+
+std::string FieldKey(const std::string& type, const std::string& field) {
+  return field == "type" || field == "enabled" ? type + "." + field : field;
+}
+
+std::string FieldKeyName(const std::string& type, const std::string& key) {
+  const std::string prefix = type + ".";
+  return key.size() > prefix.size() && key.compare(0, prefix.size(), prefix) == 0 ? key.substr(prefix.size()) : key;
 }
 
 namespace {

@@ -35,6 +35,11 @@ std::vector<DataIssue> CheckDataDir(const std::filesystem::path& dir, int* check
 
 // Writes every registered field of a component, for dumps.
 nlohmann::json DescribeComponent(const Component& c);
+// A field whose name the component object itself uses ("type", "enabled") is written in data
+// qualified by its component type ("Collectable.type"); any field may be written so.
+std::string FieldKey(const std::string& type, const std::string& field);
+// The field a key of a component object names: "Collectable.type" and "type" both name "type".
+std::string FieldKeyName(const std::string& type, const std::string& key);
 // Reads one field of a live component from JSON; references resolve against the live scene.
 // Returns "" on success, else the error text.
 std::string SetFieldLive(Engine& engine, Component& c, const std::string& field, const nlohmann::json& value);

@@ -71,6 +71,36 @@ struct Builder {
       else i.insert(i.end(), {c, a, a + 1});
     }
   }
+  // One triangle facing along `n`, whatever order its corners come in.
+  void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c, const glm::vec3& n) {
+    const glm::vec3 face = glm::cross(v[b].position - v[a].position, v[c].position - v[a].position);
+    if (glm::dot(face, n) >= 0.0f) i.insert(i.end(), {a, b, c});
+    else i.insert(i.end(), {a, c, b});
+  }
+  // A flat shape extruded along Z from -0.5 to 0.5: `outline` goes anticlockwise round the
+  // centre, which must see every point of it (a star, a regular polygon).
+  void Prism(const std::vector<glm::vec2>& outline) {
+    const std::size_t n = outline.size();
+    for (const float z : {-0.5f, 0.5f}) {
+      const glm::vec3 normal(0, 0, z < 0 ? -1.0f : 1.0f);
+      const std::uint32_t c = Add({0, 0, z}, normal, {0.5f, 0.5f});
+      for (const glm::vec2& p : outline) Add({p.x, p.y, z}, normal, p + glm::vec2(0.5f));
+      for (std::size_t k = 0; k < n; ++k) {
+        Triangle(c, c + 1 + static_cast<std::uint32_t>(k), c + 1 + static_cast<std::uint32_t>((k + 1) % n), normal);
+      }
+    }
+    for (std::size_t k = 0; k < n; ++k) {
+      const glm::vec2 p = outline[k], q = outline[(k + 1) % n];
+      // The outline runs anticlockwise, so the right-hand normal of each edge points out.
+      const glm::vec3 side = glm::normalize(glm::vec3(q.y - p.y, p.x - q.x, 0.0f));
+      const std::uint32_t a = Add({p.x, p.y, -0.5f}, side, {0, 0});
+      const std::uint32_t b = Add({q.x, q.y, -0.5f}, side, {1, 0});
+      const std::uint32_t e = Add({q.x, q.y, 0.5f}, side, {1, 1});
+      const std::uint32_t f = Add({p.x, p.y, 0.5f}, side, {0, 1});
+      Triangle(a, b, e, side);
+      Triangle(a, e, f, side);
+    }
+  }
   std::shared_ptr<const Mesh> Done(const std::string& name) { return std::make_shared<Mesh>(name, std::move(v), std::move(i)); }
 };
 
@@ -194,11 +224,38 @@ std::shared_ptr<const Mesh> MakeBlob(const std::string& name) {
   return b.Done(name);
 }
 
+// Points round the centre, alternating between two radii when `inner` differs from `outer`;
+// the first points straight up.
+std::vector<glm::vec2> Ring(int points, float outer, float inner) {
+  std::vector<glm::vec2> out;
+  const int corners = inner == outer ? points : points * 2;
+  for (int k = 0; k < corners; ++k) {
+    const float a = kPi * 0.5f + 2 * kPi * k / corners;
+    const float r = k % 2 == 0 || inner == outer ? outer : inner;
+    out.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return out;
+}
+
+// A fat five-pointed star, 1 across, 1 deep along Z.
+std::shared_ptr<const Mesh> MakeStar(const std::string& name) {
+  Builder b;
+  b.Prism(Ring(5, 0.5f, 0.24f));
+  return b.Done(name);
+}
+
+// A six-sided slab, 1 across its corners, 1 deep along Z.
+std::shared_ptr<const Mesh> MakeHexagon(const std::string& name) {
+  Builder b;
+  b.Prism(Ring(6, 0.5f, 0.5f));
+  return b.Done(name);
+}
+
 const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>>& Generators() {
   static const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>> g = {
       {"box", MakeBox},         {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
       {"cone", MakeCone},       {"torus", MakeTorus},   {"plane", MakePlane},     {"quad", MakeQuad},
-      {"blob", MakeBlob},
+      {"blob", MakeBlob},       {"star", MakeStar},     {"hexagon", MakeHexagon},
   };
   return g;
 }

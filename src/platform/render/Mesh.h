@@ -1,7 +1,8 @@
 #pragma once
 // Triangle meshes in memory. The built-in shapes are generated at unit size, centred on the
 // origin: "box", "sphere", "capsule" (height 2), "cylinder" (height 2), "cone", "torus",
-// "plane" (10x10, facing up), "quad" (1x1, facing -Z) and "blob" (the character's soft body).
+// "plane" (10x10, facing up), "quad" (1x1, facing -Z), "blob" (the character's soft body),
+// and the slabs "star" and "hexagon" (1 across, faces towards -Z and +Z, 1 deep).
 #include <cstdint>
 #include <memory>
 #include <string>

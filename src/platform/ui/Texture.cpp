@@ -140,6 +140,16 @@ TextureRef LoadImageFile(const std::string& name, const fs::path& file) {
   return std::make_shared<Texture>(name, w, h, std::move(px));
 }
 
+// Images rendered at build time (icons drawn as SVG) come before the assets folder's own.
+fs::path FindImageFile(const fs::path& rel, const fs::path& assetsDir) {
+  std::error_code ec;
+#ifdef TC_GENERATED_ASSETS_DIR
+  if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / rel; fs::is_regular_file(built, ec)) return built;
+#endif
+  if (const fs::path own = assetsDir / rel; fs::exists(own, ec)) return own;
+  return {};
+}
+
 }  // namespace
 
 TextureRef Texture::Load(const std::string& name) { return Load(name, CurrentAssetsDir()); }
@@ -160,8 +170,9 @@ TextureRef Texture::Load(const std::string& name, const fs::path& assetsDir) {
     if (!IsAssetName(name)) {
       throw DataError("texture '" + name + "' must be a path inside the assets folder");
     }
-    if (!fs::exists(assetsDir / rel)) throw DataError("no texture '" + name + "' (not built in, no file " + (assetsDir / rel).string() + ")");
-    t = LoadImageFile(name, assetsDir / rel);
+    const fs::path file = FindImageFile(rel, assetsDir);
+    if (file.empty()) throw DataError("no texture '" + name + "' (not built in, no file " + (assetsDir / rel).string() + ")");
+    t = LoadImageFile(name, file);
   }
   cache[key] = t;
   return t;

@@ -44,6 +44,7 @@ class Probe : public platform::Component {
   std::vector<platform::Binding> onPoke;
   int pokes = 0;
   std::string lastWord;
+  int type = 0;  // shares its name with the component object's own key
 
   void Poke() { ++pokes; }
   void Say(const std::string& w) { lastWord = w; }
@@ -66,6 +67,7 @@ PLATFORM_REGISTER_COMPONENT(Probe) {
       .Field("list", &Probe::list)
       .Field("spawn", &Probe::spawn)
       .Field("onPoke", &Probe::onPoke)
+      .Field("type", &Probe::type)
       .Op("Poke", &Probe::Poke)
       .Op("Say", &Probe::Say);
 }
@@ -347,6 +349,23 @@ TEST_F(Loader, LiveEditsAndDumpsUseTheSameFieldList) {
   EXPECT_EQ(d["other"], "B");
   EXPECT_TRUE(d["peer"].is_null());
   EXPECT_EQ(d["steps"], nlohmann::json::array());
+}
+
+// A field named like a key of the component object itself is written with its type in front,
+// in data and in dumps; any other field may be written so too.
+TEST_F(Loader, FieldsNamedLikeTheComponentKeysAreQualified) {
+  LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Probe.type": 3, "Probe.count": 2}]}]})");
+  const auto* p = engine().Find("A")->GetComponent<Probe>();
+  EXPECT_EQ(p->type, 3);
+  EXPECT_EQ(p->count, 2);
+  const auto d = platform::DescribeComponent(*p);
+  EXPECT_EQ(d["type"], "Probe");
+  EXPECT_EQ(d["Probe.type"], 3);
+  EXPECT_EQ(d["count"], 2);
+  const auto issues = platform::CheckDataFile(temp.Write("scenes/bad.json",
+      R"({"objects": [{"name": "A", "components": [{"type": "Probe", "Probe.nothing": 1}]}]})"), temp.path());
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_EQ(issues[0].field, "Probe.nothing");
 }
 
 }  // namespace

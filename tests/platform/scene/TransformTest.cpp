@@ -65,6 +65,14 @@ TEST_F(Transforms, ChildrenKeepTheirOrderAndAnswerPaths) {
   engine().CreateObject("deep").transform().SetParent(root.GetChild(2), false);
   EXPECT_EQ(root.Find("c/deep")->gameObject().path(), "root/c/deep");
   EXPECT_EQ(root.Find("c/none"), nullptr);
+  EXPECT_EQ(&root.RequireChild(0).gameObject(), &root.GetChild(0)->gameObject());
+  EXPECT_EQ(root.GetChild(3), nullptr);
+  try {
+    root.RequireChild(3);
+    ADD_FAILURE() << "a missing child is an error where it is asked for";
+  } catch (const std::logic_error& e) {
+    EXPECT_STREQ(e.what(), "'root' has no child 3 (it has 3)");
+  }
 }
 
 TEST_F(Transforms, RefsGoEmptyWhenTheTargetIsDestroyed) {
