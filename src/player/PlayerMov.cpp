@@ -7,6 +7,7 @@
 #include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collision.h"
@@ -15,11 +16,13 @@
 #include "platform/ui/UIRect.h"
 #include "menus/InGameMenu.h"
 #include "player/InputAct.h"
+#include "player/PickUpType.h"
 #include "player/PowerUpUI.h"
 #include "run/AudioManager.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
 #include "save/SaveData.h"
+#include "water/Water.h"
 
 namespace game {
 
@@ -35,6 +38,19 @@ constexpr float kOutlineWidth = 2.5f;
 const glm::vec3 kAssistNear{0.0f, 0.0f, 4.0f};
 const glm::vec3 kAssistFar{0.0f, 0.0f, 7.0f};
 const glm::vec2 kFixedJoystickCorner{100.0f, 100.0f};
+
+// What the pick-ups change.
+constexpr int kStarCoinValue = 5;
+constexpr float kFeatherFallFactor = 0.2f;
+constexpr int kExtraJumpCapacity = 3;
+// The jump capacity an extra jump's expiry returns to, whatever the scene's base count.
+constexpr int kBaseJumpCapacity = 2;
+constexpr float kSpeedBoostBonus = 15.0f;
+constexpr float kSuperSpeedBonus = 30.0f;
+constexpr float kSpringJumpFactor = 1.4f;
+constexpr float kWaterSlowDownTaken = 10.0f;
+constexpr float kWaterSlowDownGivenBack = 5.0f;
+constexpr float kExtraTimeSeconds = 20.0f;
 
 glm::vec3 NormalisedOrZero(const glm::vec3& v) {
   const float length = glm::length(v);
@@ -250,17 +266,109 @@ void PlayerMov::PlayerHit() {
 }
 
 void PlayerMov::PowerUp(int type) {
-  constexpr int kCoin = 0;
-  constexpr int kStarCoin = -1;
-  constexpr int kStarCoinValue = 5;
+  using namespace pickup;
   numPowerUps += 1;
-  if (type == kCoin) {
-    totalCoins += 1;
-    numPowerUps -= 1;
-  } else if (type == kStarCoin) {
-    starCoinPicked = true;
-    totalCoins += kStarCoinValue;
-    numPowerUps -= 1;
+  switch (type) {
+    case kCoin:
+      totalCoins += 1;
+      numPowerUps -= 1;
+      break;
+    case kStarCoin:
+      starCoinPicked = true;
+      totalCoins += kStarCoinValue;
+      numPowerUps -= 1;
+      break;
+    case kGreenCoin:
+      greenCoins += 1;
+      powerUpUI->GreenCoinActivation(greenCoins);
+      numPowerUps -= 1;
+      break;
+    case kFeatherFall:
+      featherfall = kFeatherFallFactor;
+      StartTimed(type, type, kFeatherFallSeconds);
+      break;
+    case kExtraJump:
+      numberOfJumps += 1;
+      maxJumps = kExtraJumpCapacity;
+      StartTimed(type, type, kTimedSeconds);
+      break;
+    case kSpeedBoost:
+      extraMov += kSpeedBoostBonus;
+      StartTimed(type, type, kTimedSeconds);
+      break;
+    case kSpringJump:
+      springJump = kSpringJumpFactor;
+      StartTimed(type, type, kTimedSeconds);
+      break;
+    case kTimerFreeze:
+      manager->shouldCount = false;
+      StartTimed(type, type, kTimedSeconds);
+      break;
+    case kWaterSlowDown: {
+      Water& water = platform::FindRequired(names::kWater).RequireComponent<Water>();
+      water.moveSpeed = std::max(0.0f, water.moveSpeed - kWaterSlowDownTaken);
+      StartTimed(type, type, kTimedSeconds);
+      break;
+    }
+    case kExtraTime:
+      // The manager caps the timer at its maximum on its next frame.
+      manager->timer += kExtraTimeSeconds;
+      break;
+    case kEmpty:
+    case kEmptyToo:
+      break;
+    case kSurprise:
+      // Counted once, as the type it turns into.
+      numPowerUps -= 1;
+      PowerUp(DrawSurprise());
+      break;
+    case kSuperSpeed:
+      extraMov += kSuperSpeedBonus;
+      StartTimed(type, kSpeedBoost, kSuperSpeedSeconds);
+      break;
+    case kCoinDoubler:
+      totalCoins *= 2;
+      break;
+    default:
+      numPowerUps -= 1;
+      platform::Log::Error("Unknown pick-up type " + std::to_string(type) + " taken by '" + gameObject().path() + "'");
+      break;
+  }
+}
+
+void PlayerMov::StartTimed(int type, int icon, float seconds) {
+  powerUpUI->Activate(icon, numPowerUps, seconds);
+  StartRoutine(Countdown(type, seconds));
+}
+
+platform::Routine PlayerMov::Countdown(int type, float timer) {
+  using namespace pickup;
+  co_await platform::Wait{timer};
+  switch (type) {
+    case kFeatherFall:
+      featherfall = 1.0f;
+      break;
+    case kExtraJump:
+      // A jump count above the capacity is clamped on the next frame.
+      maxJumps = kBaseJumpCapacity;
+      break;
+    case kSpeedBoost:
+      extraMov -= kSpeedBoostBonus;
+      break;
+    case kSpringJump:
+      springJump = 1.0f;
+      break;
+    case kTimerFreeze:
+      manager->shouldCount = true;
+      break;
+    case kWaterSlowDown:
+      platform::FindRequired(names::kWater).RequireComponent<Water>().moveSpeed += kWaterSlowDownGivenBack;
+      break;
+    case kSuperSpeed:
+      extraMov -= kSuperSpeedBonus;
+      break;
+    default:
+      break;
   }
 }
 

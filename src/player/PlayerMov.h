@@ -8,6 +8,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/RaycastHit.h"
@@ -91,7 +92,8 @@ class PlayerMov : public platform::Component {
 
   void Jump();
   void PlayerHit();
-  // Applies a pick-up; only the coin kinds act so far, the power-ups come with their display.
+  // Applies a pick-up of the given type (the codes of PickUpType.h); a timed power-up shows
+  // its message and undoes itself when its countdown ends.
   void PowerUp(int type);
 
   // min(2 × clamp(|x| + |z| − 0.125, 0, 1), 1): nothing for a barely moved stick, full from 0.625.
@@ -109,6 +111,11 @@ class PlayerMov : public platform::Component {
   glm::vec3 StickToWorld() const;
   void Steer(float steering);
   void ShapeGravity();
+  // Shows the message of a timed power-up and starts the countdown that ends it.
+  void StartTimed(int type, int icon, float seconds);
+  // Ends a timed power-up after `timer` seconds of game time. Never cancelled: a death, a revive
+  // or a second pick-up of the same kind leaves it running.
+  platform::Routine Countdown(int type, float timer);
 
   glm::vec3 moveDirection{0.0f};
   float dirX = 0.0f;

@@ -191,6 +191,10 @@ void Manager::RecordFinish(int seconds) {
 }
 
 void Manager::SpawnPowerUp(glm::vec3 spawnPos) {
+  if (powerUp.empty()) {
+    platform::Log::Error("'" + gameObject().path() + "' has no power-up templates to spawn");
+    return;
+  }
   const int index = platform::Random::Range(0, static_cast<int>(powerUp.size()));
   const platform::PrefabRef* chosen = platform::EntryAt(powerUp, index, *this, "powerUp");
   if (!chosen || !*chosen) return;
