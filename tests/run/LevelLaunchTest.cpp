@@ -1,6 +1,9 @@
 // Starting straight into a level from the command line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "platform/runner/Runner.h"
 #include "platform/ui/Text.h"
 #include "run/LevelLaunch.h"
@@ -45,6 +48,23 @@ TEST_F(LevelLaunchRun, LevelOptionOpensTheLevelSceneWithThatSlot) {
   // world map's to fill: it appends, and levels read their title by slot.
   EXPECT_EQ(e.FindByPath("LevelCheck/Banner")->GetComponent<platform::Text>()->text, "Level 1");
   EXPECT_TRUE(record.titleName.empty());
+}
+
+// A broken piece of the course fails the level scene's load: the headless run ends with
+// status 2 and the message, instead of logging it and exiting 0.
+TEST_F(LevelLaunchRun, ABrokenPrefabOfTheLevelEndsTheRunWithStatusTwo) {
+  const auto assets = temp.path() / "assets";
+  std::filesystem::copy(TC_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+  std::ofstream(assets / "prefabs/CheckPoint.json") << R"({"object": {"name": "CheckPoint", "components": [{"type": "Nope"}]}})";
+  std::vector<std::string> args = {"tideclimb", "--headless", "--assets", assets.string(), "--data-dir",
+                                   (temp.path() / "data").string(), "--level", "0", "--seconds", "2"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("CheckPoint.json"), std::string::npos) << err;
+  EXPECT_NE(err.find("Nope"), std::string::npos) << err;
 }
 
 TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {

@@ -11,18 +11,27 @@
 namespace platform {
 namespace {
 
-std::string Ad(Engine& e, const nlohmann::json& body) {
-  for (const ShowResult r : {ShowResult::Finished, ShowResult::Skipped, ShowResult::Failed}) {
-    if (body.is_string() && body.get<std::string>() == ShowResultName(r)) {
-      e.System<HouseAds>().SetOutcome(r);
-      return "";
-    }
+const ShowResult* Outcome(const nlohmann::json& body) {
+  static const ShowResult kOutcomes[] = {ShowResult::Finished, ShowResult::Skipped, ShowResult::Failed};
+  for (const ShowResult& r : kOutcomes) {
+    if (body.is_string() && body.get<std::string>() == ShowResultName(r)) return &r;
   }
-  return "expected \"finished\", \"skipped\" or \"failed\", got " + body.dump();
+  return nullptr;
+}
+
+std::string CheckAd(const nlohmann::json& body) {
+  return Outcome(body) ? "" : "expected \"finished\", \"skipped\" or \"failed\", got " + body.dump();
+}
+
+std::string Ad(Engine& e, const nlohmann::json& body) {
+  const ShowResult* outcome = Outcome(body);
+  if (!outcome) return CheckAd(body);
+  e.System<HouseAds>().SetOutcome(*outcome);
+  return "";
 }
 
 const bool kRegistered = [] {
-  RunnerExtensions::AddScriptCommand("ad", Ad);
+  RunnerExtensions::AddScriptCommand("ad", CheckAd, Ad);
   return true;
 }();
 

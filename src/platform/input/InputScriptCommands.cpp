@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/data/ValueCodec.h"
 #include "platform/input/InputSystem.h"
 #include "platform/runner/Runner.h"
 
@@ -18,48 +19,66 @@ namespace {
 using nlohmann::json;
 
 bool ReadPoint(const json& j, glm::vec2& out) {
-  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) return false;
-  out = {j[0].get<float>(), j[1].get<float>()};
+  if (!j.is_array() || j.size() != 2 || !detail::FiniteFloat(j[0], out.x) || !detail::FiniteFloat(j[1], out.y)) {
+    return false;
+  }
   return true;
 }
 
-std::string Key(Engine& e, const json& body) {
+// Each command is checked whole as the script is read; the run then only carries it out.
+std::string CheckKey(const json& body) {
   if (!body.is_string() || !InputSystem::IsKeyName(body.get<std::string>())) {
     return "expected a key name such as \"space\", got " + body.dump();
   }
+  return "";
+}
+
+std::string Key(Engine& e, const json& body) {
   e.System<InputSystem>().SimulateKeyPress(body.get<std::string>());
   return "";
 }
 
+std::string CheckTap(const json& body) {
+  glm::vec2 p;
+  return ReadPoint(body, p) ? "" : "expected [x, y], got " + body.dump();
+}
+
 std::string Tap(Engine& e, const json& body) {
   glm::vec2 p;
-  if (!ReadPoint(body, p)) return "expected [x, y], got " + body.dump();
+  ReadPoint(body, p);
   e.System<InputSystem>().SimulateTap(p);
+  return "";
+}
+
+std::string CheckDrag(const json& body) {
+  glm::vec2 from, to;
+  float seconds = 0.0f;
+  if (!body.is_array() || body.size() != 3 || !ReadPoint(body[0], from) || !ReadPoint(body[1], to) ||
+      !detail::FiniteFloat(body[2], seconds) || seconds < 0.0f) {
+    return "expected [[x0, y0], [x1, y1], seconds], got " + body.dump();
+  }
   return "";
 }
 
 std::string Drag(Engine& e, const json& body) {
   glm::vec2 from, to;
-  if (!body.is_array() || body.size() != 3 || !ReadPoint(body[0], from) || !ReadPoint(body[1], to) ||
-      !body[2].is_number() || body[2].get<double>() < 0) {
-    return "expected [[x0, y0], [x1, y1], seconds], got " + body.dump();
-  }
+  ReadPoint(body[0], from);
+  ReadPoint(body[1], to);
   e.System<InputSystem>().SimulateDrag(from, to, body[2].get<double>());
   return "";
 }
 
-std::string Pad(Engine& e, const json& body) {
+std::string CheckPad(const json& body) {
   if (!body.is_object()) return "expected {\"connected\": ..., \"leftStick\": [x, y], \"press\": ...}";
-  InputSystem& input = e.System<InputSystem>();
-  // Checked whole first, so a bad command changes nothing.
   for (const auto& [key, value] : body.items()) {
     glm::vec2 v;
+    float f = 0.0f;
     if (key == "connected") {
       if (!value.is_boolean()) return "\"connected\" takes true or false";
     } else if (key == "leftStick" || key == "rightStick") {
       if (!ReadPoint(value, v)) return "\"" + key + "\" takes [x, y]";
     } else if (key == "leftTrigger" || key == "rightTrigger") {
-      if (!value.is_number()) return "\"" + key + "\" takes a number";
+      if (!detail::FiniteFloat(value, f)) return "\"" + key + "\" takes a number";
     } else if (key == "press" || key == "hold" || key == "release") {
       if (!value.is_string() || !Gamepad::ButtonNamed(value.get<std::string>())) {
         return "\"" + key + "\" takes a button name such as \"buttonSouth\", got " + value.dump();
@@ -68,6 +87,11 @@ std::string Pad(Engine& e, const json& body) {
       return "unknown key '" + key + "'";
     }
   }
+  return "";
+}
+
+std::string Pad(Engine& e, const json& body) {
+  InputSystem& input = e.System<InputSystem>();
   if (body.contains("connected")) input.SimulateGamepadConnected(body["connected"].get<bool>());
   for (const char* stick : {"leftStick", "rightStick"}) {
     glm::vec2 v;
@@ -82,11 +106,19 @@ std::string Pad(Engine& e, const json& body) {
   return "";
 }
 
+// A command run without the script's check (a test calling it directly) is checked here.
+RunnerExtensions::CommandHandler Checked(RunnerExtensions::CommandCheck check, RunnerExtensions::CommandHandler run) {
+  return [check, run](Engine& e, const json& body) {
+    const std::string why = check(body);
+    return why.empty() ? run(e, body) : why;
+  };
+}
+
 const bool kRegistered = [] {
-  RunnerExtensions::AddScriptCommand("key", Key);
-  RunnerExtensions::AddScriptCommand("tap", Tap);
-  RunnerExtensions::AddScriptCommand("drag", Drag);
-  RunnerExtensions::AddScriptCommand("gamepad", Pad);
+  RunnerExtensions::AddScriptCommand("key", CheckKey, Checked(CheckKey, Key));
+  RunnerExtensions::AddScriptCommand("tap", CheckTap, Checked(CheckTap, Tap));
+  RunnerExtensions::AddScriptCommand("drag", CheckDrag, Checked(CheckDrag, Drag));
+  RunnerExtensions::AddScriptCommand("gamepad", CheckPad, Checked(CheckPad, Pad));
   // Input is read from the first frame on, before any component asks for it.
   RunnerExtensions::AddSessionSetup([](Engine& e, const RunnerOptions&) { e.System<InputSystem>(); });
   return true;

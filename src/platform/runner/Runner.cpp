@@ -1,6 +1,9 @@
 #include "platform/runner/Runner.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,6 +32,10 @@ std::map<std::string, RunnerExtensions::CommandHandler>& RunnerExtensions::Comma
   static std::map<std::string, CommandHandler> commands;
   return commands;
 }
+std::map<std::string, RunnerExtensions::CommandCheck>& RunnerExtensions::CommandChecks() {
+  static std::map<std::string, CommandCheck> checks;
+  return checks;
+}
 std::vector<std::pair<std::string, RunnerExtensions::DumpSection>>& RunnerExtensions::DumpSections() {
   static std::vector<std::pair<std::string, DumpSection>> sections;
   return sections;
@@ -44,7 +51,8 @@ RunnerExtensions::WindowLoop& RunnerExtensions::Window() {
 void RunnerExtensions::AddOption(const std::string& name, const std::string& help, OptionHandler handler) {
   Options()[name] = {help, std::move(handler)};
 }
-void RunnerExtensions::AddScriptCommand(const std::string& name, CommandHandler handler) {
+void RunnerExtensions::AddScriptCommand(const std::string& name, CommandCheck check, CommandHandler handler) {
+  CommandChecks()[name] = std::move(check);
   Commands()[name] = std::move(handler);
 }
 void RunnerExtensions::AddDumpSection(const std::string& name, DumpSection section) {
@@ -65,10 +73,10 @@ std::string Usage() {
       "  --scene-file F        start in the scene file F (scene 0 is created first)\n"
       "  --data-dir DIR        where the save store lives\n"
       "  --seconds S           stop after S seconds of frame time\n"
-      "  --frame-dt DT         frame time of a headless run (default 1/60 s)\n"
+      "  --frame-dt DT         frame time of a headless run, 0.001 to 1/3 s (default 1/60 s)\n"
       "  --script F            a JSON array of timed commands\n"
       "  --dump F              write a JSON line for each dump command and one at exit\n"
-      "  --seed N              seed of the game's random numbers\n"
+      "  --seed N              seed of the game's random numbers, 0 to 2^64-1\n"
       "  --screenshot F        with a window: save a PNG of the last frame at exit\n"
       "  --assets DIR          the game's data folder\n"
       "  --check [DIR]         load every scene, prefab and course under DIR (default assets/)\n"
@@ -83,14 +91,26 @@ std::string Usage() {
 
 namespace {
 
+// A finite decimal number, the whole value ("inf", "nan", "1e999" and "5s" are refused).
 double ParseNumber(const std::string& option, const std::string& value) {
-  try {
-    std::size_t used = 0;
-    const double d = std::stod(value, &used);
-    if (used == value.size()) return d;
-  } catch (const std::exception&) {
+  double d = 0.0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, d);
+  if (ec != std::errc() || ptr != end || !std::isfinite(d)) {
+    throw UsageError(option + " needs a number, got '" + value + "'");
   }
-  throw UsageError(option + " needs a number, got '" + value + "'");
+  return d;
+}
+
+// Digits only: no sign, so "-1" is refused rather than wrapped round to 2^64 - 1.
+std::uint64_t ParseSeed(const std::string& value) {
+  std::uint64_t seed = 0;
+  const char* end = value.data() + value.size();
+  const auto [ptr, ec] = std::from_chars(value.data(), end, seed);
+  if (value.empty() || !std::isdigit(static_cast<unsigned char>(value.front())) || ec != std::errc() || ptr != end) {
+    throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, got '" + value + "'");
+  }
+  return seed;
 }
 
 }  // namespace
@@ -107,7 +127,9 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.headless = true;
     } else if (a == "--scene") {
       const double n = ParseNumber(a, value());
-      if (n < 0 || n != static_cast<int>(n)) throw UsageError("--scene needs a build index");
+      if (n < 0 || n > std::numeric_limits<int>::max() || n != std::floor(n)) {
+        throw UsageError("--scene needs a build index");
+      }
       o.scene = static_cast<int>(n);
     } else if (a == "--scene-file") {
       o.sceneFile = value();
@@ -115,26 +137,25 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.dataDir = value();
     } else if (a == "--seconds") {
       o.seconds = ParseNumber(a, value());
+      if (o.seconds < 0.0) throw UsageError("--seconds cannot be negative");
     } else if (a == "--frame-dt") {
       o.frameDt = ParseNumber(a, value());
-      if (!(o.frameDt > 0.0)) throw UsageError("--frame-dt must be above 0");
+      // A little slack, so that 0.3333333333333333 counts as the third of a second it means.
+      if (o.frameDt < kMinFrameDt || o.frameDt > kMaxFrameDt + 1e-12) {
+        throw UsageError("--frame-dt must be between 0.001 and 1/3 of a second");
+      }
     } else if (a == "--script") {
       o.script = value();
     } else if (a == "--dump") {
       o.dump = value();
     } else if (a == "--seed") {
-      const std::string v = value();
-      try {
-        std::size_t used = 0;
-        o.seed = std::stoull(v, &used);
-        if (used != v.size()) throw UsageError("");
-      } catch (const std::exception&) {
-        throw UsageError("--seed needs a whole number, got '" + v + "'");
-      }
+      o.seed = ParseSeed(value());
     } else if (a == "--screenshot") {
       o.screenshot = value();
     } else if (a == "--assets") {
       o.assetsDir = value();
+      std::error_code ec;
+      if (!fs::is_directory(o.assetsDir, ec)) throw UsageError("--assets: no folder " + o.assetsDir.string());
     } else if (a == "--check") {
       o.check = true;
       if (i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0) o.checkDir = args[++i];
@@ -158,26 +179,95 @@ fs::path DefaultDataDir() {
 
 namespace {
 
+// What is wrong with a built-in command's body, as the key at fault and why; nothing when the
+// command can run. Whether its object, component and field exist is known only in the run.
+using ScriptProblem = std::optional<std::pair<std::string, std::string>>;
+
+ScriptProblem CheckString(const json& body, const std::string& command, const char* key, bool required) {
+  const std::string field = command + "." + key;
+  if (!body.contains(key)) return required ? ScriptProblem{{field, "is missing"}} : std::nullopt;
+  if (!body[key].is_string()) return ScriptProblem{{field, "takes a string, got " + body[key].dump()}};
+  return std::nullopt;
+}
+
+// An operation's argument: what ReadArg takes.
+bool IsArgument(const json& a) {
+  float f = 0.0f;
+  int i = 0;
+  if (a.is_boolean() || a.is_string()) return true;
+  if (a.is_number_integer()) return detail::WholeInt(a, i);
+  if (a.is_number()) return detail::FiniteFloat(a, f);
+  return a.is_object() && a.contains("ref") && a["ref"].is_string();
+}
+
+ScriptProblem CheckBuiltIn(const std::string& name, const json& body) {
+  if (name == "dump") {
+    if (!body.is_string()) return ScriptProblem{{"dump", "takes a label, got " + body.dump()}};
+    return std::nullopt;
+  }
+  static const std::map<std::string, std::vector<std::string>> kKeys = {
+      {"call", {"ref", "component", "method", "args"}},
+      {"set", {"ref", "component", "field", "value"}},
+      {"place", {"ref", "position"}}};
+  if (!body.is_object()) return ScriptProblem{{name, "takes an object, got " + body.dump()}};
+  const auto& keys = kKeys.at(name);
+  for (const auto& [key, value] : body.items()) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) return ScriptProblem{{name + "." + key, "unknown key"}};
+  }
+  if (auto p = CheckString(body, name, "ref", true)) return p;
+  if (auto p = CheckString(body, name, "component", name == "set")) return p;
+  if (name == "call") {
+    if (auto p = CheckString(body, name, "method", true)) return p;
+    if (body.contains("args")) {
+      const json& args = body["args"];
+      // An operation takes one argument at most.
+      if (!args.is_array() || args.size() > 1 || (args.size() == 1 && !IsArgument(args[0]))) {
+        return ScriptProblem{{"call.args", "takes [] or [an int, float, bool, string or {\"ref\": path}], got " + args.dump()}};
+      }
+    }
+  } else if (name == "set") {
+    if (auto p = CheckString(body, name, "field", true)) return p;
+    if (!body.contains("value")) return ScriptProblem{{"set.value", "is missing"}};
+  } else if (name == "place") {
+    const json& p = body.contains("position") ? body["position"] : json();
+    float v = 0.0f;
+    if (!p.is_array() || p.size() != 3 || !std::all_of(p.begin(), p.end(), [&](const json& e) { return detail::FiniteFloat(e, v); })) {
+      return ScriptProblem{{"place.position", "takes [x, y, z] numbers, got " + p.dump()}};
+    }
+  }
+  return std::nullopt;
+}
+
+// The whole script is read and checked before the run starts; a bad command stops it there.
 std::vector<ScriptCommand> LoadScript(const fs::path& file) {
   const json doc = ReadJsonFile(file);
-  if (!doc.is_array()) throw UsageError(file.string() + ": a script is a JSON array of commands");
+  if (!doc.is_array()) throw DataError(file.string() + ": a script is a JSON array of commands");
   static const std::vector<std::string> kBuiltIn = {"call", "set", "place", "dump"};
   std::vector<ScriptCommand> out;
   for (std::size_t i = 0; i < doc.size(); ++i) {
     const json& c = doc[i];
     const std::string where = file.string() + ": command " + std::to_string(i);
-    if (!c.is_object() || !c.contains("at") || !c["at"].is_number()) {
-      throw UsageError(where + ": expected {\"at\": seconds, ...}");
+    const auto fail = [&](const std::string& field, const std::string& why) {
+      throw DataError(where + ": field '" + field + "': " + why);
+    };
+    if (!c.is_object()) throw DataError(where + ": expected {\"at\": seconds, ...}, got " + c.dump());
+    if (!c.contains("at") || !c["at"].is_number() || c["at"].get<double>() < 0.0) {
+      fail("at", "takes the seconds (0 or more) at which the command runs");
     }
     std::string name;
     for (const auto& [key, value] : c.items()) {
       if (key == "at") continue;
-      if (!name.empty()) throw UsageError(where + ": one command per entry, got '" + name + "' and '" + key + "'");
+      if (!name.empty()) throw DataError(where + ": one command per entry, got '" + name + "' and '" + key + "'");
       name = key;
     }
-    const bool known = std::find(kBuiltIn.begin(), kBuiltIn.end(), name) != kBuiltIn.end() ||
-                       RunnerExtensions::Commands().count(name);
-    if (!known) throw UsageError(where + ": unknown command '" + name + "'");
+    if (name.empty()) throw DataError(where + ": no command besides \"at\"");
+    const bool builtIn = std::find(kBuiltIn.begin(), kBuiltIn.end(), name) != kBuiltIn.end();
+    if (!builtIn && !RunnerExtensions::Commands().count(name)) throw DataError(where + ": unknown command '" + name + "'");
+    if (builtIn) {
+      if (const auto problem = CheckBuiltIn(name, c[name])) fail(problem->first, problem->second);
+    } else if (const auto& check = RunnerExtensions::CommandChecks()[name]) {
+      if (const std::string why = check(c[name]); !why.empty()) fail(name, why);
+    }
     out.push_back({c["at"].get<double>(), name, c});
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
@@ -240,17 +330,18 @@ bool RunSession::Step(double realDt) {
   Engine& e = *engine_;
   RunDueCommands();
   e.Frame(realDt);
-  if (awaitingTarget_) {
-    // Scene 0 did not ask for a scene in its first frame: the requested one loads now.
-    if (e.redirectPending() && !e.loadPending()) e.ApplyRedirectNow();
-    if (auto error = e.TakeLoadError()) {
-      std::cerr << "tideclimb: " << *error << "\n";
-      status_ = 2;
-      done_ = true;
-      return false;
-    }
-    if (!e.redirectPending() && !e.loadPending()) awaitingTarget_ = false;
+  // Scene 0 did not ask for a scene in its first frame: the requested one loads now.
+  if (awaitingTarget_ && e.redirectPending() && !e.loadPending()) e.ApplyRedirectNow();
+  // A scene that fails to load ends a headless run, whenever it happens: the run is there to
+  // show what the data does, and bad data must not pass for a clean run. A window keeps playing
+  // the scene it has unless the scene asked for on the command line is the one that failed.
+  if (auto error = e.TakeLoadError(); error && (options_.headless || awaitingTarget_)) {
+    std::cerr << "tideclimb: " << *error << "\n";
+    status_ = 2;
+    done_ = true;
+    return false;
   }
+  if (awaitingTarget_ && !e.redirectPending() && !e.loadPending()) awaitingTarget_ = false;
   if (e.quitRequested()) done_ = true;
   if (options_.seconds >= 0.0 && e.time().realtimeSinceStartup + 1e-9 >= options_.seconds) done_ = true;
   return !done_;
@@ -407,6 +498,10 @@ int RunFromCommandLine(int argc, char** argv) {
   } catch (const DataError& e) {
     std::cerr << "tideclimb: " << e.what() << "\n";
     return 2;
+  } catch (const std::exception& e) {
+    // A fault of the game's own, not of its data: reported, never an abort.
+    std::cerr << "tideclimb: stopped by an internal error: " << e.what() << "\n";
+    return 1;
   }
 }
 

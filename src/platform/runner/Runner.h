@@ -24,7 +24,7 @@ struct RunnerOptions {
   std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
   std::filesystem::path dataDir;
   double seconds = -1.0;  // < 0: until the game quits
-  double frameDt = 1.0 / 60.0;
+  double frameDt = 1.0 / 60.0;  // kMinFrameDt .. kMaxFrameDt
   std::filesystem::path script;
   std::filesystem::path dump;
   std::optional<std::uint64_t> seed;
@@ -34,6 +34,11 @@ struct RunnerOptions {
   // Options that game modules handle (for example --level), by name without the dashes.
   std::map<std::string, std::string> extra;
 };
+
+// The frame time a headless run may advance by: no shorter than a millisecond (a run of a few
+// seconds stays a few thousand frames), no longer than the longest frame the engine takes.
+inline constexpr double kMinFrameDt = 1.0 / 1000.0;
+inline constexpr double kMaxFrameDt = 1.0 / 3.0;
 
 // Thrown for a command line that cannot be run; the message is shown above the usage.
 struct UsageError : std::runtime_error {
@@ -88,13 +93,16 @@ class RunnerExtensions {
  public:
   using OptionHandler = std::function<void(Engine&, const std::string& value)>;
   using CommandHandler = std::function<std::string(Engine&, const nlohmann::json& command)>;
+  // Checks a command's body as the script is read, before the run: "" or what is wrong with it.
+  using CommandCheck = std::function<std::string(const nlohmann::json& command)>;
   using DumpSection = std::function<nlohmann::json(Engine&)>;
   using WindowLoop = std::function<int(RunSession&)>;
 
   // An option with one value ("--level 3"), applied once scene 0 exists, before the first frame.
   static void AddOption(const std::string& name, const std::string& help, OptionHandler handler);
-  // A script command; the handler returns "" or an error text.
-  static void AddScriptCommand(const std::string& name, CommandHandler handler);
+  // A script command: `check` refuses a malformed body before the run starts; the handler runs
+  // it and returns "" or what went wrong in the running game (a missing object, say).
+  static void AddScriptCommand(const std::string& name, CommandCheck check, CommandHandler handler);
   // A section of every dump line ("store").
   static void AddDumpSection(const std::string& name, DumpSection section);
   // Sets up the engine of a new session (systems that need a config, for example).
@@ -107,6 +115,7 @@ class RunnerExtensions {
   };
   static std::map<std::string, Option>& Options();
   static std::map<std::string, CommandHandler>& Commands();
+  static std::map<std::string, CommandCheck>& CommandChecks();
   static std::vector<std::pair<std::string, DumpSection>>& DumpSections();
   static std::vector<std::function<void(Engine&, const RunnerOptions&)>>& SessionSetups();
   static WindowLoop& Window();

@@ -24,6 +24,28 @@ class DevicesTest : public testsupport::EngineTest {
   }
 };
 
+// A script's input commands are checked as the script is read, so a malformed one stops the
+// run before it starts instead of failing half way through.
+TEST(InputScriptChecks, MalformedBodiesAreRefusedBeforeTheRun) {
+  const struct {
+    const char* command;
+    const char* body;
+    bool ok;
+  } cases[] = {
+      {"key", R"("space")", true},           {"key", R"("spacebar")", false},   {"key", "5", false},
+      {"tap", "[10, 20]", true},             {"tap", R"(["a", 0])", false},     {"tap", "[1e39, 0]", false},
+      {"tap", "[1]", false},                 {"drag", "[[0, 0], [1, 1], 0.5]", true},
+      {"drag", "[[0, 0], [1, 1], -1]", false}, {"drag", R"([[0, 0], [1, 1], "slow"])", false},
+      {"gamepad", R"({"connected": true, "leftStick": [0.5, 0], "press": "buttonSouth"})", true},
+      {"gamepad", R"({"leftStick": ["a", 0]})", false}, {"gamepad", R"({"leftTrigger": 1e39})", false},
+      {"gamepad", R"({"press": 3})", false}, {"gamepad", R"({"wobble": 1})", false},
+  };
+  for (const auto& c : cases) {
+    const std::string why = platform::RunnerExtensions::CommandChecks().at(c.command)(nlohmann::json::parse(c.body));
+    EXPECT_EQ(why.empty(), c.ok) << c.command << " " << c.body << ": " << why;
+  }
+}
+
 TEST_F(DevicesTest, AKeyIsDownForOneFrameAndHeldUntilReleased) {
   input();
   Step(1);

@@ -142,6 +142,114 @@ TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {
   EXPECT_EQ(run({"--headless", "--scene-file", temp.Write("ok2.json", kScene).string(), "--seconds", "0.1"}), 0);
 }
 
+// Every option has its range; a value outside it is refused before anything runs. Found by
+// trying every option with bad values: some aborted in the audio mixer, some ran forever.
+TEST_F(Runner, EveryOptionRefusesValuesOutsideItsRange) {
+  const std::vector<std::vector<std::string>> refused = {
+      {"--frame-dt", "1e5"},     {"--frame-dt", "1e9"},     {"--frame-dt", "inf"},       {"--frame-dt", "1000"},
+      {"--frame-dt", "1e-300"},  {"--frame-dt", "0.000999"}, {"--frame-dt", "0.34"},     {"--frame-dt", "nan"},
+      {"--seconds", "-1"},       {"--seconds", "nan"},      {"--seconds", "inf"},        {"--seconds", "-inf"},
+      {"--seconds", "1e999"},    {"--seconds", " 5"},       {"--seed", "-1"},            {"--seed", "+5"},
+      {"--seed", "18446744073709551616"}, {"--seed", "1.5"}, {"--seed", ""},             {"--scene", "1e20"},
+      {"--scene", "nan"},        {"--scene", "1.5"},        {"--scene", "-1"},           {"--assets", "/nonexistent"},
+      {"--assets", (temp.path() / "none").string()},
+  };
+  for (const auto& args : refused) {
+    try {
+      platform::ParseCommandLine(args);
+      ADD_FAILURE() << args[0] << " " << args[1] << " was taken";
+    } catch (const platform::UsageError& e) {
+      EXPECT_NE(std::string(e.what()).find(args[0]), std::string::npos) << e.what();
+    }
+  }
+  // The edges of each range are taken.
+  const auto low = platform::ParseCommandLine({"--frame-dt", "0.001", "--seconds", "0", "--seed", "0", "--scene", "0"});
+  EXPECT_EQ(low.frameDt, 0.001);
+  EXPECT_EQ(low.seconds, 0.0);
+  EXPECT_EQ(low.seed, 0u);
+  const auto high = platform::ParseCommandLine({"--frame-dt", "0.3333333333333333", "--seed", "18446744073709551615",
+                                                "--assets", temp.path().string()});
+  EXPECT_NEAR(high.frameDt, 1.0 / 3.0, 1e-15);
+  EXPECT_EQ(high.seed, 18446744073709551615u);
+
+  // A run given the longest frame time goes by thirds of a second and stops on time.
+  auto o = Options(kScene, "");
+  o.frameDt = 1.0 / 3.0;
+  o.seconds = 2.0;
+  platform::RunSession session(o);
+  EXPECT_EQ(platform::RunHeadless(session), 0);
+  EXPECT_EQ(session.engine().time().frameCount, 6u);
+}
+
+// A script is read and checked whole before the run: a bad command names its index and field,
+// and nothing runs.
+TEST_F(Runner, ABadScriptCommandStopsTheRunBeforeItStarts) {
+  struct Case {
+    const char* command;
+    const char* field;
+  };
+  const Case cases[] = {
+      {R"({"at": 0, "place": {"ref": "Counter", "position": ["a", 0, 0]}})", "place.position"},
+      {R"({"at": 0, "place": {"ref": "Counter", "position": [0, 1e39, 0]}})", "place.position"},
+      {R"({"at": 0, "place": {"ref": "Counter"}})", "place.position"},
+      {R"({"at": 0, "place": {"ref": 7, "position": [0, 0, 0]}})", "place.ref"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": 5, "method": "Hit"}})", "call.component"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": "Tally", "method": 5}})", "call.method"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": "Tally"}})", "call.method"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": "Tally", "method": "Add", "args": 4}})", "call.args"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": "Tally", "method": "Add", "args": [[4]]}})", "call.args"},
+      {R"({"at": 0, "call": {"ref": "Counter", "component": "Tally", "method": "Add", "args": [4294967296]}})", "call.args"},
+      {R"({"at": 0, "call": {"ref": "Counter", "method": "Hit", "colour": 1}})", "call.colour"},
+      {R"({"at": 0, "set": {"ref": "Counter", "component": "Tally", "field": 5, "value": 1}})", "set.field"},
+      {R"({"at": 0, "set": {"ref": "Counter", "component": "Tally", "field": "hits"}})", "set.value"},
+      {R"({"at": 0, "set": {"ref": "Counter", "field": "hits", "value": 1}})", "set.component"},
+      {R"({"at": 0, "dump": 5})", "dump"},
+      {R"({"at": -1, "dump": "early"})", "at"},
+      {R"({"at": "soon", "dump": "early"})", "at"},
+  };
+  for (const Case& c : cases) {
+    auto o = Options(kScene, std::string(R"([{"at": 0, "dump": "first"}, )") + c.command + "]");
+    try {
+      platform::RunSession session(o);
+      ADD_FAILURE() << c.command << " was taken";
+    } catch (const platform::DataError& e) {
+      const std::string what = e.what();
+      EXPECT_NE(what.find("command 1"), std::string::npos) << what;
+      EXPECT_NE(what.find("'" + std::string(c.field) + "'"), std::string::npos) << what;
+    }
+    EXPECT_FALSE(std::filesystem::exists(o.dump)) << "the run started: " << c.command;
+  }
+  // From the command line: status 2 and the message.
+  testing::internal::CaptureStderr();
+  const auto o = Options(kScene, R"([{"at": 0, "place": {"ref": "Counter", "position": ["a", 0, 0]}}])");
+  std::vector<std::string> args = {"tideclimb", "--headless", "--assets", temp.path().string(), "--scene-file",
+                                   o.sceneFile.string(), "--script", o.script.string(), "--seconds", "1"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("command 0: field 'place.position'"), std::string::npos);
+}
+
+// A headless run shows what the data does: a scene that fails to load ends it with status 2,
+// whether it is the first one or one that a scene asks for later.
+TEST_F(Runner, AFailedSceneLoadEndsAHeadlessRunWithStatusTwo) {
+  temp.Write("scenes/0_Start.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Tally", "loadOnStart": 1}]}]})");
+  temp.Write("scenes/1_Broken.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Nope"}]}]})");
+  auto plain = Options(kScene, "");
+  plain.sceneFile.clear();
+  plain.seconds = 1.0;
+  testing::internal::CaptureStderr();
+  platform::RunSession fromStart(plain);
+  EXPECT_EQ(platform::RunHeadless(fromStart), 2);
+  EXPECT_LT(fromStart.engine().time().realtimeSinceStartup, 0.1);
+  // The scene asked for on the command line loads, and it is a later load that fails.
+  auto later = Options(R"({"objects": [{"name": "Later", "components": [{"type": "Tally", "loadOnStart": 1}]}]})", "");
+  later.seconds = 1.0;
+  platform::RunSession fromFile(later);
+  EXPECT_EQ(platform::RunHeadless(fromFile), 2);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Nope"), std::string::npos);
+}
+
 TEST_F(Runner, SceneZeroComesFirstAndItsFirstLoadIsRedirected) {
   // Scene 0 asks for scene 1 at once; --scene-file sends that first load elsewhere.
   temp.Write("scenes/0_Start.json", R"({"objects": [{"name": "Boot", "components": [{"type": "Tally", "loadOnStart": 1}]}]})");

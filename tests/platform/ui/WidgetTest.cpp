@@ -271,3 +271,13 @@ TEST_F(WidgetTest, AControllerSteersTheJoystickOnlyWhileNoActionMapReadsIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(StickScriptCheck, TakesTwoFiniteNumbers) {
+  const auto& check = platform::RunnerExtensions::CommandChecks().at("stick");
+  EXPECT_EQ(check(nlohmann::json::parse("[0.5, -1]")), "");
+  for (const char* bad : {R"(["a", 0])", "[0]", "[1e39, 0]", R"({"x": 0})"}) EXPECT_NE(check(nlohmann::json::parse(bad)), "") << bad;
+}
+
+}  // namespace
