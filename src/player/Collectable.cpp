@@ -11,6 +11,16 @@
 
 namespace game {
 
+std::vector<std::string> Collectable::SetupProblems() const {
+  std::vector<std::string> problems;
+  if (transform().childCount() < 1) problems.push_back("a pick-up needs its model as its first child");
+  if (!GetComponent<platform::AudioSource>()) problems.push_back("a pick-up needs an AudioSource for its sound");
+  if (!GetComponent<platform::Animation>()) problems.push_back("a pick-up needs an Animation for its vanishing clip");
+  const platform::Collider* trigger = GetComponent<platform::Collider>();
+  if (!trigger || !trigger->isTrigger) problems.push_back("a pick-up needs a trigger collider");
+  return problems;
+}
+
 void Collectable::OnStart() { childFBX.Reset(&transform().RequireChild(0).gameObject()); }
 
 void Collectable::OnFrame() {

@@ -15,6 +15,14 @@ const glm::vec4 kTakenColour{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr const char* kTakenState = "StarCoinAnim";
 }  // namespace
 
+std::vector<std::string> StarCoin::SetupProblems() const {
+  std::vector<std::string> problems;
+  if (transform().childCount() < 1) problems.push_back("the star coin needs its model as its first child");
+  if (!GetComponent<platform::Animator>()) problems.push_back("the star coin needs an Animator for its states");
+  if (!GetComponent<platform::AudioSource>()) problems.push_back("the star coin needs an AudioSource for its sound");
+  return problems;
+}
+
 void StarCoin::OnStart() {
   childFBX.Reset(&transform().RequireChild(0).gameObject());
   Anim();

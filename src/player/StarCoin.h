@@ -1,6 +1,9 @@
 #pragma once
 // The star coin of a level: taking it marks the run's star, which a death before the next
 // checkpoint takes away again; on every death the coin comes back to be taken again.
+#include <string>
+#include <vector>
+
 #include "platform/animation/Animator.h"
 #include "platform/scene/Component.h"
 #include "run/EventManager.h"
@@ -16,6 +19,8 @@ class StarCoin : public platform::Component {
   // The visible model, the first child.
   platform::Ref<platform::GameObject> childFBX;
 
+  // The coin carries its model as its first child, an animator and a sound.
+  std::vector<std::string> SetupProblems() const override;
   void OnStart() override;
   void OnEnable() override;
   void OnDestroy() override;

@@ -11,6 +11,7 @@
 #include "platform/animation/Animator.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -405,6 +406,22 @@ TEST_F(PowerUpTest, SpawnPointPutsOneOfTheScenesPowerUpsThere) {
     EXPECT_EQ(o->transform().rotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   }
   EXPECT_EQ(spawned, 1);
+}
+
+// --check names what a pick-up or star coin lacks before anything runs.
+TEST(PickUpSetupTest, MissingPartsAreNamedByTheCheck) {
+  testsupport::TempDir temp;
+  const auto file = temp.Write("prefabs/Bare.json", R"({"object": {"name": "Bare", "children": [
+    {"name": "Coin", "components": [{"type": "Collectable"}, {"type": "SphereCollider"}]},
+    {"name": "Star", "components": [{"type": "StarCoin"}]}]}})");
+  std::vector<std::string> messages;
+  for (const auto& issue : platform::CheckDataFile(file, temp.path())) messages.push_back(issue.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "a pick-up needs its model as its first child", "a pick-up needs an AudioSource for its sound",
+                          "a pick-up needs an Animation for its vanishing clip", "a pick-up needs a trigger collider",
+                          "the star coin needs its model as its first child",
+                          "the star coin needs an Animator for its states",
+                          "the star coin needs an AudioSource for its sound"}));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // The level in play in a real window (under xvfb-run): the character, the water in its colour
-// and the run timer all reach the screen.
+// and the run timer all reach the screen; a taken candy counts down in its message slot while
+// the course's other candies wait in view.
 #include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include "platform/render/Camera.h"
+#include "platform/ui/UIRect.h"
+#include "player/Collectable.h"
+#include "player/PowerUpUI.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
 
@@ -51,12 +58,14 @@ class LevelScreenshotTest : public ::testing::Test {
   }
   // Runs the first level in a window for `seconds` with the script given (JSON text) and reads
   // the last frame back. The PNG stays in the test's folder under `name`.
-  Shot Run(const std::string& name, double seconds, const std::string& script = "[]") {
+  Shot Run(const std::string& name, double seconds, const std::string& script = "[]",
+           const std::vector<std::string>& more = {}) {
     file = temp.path() / (name + ".png");
     const auto scriptFile = temp.Write(name + ".json", script);
-    session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(
-        {"--level", "0", "--seconds", std::to_string(seconds), "--screenshot", file.string(), "--script",
-         scriptFile.string(), "--data-dir", (temp.path() / "data").string()}));
+    std::vector<std::string> args = {"--level", "0", "--seconds", std::to_string(seconds), "--screenshot", file.string(),
+                                     "--script", scriptFile.string(), "--data-dir", (temp.path() / "data").string()};
+    args.insert(args.end(), more.begin(), more.end());
+    session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
     EXPECT_EQ(platform::RunnerExtensions::Window()(*session), 0);
     return ReadPng(file);
   }
@@ -153,6 +162,63 @@ TEST_F(LevelScreenshotTest, TheReviveButtonShowsTheHouseAdWithItsCountdownAndSki
   // Everything around the card is dimmed.
   const glm::ivec3 side = shot.At(shot.w / 20, shot.h * 3 / 10);
   EXPECT_LT(side.b, 110);
+}
+
+// Pixels of a screen rectangle (origin bottom left, as the UI lays out) that pass `test`.
+int Count(const Shot& shot, const platform::Engine& e, const platform::Rect& r,
+          const std::function<bool(glm::ivec3)>& test) {
+  const float sx = static_cast<float>(shot.w) / e.screenWidth(), sy = static_cast<float>(shot.h) / e.screenHeight();
+  int n = 0;
+  for (int y = static_cast<int>(r.min.y * sy); y < static_cast<int>(r.max.y * sy); ++y) {
+    for (int x = static_cast<int>(r.min.x * sx); x < static_cast<int>(r.max.x * sx); ++x) {
+      if (x >= 0 && y >= 0 && x < shot.w && y < shot.h) n += test(shot.At(x, shot.h - 1 - y));
+    }
+  }
+  return n;
+}
+
+// Up the first hops: the timer freeze on the second platform is taken, the spawn point's candy
+// and the feather under the far platform are in view.
+TEST_F(LevelScreenshotTest, MessageSlotCountsDownWithTheCandiesInView) {
+  std::ifstream climb(std::string(TC_TEST_DIR) + "/scripts/climb_first_course.json");
+  const std::string script((std::istreambuf_iterator<char>(climb)), std::istreambuf_iterator<char>());
+  const Shot shot = Run("candies", 2.5, script, {"--seed", "1"});
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  platform::Engine& e = session->engine();
+
+  const auto* slots = e.Find("MessagesCanvas")->GetComponent<game::PowerUpUI>();
+  ASSERT_TRUE(slots->active01);
+  EXPECT_FALSE(slots->active02);
+  platform::GameObject& message = *e.FindByPath("MessagesCanvas/Message1");
+  const auto& counter = *e.FindByPath("MessagesCanvas/Message1/Counter")->GetComponent<platform::Text>();
+  EXPECT_EQ(counter.text, "9");
+  // The panel is out, dark behind its white number and the icy icon.
+  const platform::Rect panel = message.GetComponent<platform::UIRect>()->ScreenRect();
+  EXPECT_GT(panel.size().x, 100.0f);
+  const auto dark = [](glm::ivec3 c) { return c.r < 80 && c.g < 80 && c.b < 110; };
+  const auto white = [](glm::ivec3 c) { return c.r > 235 && c.g > 235 && c.b > 235; };
+  const auto icy = [](glm::ivec3 c) { return c.b > 200 && c.g > 180 && c.r > 120 && c.r < 200; };
+  const platform::Rect digits = e.FindByPath("MessagesCanvas/Message1/Counter")->GetComponent<platform::UIRect>()->ScreenRect();
+  const platform::Rect icon = e.FindByPath("MessagesCanvas/Message1/Icon")->GetComponent<platform::UIRect>()->ScreenRect();
+  EXPECT_GT(Count(shot, e, panel, dark), 4000);
+  EXPECT_GT(Count(shot, e, digits, white), 100);
+  EXPECT_GT(Count(shot, e, icon, icy), 200);
+
+  // Each waiting candy shows its colours where the camera sees it: warm or lavender pixels
+  // that neither the sky nor the water has.
+  const platform::Camera* camera = platform::Camera::main(e);
+  ASSERT_NE(camera, nullptr);
+  int candies = 0;
+  for (const auto& o : e.objects()) {
+    const auto* c = o->GetComponent<game::Collectable>();
+    if (!c || c->type == 0 || c->type == -2 || !o->activeInHierarchy()) continue;
+    if (o->name == "TimerFreeze" && o->transform().parent()) continue;  // the one taken
+    const glm::vec3 p = camera->WorldToScreenPoint(o->transform().position());
+    const platform::Rect around{{p.x - 25.0f, p.y - 25.0f}, {p.x + 25.0f, p.y + 25.0f}};
+    EXPECT_GT(Count(shot, e, around, [](glm::ivec3 c) { return c.r > 150; }), 40) << o->name << " not seen";
+    ++candies;
+  }
+  EXPECT_EQ(candies, 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Whole runs through the game's own command line, headless: the first course climbed to the
-// finish, and a fall into the water after the first checkpoint.
+// finish, climbed again with every detour for its pick-ups, and a fall into the water after the
+// first checkpoint.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -143,6 +144,42 @@ TEST(ScriptedRunTest, TheTutorialStepsThroughItsPromptsAndIsClimbedToTheFinish) 
   const json& end = dump.At("finish");
   EXPECT_TRUE(Dump::Component(end, "Manager", "Manager")["runFinished"].get<bool>());
   EXPECT_EQ(Dump::Component(end, "PlayerPrefab", "PlayerMov")["numDeaths"], 0);
+  EXPECT_FALSE(LoggedError(dump));
+}
+
+// The side ledges, the jump straight up and the one beside the waterfall: every coin, the three
+// green coins and the star coin, carried over both checkpoints to the finish.
+TEST(ScriptedRunTest, FirstCourseGivesUpEveryCoinToTheCuriousClimber) {
+  testsupport::TempDir temp;
+  const Dump dump = RunScript(temp, "collect_first_course", 27.0);
+  const json& cp1 = Dump::Component(dump.At("checkpoint 1"), "PlayerPrefab", "PlayerMov");
+  EXPECT_EQ(cp1["greenCoins"], 2);
+  EXPECT_FALSE(cp1["starCoinPicked"].get<bool>());
+  const json& cp2 = Dump::Component(dump.At("checkpoint 2"), "PlayerPrefab", "PlayerMov");
+  EXPECT_EQ(cp2["greenCoins"], 3);
+  EXPECT_TRUE(cp2["starCoinSecured"].get<bool>());
+
+  const json& end = dump.At("exit");
+  EXPECT_TRUE(Dump::Component(end, "Manager", "Manager")["runFinished"].get<bool>());
+  const json& mov = Dump::Component(end, "PlayerPrefab", "PlayerMov");
+  EXPECT_EQ(mov["numDeaths"], 0);
+  EXPECT_EQ(mov["totalCoins"], 36);
+  EXPECT_TRUE(mov["starCoinPicked"].get<bool>());
+  // Every coin and green coin is gone from the course.
+  for (const json& o : end["objects"]) {
+    const std::string path = o["path"];
+    EXPECT_EQ(path.rfind("FirstClimb/Coin", 0), std::string::npos) << path << " left behind";
+    EXPECT_EQ(path.rfind("FirstClimb/GreenCoin", 0), std::string::npos) << path << " left behind";
+  }
+
+  const json& record = Dump::Component(end, "DataManager", "SaveData");
+  EXPECT_EQ(record["levelsGreenCoins"][0], 3);
+  EXPECT_TRUE(record["levelsStars"][0].get<bool>());
+  EXPECT_TRUE(record["levelsSkulls"][0].get<bool>());
+  // The completed panel shows the run's coins and the star.
+  EXPECT_EQ(Dump::Component(end, "Canvas/CompletedPanel/Coins", "Text")["text"], "36");
+  EXPECT_EQ(Dump::Component(end, "Canvas/CompletedPanel/Star", "Text")["text"], "Yes");
+  EXPECT_FALSE(Dump::Component(end, "Canvas/CompletedPanel/StarShadow", "Image")["enabled"].get<bool>());
   EXPECT_FALSE(LoggedError(dump));
 }
 
