@@ -176,6 +176,13 @@ void Manager::RecordFinish(int seconds) {
   SaveData& record = *saveData;
   const int c = record.currentLevel;
   const auto slot = static_cast<std::size_t>(c);
+  // A slot the record has no entries for (set by hand or by a script) records nothing.
+  if (!record.HoldsLevelSlot(c)) {
+    platform::Log::Error("Level slot " + std::to_string(c) + " is not in the save record; the run is not recorded");
+    canvas->RequireComponent<platform::Animator>().Play("RunCompleted");
+    CanvasMenu().nxtButton->interactable = false;
+    return;
+  }
   if (mov->starCoinPicked) record.levelsStars[slot] = true;
   if (mov->numDeaths == 0) record.levelsSkulls[slot] = true;
   canvas->RequireComponent<platform::Animator>().Play("RunCompleted");

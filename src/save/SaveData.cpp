@@ -1,6 +1,7 @@
 #include "save/SaveData.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/store/KeyValueStore.h"
 #include "save/StoredArrays.h"
@@ -42,6 +43,24 @@ SaveData::SkinHandOver& HandOver() {
   return handOver;
 }
 
+// `value` when it is one of 0 .. count - 1, else the key's default, with the reason in the log.
+int InRange(int value, int count, int fallback, std::string_view key) {
+  if (value >= 0 && value < count) return value;
+  platform::Log::Error("Save data: " + std::string(key) + " " + std::to_string(value) + " is outside 0.." +
+                       std::to_string(count - 1) + "; reset to " + std::to_string(fallback));
+  return fallback;
+}
+
+// A level state that is none of the codes reads as locked (the default), with the slot logged.
+void ResetUnknownStates(std::vector<int>& states) {
+  for (std::size_t slot = 0; slot < states.size(); ++slot) {
+    if (states[slot] >= 0 && states[slot] <= SaveData::kLevelCompleted) continue;
+    platform::Log::Error("Save data: LevelsData slot " + std::to_string(slot) + " holds state " +
+                         std::to_string(states[slot]) + ", not 0, 1 or 2; reset to 0");
+    states[slot] = 0;
+  }
+}
+
 }  // namespace
 
 SaveData* SaveData::GetInstance() { return instance.get(); }
@@ -69,20 +88,22 @@ void SaveData::Load(KeyValueStore& store) {
   fixedJoy = StoredArrays::ReadBool(store, "FixedJoy", false);
   assistMode = StoredArrays::ReadBool(store, "AssistMode", false);
 
-  defaultSkin = store.GetInt("DefaultSkin", 0);
-  eRunsCompleted = store.GetInt("eRunsCompleted", 0);
-  mRunsCompleted = store.GetInt("mRunsCompleted", 0);
-  tRunsCompleted = store.GetInt("tRunsCompleted", 0);
-  levelsCompleted = store.GetInt("LevelsCompleted", 0);
-  totalJumps = store.GetInt("TotalJumps", 0);
-  totalCoins = store.GetInt("TotalCoins", 0);
-  totalCandies = store.GetInt("TotalCandies", 0);
-  totalDeaths = store.GetInt("TotalDeaths", 0);
-  totalRevives = store.GetInt("TotalRevives", 0);
+  // The indices the game looks things up with must name something: a value out of range
+  // (a damaged or hand-edited store) goes back to its default instead of breaking every level.
+  defaultSkin = InRange(StoredArrays::ReadInt(store, "DefaultSkin", 0), kSkinCount, 0, "DefaultSkin");
+  eRunsCompleted = StoredArrays::ReadInt(store, "eRunsCompleted", 0);
+  mRunsCompleted = StoredArrays::ReadInt(store, "mRunsCompleted", 0);
+  tRunsCompleted = StoredArrays::ReadInt(store, "tRunsCompleted", 0);
+  levelsCompleted = StoredArrays::ReadInt(store, "LevelsCompleted", 0);
+  totalJumps = StoredArrays::ReadInt(store, "TotalJumps", 0);
+  totalCoins = StoredArrays::ReadInt(store, "TotalCoins", 0);
+  totalCandies = StoredArrays::ReadInt(store, "TotalCandies", 0);
+  totalDeaths = StoredArrays::ReadInt(store, "TotalDeaths", 0);
+  totalRevives = StoredArrays::ReadInt(store, "TotalRevives", 0);
 
-  graphicLevel = store.GetInt("GraphicLevel", 1);
-  waterColor = store.GetInt("WaterColor", 0);
-  gameMode = store.GetInt("GameMode", 0);
+  graphicLevel = InRange(StoredArrays::ReadInt(store, "GraphicLevel", 1), kGraphicLevels, 1, "GraphicLevel");
+  waterColor = InRange(StoredArrays::ReadInt(store, "WaterColor", 0), kWaterColors, 0, "WaterColor");
+  gameMode = StoredArrays::ReadInt(store, "GameMode", 0);
 
   // Skin 0 is always owned and level slot 0 always open, whatever was stored.
   skinList = StoredArrays::ReadBoolArrayAtLeast(store, "SkinsUnlocked", false, kSkinCount);
@@ -91,6 +112,7 @@ void SaveData::Load(KeyValueStore& store) {
   if (platform::Component* holder = skinAssigner.get(); holder && HandOver()) HandOver()(*holder, defaultSkin);
 
   levelsData = StoredArrays::ReadIntArrayAtLeast(store, "LevelsData", 0, kLevelSlots);
+  ResetUnknownStates(levelsData);
   levelsData[0] = 1;
 
   levelsGreenCoins = StoredArrays::ReadIntArrayAtLeast(store, "LevelsGreenCoins", 0, kLevelSlots);
@@ -98,6 +120,12 @@ void SaveData::Load(KeyValueStore& store) {
   levelsSkulls = StoredArrays::ReadBoolArrayAtLeast(store, "LevelsSkulls", false, kLevelSlots);
   levelsDeaths = StoredArrays::ReadIntArrayAtLeast(store, "LevelsDeaths", 0, kLevelSlots);
   levelsTime = StoredArrays::ReadIntArrayAtLeast(store, "LevelsTime", kNoTime, kLevelSlots);
+}
+
+bool SaveData::HoldsLevelSlot(int slot) const {
+  const auto holds = [slot](const auto& values) { return slot >= 0 && static_cast<std::size_t>(slot) < values.size(); };
+  return holds(levelsData) && holds(levelsDeaths) && holds(levelsGreenCoins) && holds(levelsTime) &&
+         holds(levelsStars) && holds(levelsSkulls);
 }
 
 void SaveData::Save() {

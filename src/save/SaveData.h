@@ -20,6 +20,11 @@ class SaveData : public platform::Component {
   static constexpr int kSkinCount = 29;
   static constexpr int kLevelSlots = 60;
   static constexpr int kNoTime = 999;
+  // The values the settings index with: water colours 0..4, graphics levels 0..2.
+  static constexpr int kWaterColors = 5;
+  static constexpr int kGraphicLevels = 3;
+  // Level state codes: 0 locked, 1 open, 2 completed.
+  static constexpr int kLevelCompleted = 2;
 
   // The skin holder on "SkinManager"; when set, loading hands it the stored skin choice.
   platform::Ref<platform::Component> skinAssigner;
@@ -55,6 +60,8 @@ class SaveData : public platform::Component {
 
   // Writes every stored field, then flushes the store.
   void Save();
+  // Whether every per-level array has an entry for `slot`.
+  bool HoldsLevelSlot(int slot) const;
 
   // How the stored skin choice reaches the skin holder (its skinToUse). The skin holder's module
   // installs this; until then a set skinAssigner is left as it is.

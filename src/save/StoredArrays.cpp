@@ -1,7 +1,10 @@
 #include "save/StoredArrays.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdint>
+#include <variant>
 
 #include "platform/core/Log.h"
 #include "platform/store/Base64.h"
@@ -80,7 +83,33 @@ void StoredArrays::WriteBool(platform::KeyValueStore& store, std::string_view ke
 
 bool StoredArrays::ReadBool(const platform::KeyValueStore& store, std::string_view key, bool fallback) {
   if (!store.HasKey(key)) return fallback;
-  return store.GetInt(key) == 1;
+  return ReadInt(store, key, fallback ? 1 : 0) == 1;
+}
+
+int StoredArrays::ReadInt(const platform::KeyValueStore& store, std::string_view key, int fallback) {
+  const platform::StoreValue* value = store.Find(key);
+  if (!value) return fallback;
+  if (const int* i = std::get_if<int>(value)) return *i;
+  std::string found;
+  std::optional<int> whole;
+  if (const float* f = std::get_if<float>(value)) {
+    char text[32];
+    found = "the number " + std::string(text, std::to_chars(text, text + sizeof text, *f).ptr);
+    if (std::floor(*f) == *f && *f >= -2147483648.0f && *f < 2147483648.0f) whole = static_cast<int>(*f);
+  } else {
+    const std::string& s = std::get<std::string>(*value);
+    found = "the text '" + (s.size() > 40 ? s.substr(0, 40) + "..." : s) + "'";
+    int parsed = 0;
+    const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), parsed);
+    if (ec == std::errc() && end == s.data() + s.size() && !s.empty()) whole = parsed;
+  }
+  const std::string where = "Save data: " + std::string(key) + " held " + found + " where an integer belongs";
+  if (whole) {
+    platform::Log::Warning(where + "; read as " + std::to_string(*whole));
+    return *whole;
+  }
+  platform::Log::Error(where + "; reset to " + std::to_string(fallback));
+  return fallback;
 }
 
 void StoredArrays::WriteBoolArray(platform::KeyValueStore& store, std::string_view key,

@@ -18,8 +18,13 @@ namespace game {
 class StoredArrays {
  public:
   static void WriteBool(platform::KeyValueStore& store, std::string_view key, bool value);
-  // True exactly when the stored integer is 1.
+  // True exactly when the stored integer is 1 (read as ReadInt does).
   static bool ReadBool(const platform::KeyValueStore& store, std::string_view key, bool fallback);
+  // An integer entry; a missing key gives the fallback quietly. An entry of another kind that
+  // holds a whole 32-bit number (1234.0, "1234") is taken as that number with a warning, and
+  // anything else ("lots", 2.5) gives the fallback with an error; both name the key and what it
+  // held, so a damaged entry is mended by the next save and loses nothing that could be kept.
+  static int ReadInt(const platform::KeyValueStore& store, std::string_view key, int fallback);
 
   static void WriteBoolArray(platform::KeyValueStore& store, std::string_view key, const std::vector<bool>& values);
   static void WriteIntArray(platform::KeyValueStore& store, std::string_view key, const std::vector<int>& values);

@@ -531,6 +531,31 @@ TEST_F(ManagerTest, StarImageShowsAgainWhenTheFinishHasNoStar) {
   EXPECT_EQ(On<platform::Text>("Canvas/CompletedPanel/Star").text, "No");
 }
 
+// A level slot past the record's arrays (set by a script or by hand) records nothing, where it
+// used to write past the end of every per-level array.
+TEST_F(ManagerTest, AFinishInASlotTheRecordDoesNotHoldRecordsNothing) {
+  StartLevel();
+  game::SaveData& r = record();
+  const auto before = r.levelsData;
+  for (const int slot : {60, -1}) {
+    r.currentLevel = slot;
+    platform::Log::ClearCaptured();
+    manager().FinishRun();
+    EXPECT_TRUE(manager().runFinished);
+    EXPECT_FALSE(menu().nxtButton->interactable);
+    EXPECT_TRUE(Logged("Level slot " + std::to_string(slot) + " is not in the save record; the run is not recorded"));
+  }
+  EXPECT_EQ(r.levelsData, before);
+  EXPECT_EQ(r.levelsData.size(), 60u);
+  // An array cut short by a live edit counts as well.
+  r.currentLevel = 0;
+  r.levelsSkulls.clear();
+  platform::Log::ClearCaptured();
+  manager().FinishRun();
+  EXPECT_TRUE(Logged("Level slot 0 is not in the save record; the run is not recorded"));
+  EXPECT_EQ(r.levelsData[0], 1);
+}
+
 // The results screen locks the revive button at any ending once the run has been revived.
 TEST_F(ManagerTest, FinishAfterAReviveLocksTheReviveButton) {
   for (const bool revived : {false, true}) {

@@ -35,9 +35,13 @@ void Fill(SaveData& r, int g) {
                  &r.graphicLevel, &r.waterColor, &r.gameMode}) {
     *f = g * 16 + k++;
   }
+  // The indices stay in their ranges, or loading would reset them.
+  r.defaultSkin = g % 29;
+  r.graphicLevel = g % 3;
+  r.waterColor = g % 5;
   for (std::size_t i = 0; i < r.skinList.size(); ++i) r.skinList[i] = i == 0 || (g >> (i % 8)) & 1;
   for (int i = 0; i < 60; ++i) {
-    r.levelsData[i] = i == 0 ? 1 : g + i;
+    r.levelsData[i] = i == 0 ? 1 : (g + i) % 3;
     r.levelsDeaths[i] = g * 3 + i;
     r.levelsGreenCoins[i] = g - i;
     r.levelsTime[i] = g * 7 + i;

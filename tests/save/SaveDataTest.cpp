@@ -3,6 +3,9 @@
 // damaged store file.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -119,6 +122,10 @@ void Fill(SaveData& r) {
     *f = n++;
   }
   r.totalDeaths = -5;
+  // The indices stay in their ranges (0..28, 0..2, 0..4), away from their defaults.
+  r.defaultSkin = 28;
+  r.graphicLevel = 2;
+  r.waterColor = 4;
   for (int i = 0; i < 60; ++i) {
     r.levelsData[i] = i == 0 ? 1 : i % 3;
     r.levelsDeaths[i] = i * 11;
@@ -233,6 +240,99 @@ TEST_F(SaveDataTest, DamagedArraysAreReportedAndFilledUpToFullLength) {
   EXPECT_EQ(r.levelsTime, With(std::vector<int>(60, 999), {{0, 50}, {1, 60}}));
   EXPECT_EQ(r.levelsSkulls, std::vector<bool>(61, true));
   EXPECT_EQ(r.levelsDeaths, std::vector<int>(60, 0));
+}
+
+// One bad entry costs only itself. Found in damaged stores: a blob, a NULL or a 64-bit integer
+// used to throw the whole store away, and text or a real where an integer belongs read as 0
+// with no word and was saved over.
+TEST_F(SaveDataTest, ABadEntryIsMendedOnItsOwnAndEveryGoodOneKept) {
+  Prepare([](KeyValueStore& s) {
+    s.SetInt("TotalCoins", 1234);
+    s.SetString("TotalJumps", "lots");
+    s.SetFloat("TotalDeaths", 77.0f);
+    s.SetString("TotalCandies", "42");
+    s.SetFloat("TotalRevives", 2.5f);
+    s.SetString("FixedJoy", "yes");
+    StoredArrays::WriteBoolArray(s, "LevelsStars", With(std::vector<bool>(60, false), {{3, true}}));
+    s.SetInt("LevelsCompleted", 1);
+    s.SetInt("GameMode", 1);
+  });
+  {
+    // Damage no store of ours can write: a blob, a NULL (allowed by an older table) and an integer beyond 32 bits.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dataDir() / "store.sqlite3").c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE entries SET value = x'0102' WHERE key = 'LevelsCompleted';"
+                               "UPDATE entries SET value = 9999999999 WHERE key = 'GameMode';"
+                               "INSERT INTO entries VALUES ('DefaultSkin', x'00')", nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  SaveData& r = Start();
+  const auto log = platform::Log::Captured();
+  const auto said = [&](const std::string& text) {
+    return std::any_of(log.begin(), log.end(), [&](const auto& e) { return e.text.find(text) != std::string::npos; });
+  };
+  EXPECT_EQ(r.totalCoins, 1234);
+  EXPECT_EQ(r.levelsStars, With(std::vector<bool>(60, false), {{3, true}}));
+  EXPECT_EQ(r.totalJumps, 0);
+  EXPECT_TRUE(said("TotalJumps held the text 'lots' where an integer belongs; reset to 0"));
+  EXPECT_EQ(r.totalDeaths, 77);
+  EXPECT_TRUE(said("TotalDeaths held the number 77 where an integer belongs; read as 77"));
+  EXPECT_EQ(r.totalCandies, 42);
+  EXPECT_EQ(r.totalRevives, 0);
+  EXPECT_TRUE(said("TotalRevives held the number 2.5"));
+  EXPECT_FALSE(r.fixedJoy);
+  EXPECT_TRUE(said("FixedJoy held the text 'yes'"));
+  EXPECT_EQ(r.levelsCompleted, 0);
+  EXPECT_TRUE(said("entry 'LevelsCompleted' holding a blob of 2 bytes"));
+  EXPECT_EQ(r.gameMode, 0);
+  EXPECT_TRUE(said("entry 'GameMode' holding 9999999999, beyond 32 bits"));
+  EXPECT_EQ(r.defaultSkin, 0);
+  // The file stays where it is, and the next save writes the mended values as integers.
+  for (const auto& e : fs::directory_iterator(dataDir())) EXPECT_EQ(e.path().filename().string().find(".bad-"), std::string::npos);
+  r.Save();
+  KeyValueStore after(dataDir());
+  EXPECT_EQ(std::get<int>(*after.Find("TotalCoins")), 1234);
+  EXPECT_EQ(std::get<int>(*after.Find("TotalDeaths")), 77);
+  EXPECT_EQ(std::get<int>(*after.Find("TotalJumps")), 0);
+  EXPECT_EQ(std::get<int>(*after.Find("GameMode")), 0);
+}
+
+// Settings the game indexes with are reset to their default when out of range, where the
+// record loads; they used to stop every level from starting.
+TEST_F(SaveDataTest, IndexSettingsOutOfRangeAreResetWhereTheRecordLoads) {
+  struct Case {
+    const char* key;
+    int stored;
+    int read;
+  };
+  const Case cases[] = {
+      {"WaterColor", 99, 0}, {"WaterColor", -1, 0}, {"WaterColor", 5, 0}, {"WaterColor", 4, 4},
+      {"GraphicLevel", 99, 1}, {"GraphicLevel", -1, 1}, {"GraphicLevel", 3, 1}, {"GraphicLevel", 2, 2},
+      {"GraphicLevel", 0, 0}, {"DefaultSkin", 29, 0}, {"DefaultSkin", -2147483647 - 1, 0}, {"DefaultSkin", 28, 28},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(dataDir());
+    Prepare([&](KeyValueStore& s) { s.SetInt(c.key, c.stored); });
+    const SaveData& r = Start();
+    const int read = std::string(c.key) == "WaterColor" ? r.waterColor
+                     : std::string(c.key) == "GraphicLevel" ? r.graphicLevel : r.defaultSkin;
+    EXPECT_EQ(read, c.read) << c.key << " " << c.stored;
+    const auto errors = ErrorLines();
+    if (c.read == c.stored) {
+      EXPECT_TRUE(errors.empty()) << c.key << " " << c.stored;
+    } else {
+      ASSERT_EQ(errors.size(), 1u) << c.key << " " << c.stored;
+      EXPECT_EQ(errors[0].find(std::string("Save data: ") + c.key + " " + std::to_string(c.stored) + " is outside"), 0u)
+          << errors[0];
+    }
+  }
+  // Level states other than the three codes read as locked.
+  fs::remove_all(dataDir());
+  Prepare([](KeyValueStore& s) { StoredArrays::WriteIntArray(s, "LevelsData", With(std::vector<int>(60, 0), {{1, 2}, {2, 7}, {5, -3}})); });
+  const SaveData& r = Start();
+  EXPECT_EQ(r.levelsData, With(std::vector<int>(60, 0), {{0, 1}, {1, 2}}));
+  EXPECT_EQ(ErrorLines().size(), 2u);
 }
 
 TEST_F(SaveDataTest, AStoreFileThatIsNotSqliteIsMovedAsideAndDefaultsLoad) {

@@ -19,7 +19,7 @@ fs::path DataDirOf(const Engine& engine) {
 }
 
 template <class T>
-const T* Find(const StoreEntries& entries, std::string_view key) {
+const T* FindAs(const StoreEntries& entries, std::string_view key) {
   const auto it = entries.find(key);
   return it == entries.end() ? nullptr : std::get_if<T>(&it->second);
 }
@@ -47,9 +47,10 @@ nlohmann::json ToJson(const StoreEntries& entries) {
 KeyValueStore::KeyValueStore(Engine& engine) : KeyValueStore(DataDirOf(engine)) {}
 
 KeyValueStore::KeyValueStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
+  std::vector<std::string> leftOut;
   try {
     StoreFile::CreatePrivateDirectory(dataDir);
-    file_ = StoreFile::Open(path_, entries_);
+    file_ = StoreFile::Open(path_, entries_, leftOut);
   } catch (const StoreFileError& e) {
     if (!e.notOurs) {
       Log::Error("Save store " + path_.string() + " cannot be opened (" + e.what() +
@@ -59,30 +60,39 @@ KeyValueStore::KeyValueStore(const fs::path& dataDir) : path_(dataDir / kFileNam
         const fs::path moved = StoreFile::MoveAside(path_);
         Log::Error("Save store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
                    moved.string() + " and started with defaults");
-        file_ = StoreFile::Open(path_, entries_);
+        file_ = StoreFile::Open(path_, entries_, leftOut);
       } catch (const std::exception& again) {
         Log::Error("Save store " + path_.string() + " cannot be used (" + again.what() +
                    "); progress will not be saved in this session");
       }
     }
   }
+  // One bad entry costs that entry only: the rest of the player's progress stays.
+  for (const std::string& what : leftOut) {
+    Log::Error("Save store " + path_.string() + ": left out " + what + "; the game reads it as missing");
+  }
   flushed_ = entries_;
 }
 
 KeyValueStore::~KeyValueStore() = default;
 
+const StoreValue* KeyValueStore::Find(std::string_view key) const {
+  const auto it = entries_.find(key);
+  return it == entries_.end() ? nullptr : &it->second;
+}
+
 int KeyValueStore::GetInt(std::string_view key, int fallback) const {
-  const int* v = Find<int>(entries_, key);
+  const int* v = FindAs<int>(entries_, key);
   return v ? *v : fallback;
 }
 
 float KeyValueStore::GetFloat(std::string_view key, float fallback) const {
-  const float* v = Find<float>(entries_, key);
+  const float* v = FindAs<float>(entries_, key);
   return v ? *v : fallback;
 }
 
 std::string KeyValueStore::GetString(std::string_view key, std::string_view fallback) const {
-  const std::string* v = Find<std::string>(entries_, key);
+  const std::string* v = FindAs<std::string>(entries_, key);
   return v ? *v : std::string(fallback);
 }
 

@@ -24,7 +24,8 @@ class KeyValueStore : public EngineSystem {
   // Opens the store in the engine's data folder (the player's default folder when none is set).
   explicit KeyValueStore(Engine& engine);
   // Opens the store in `dataDir`, creating the folder (owner-only) when it is missing. A file
-  // that is not a store of ours is moved aside and the store starts empty.
+  // that is not a store of ours is moved aside and the store starts empty; an entry the store
+  // cannot hold is left out with an error in the log, and every other entry is kept.
   explicit KeyValueStore(const std::filesystem::path& dataDir);
   ~KeyValueStore() override;
   KeyValueStore(const KeyValueStore&) = delete;
@@ -41,6 +42,8 @@ class KeyValueStore : public EngineSystem {
   void SetString(std::string_view key, std::string_view value);
 
   bool HasKey(std::string_view key) const;
+  // The entry of any kind, or null when there is none.
+  const StoreValue* Find(std::string_view key) const;
   void DeleteKey(std::string_view key);
   void DeleteAll();
 

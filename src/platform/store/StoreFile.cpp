@@ -3,12 +3,16 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <ctime>
+#include <limits>
 #include <system_error>
 
+#include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -91,10 +95,27 @@ bool Exists(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
+// A new store file is created readable and writable by its owner only, whatever the folder it
+// is in allows (SQLite would create it 0644, less the umask); SQLite gives its journal the same
+// mode. A store left readable by others by an earlier version is closed up the same way.
+void MakePrivate(const fs::path& file) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd >= 0) {
+    ::close(fd);
+    return;
+  }
+  struct stat st {};
+  if (::lstat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+    ::chmod(file.c_str(), st.st_mode & 0700);
+  }
+}
+
 }  // namespace
 
-std::unique_ptr<StoreFile> StoreFile::Open(const fs::path& file, StoreEntries& entries) {
+std::unique_ptr<StoreFile> StoreFile::Open(const fs::path& file, StoreEntries& entries,
+                                           std::vector<std::string>& leftOut) {
   const bool existed = Exists(file);
+  MakePrivate(file);
   sqlite3* db = nullptr;
   const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc != SQLITE_OK) {
@@ -128,8 +149,10 @@ std::unique_ptr<StoreFile> StoreFile::Open(const fs::path& file, StoreEntries& e
     store->Exec(kCreateTable);
   }
   StoreEntries read;
-  store->ReadAll(read);
+  std::vector<std::string> skipped;
+  store->ReadAll(read, skipped);
   entries = std::move(read);
+  leftOut = std::move(skipped);
   return store;
 }
 
@@ -144,27 +167,43 @@ void StoreFile::Exec(const char* sql) {
   throw StoreFileError(why, MeansNotOurs(rc));
 }
 
-void StoreFile::ReadAll(StoreEntries& entries) {
+void StoreFile::ReadAll(StoreEntries& entries, std::vector<std::string>& leftOut) {
   Statement select(db_, "SELECT key, value FROM entries");
   while (select.Step()) {
     sqlite3_stmt* s = select.get();
-    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) throw StoreFileError("an entry has a key that is not text", true);
+    if (sqlite3_column_type(s, 0) != SQLITE_TEXT) {
+      leftOut.push_back("an entry whose key is not text");
+      continue;
+    }
     std::string key = Text(s, 0);
+    const std::string entry = "entry '" + key + "'";
     switch (sqlite3_column_type(s, 1)) {
       case SQLITE_INTEGER: {
         const sqlite3_int64 v = sqlite3_column_int64(s, 1);
-        if (v < INT_MIN || v > INT_MAX) throw StoreFileError("entry '" + key + "' holds an integer out of range", true);
-        entries[std::move(key)] = static_cast<int>(v);
+        if (v < INT_MIN || v > INT_MAX) {
+          leftOut.push_back(entry + " holding " + std::to_string(v) + ", beyond 32 bits");
+        } else {
+          entries[std::move(key)] = static_cast<int>(v);
+        }
         break;
       }
-      case SQLITE_FLOAT:
-        entries[std::move(key)] = static_cast<float>(sqlite3_column_double(s, 1));
+      case SQLITE_FLOAT: {
+        const double v = sqlite3_column_double(s, 1);
+        if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) {
+          leftOut.push_back(entry + " holding " + std::to_string(v) + ", beyond a float");
+        } else {
+          entries[std::move(key)] = static_cast<float>(v);
+        }
         break;
+      }
       case SQLITE_TEXT:
         entries[std::move(key)] = Text(s, 1);
         break;
+      case SQLITE_BLOB:
+        leftOut.push_back(entry + " holding a blob of " + std::to_string(sqlite3_column_bytes(s, 1)) + " bytes");
+        break;
       default:
-        throw StoreFileError("entry '" + key + "' holds a value that is not a number or text", true);
+        leftOut.push_back(entry + " holding NULL");
     }
   }
 }

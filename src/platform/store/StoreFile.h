@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/store/StoreValue.h"
 
@@ -21,8 +22,12 @@ struct StoreFileError : std::runtime_error {
 
 class StoreFile {
  public:
-  // Opens the file, creating an empty store when there is none, and reads every entry.
-  static std::unique_ptr<StoreFile> Open(const std::filesystem::path& file, StoreEntries& entries);
+  // Opens the file, creating an empty store (readable by the owner only) when there is none, and
+  // reads every entry. An entry the store cannot hold (a blob, an integer beyond 32 bits, a key
+  // that is not text) is left out, and what was found is added to `leftOut`; the entries
+  // around it are kept. Only a file that is not a store of ours throws.
+  static std::unique_ptr<StoreFile> Open(const std::filesystem::path& file, StoreEntries& entries,
+                                         std::vector<std::string>& leftOut);
   ~StoreFile();
   StoreFile(const StoreFile&) = delete;
   StoreFile& operator=(const StoreFile&) = delete;
@@ -40,7 +45,7 @@ class StoreFile {
  private:
   explicit StoreFile(sqlite3* db) : db_(db) {}
   void Exec(const char* sql);
-  void ReadAll(StoreEntries& entries);
+  void ReadAll(StoreEntries& entries, std::vector<std::string>& leftOut);
 
   sqlite3* db_;
 };

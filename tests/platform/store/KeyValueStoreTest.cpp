@@ -133,14 +133,6 @@ struct BadFile {
 
 void WriteText(const fs::path& file) { std::ofstream(file) << "these are not the bytes of a database\n"; }
 void WriteOtherTable(const fs::path& file) { Query(file, "CREATE TABLE scores(n INTEGER)"); }
-void WriteBlobValue(const fs::path& file) {
-  Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
-  Query(file, "INSERT INTO entries VALUES('Coins', x'0102')");
-}
-void WriteHugeInteger(const fs::path& file) {
-  Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value NOT NULL)");
-  Query(file, "INSERT INTO entries VALUES('Coins', 9999999999)");
-}
 void WriteWrongColumns(const fs::path& file) { Query(file, "CREATE TABLE entries(name TEXT, data TEXT)"); }
 void MakeFolder(const fs::path& file) { fs::create_directories(file / "inside"); }
 void CutInHalf(const fs::path& file) {
@@ -177,11 +169,65 @@ TEST_P(BadStoreFile, IsMovedAsideAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile,
                          ::testing::Values(BadFile{"Text", WriteText}, BadFile{"OtherTable", WriteOtherTable},
-                                           BadFile{"BlobValue", WriteBlobValue},
-                                           BadFile{"HugeInteger", WriteHugeInteger},
                                            BadFile{"WrongColumns", WriteWrongColumns},
                                            BadFile{"Folder", MakeFolder}, BadFile{"CutInHalf", CutInHalf}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// An entry the store cannot hold is left out on its own, with the key and what it held in the
+// log; the file stays in place, every other entry is kept, and the next save drops the bad ones.
+TEST_F(StoreTest, ABadEntryIsLeftOutAndEveryOtherKept) {
+  fs::create_directories(dir);
+  // An older table without NOT NULL lets a NULL in.
+  Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value)");
+  Query(file, "INSERT INTO entries VALUES('Coins', 1234), ('Stars', 60), ('Name', 'Ann'), ('Best', 12.5),"
+              "('Blob', x'0102'), ('Huge', 9999999999), ('Low', -2147483649), ('Nothing', NULL), (x'ff', 1),"
+              "('Far', 1e300), ('Edge', 2147483647), ('LowEdge', -2147483648)");
+  platform::Log::ClearCaptured();
+  {
+    KeyValueStore store(dir);
+    EXPECT_TRUE(MovedAside(dir).empty());
+    EXPECT_EQ(store.GetInt("Coins"), 1234);
+    EXPECT_EQ(store.GetInt("Stars"), 60);
+    EXPECT_EQ(store.GetString("Name"), "Ann");
+    EXPECT_EQ(store.GetFloat("Best"), 12.5f);
+    EXPECT_EQ(store.GetInt("Edge"), 2147483647);
+    EXPECT_EQ(store.GetInt("LowEdge"), -2147483647 - 1);
+    for (const char* bad : {"Blob", "Huge", "Low", "Nothing", "Far"}) EXPECT_FALSE(store.HasKey(bad)) << bad;
+    EXPECT_EQ(store.entries().size(), 6u);
+    const std::string log = LogText();
+    for (const char* said : {"entry 'Blob' holding a blob of 2 bytes", "entry 'Huge' holding 9999999999, beyond 32 bits",
+                             "entry 'Low' holding -2147483649, beyond 32 bits", "entry 'Nothing' holding NULL",
+                             "an entry whose key is not text", "entry 'Far' holding"}) {
+      EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    }
+    ASSERT_TRUE(store.Save());
+  }
+  EXPECT_EQ(Query(file, "SELECT count(*) FROM entries"), std::vector<std::string>{"6"});
+}
+
+// The store holds the player's progress: only its owner may read it, whatever the folder allows.
+TEST_F(StoreTest, TheStoreFileIsTheOwnersOnlyWhateverItsFolder) {
+  const mode_t oldMask = ::umask(022);
+  fs::create_directories(dir);
+  ::chmod(dir.c_str(), 0755);
+  const auto mode = [](const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::stat(p.c_str(), &st), 0) << p;
+    return st.st_mode & 0777;
+  };
+  {
+    KeyValueStore store(dir);
+    store.SetInt("A", 1);
+    ASSERT_TRUE(store.Save());
+    EXPECT_EQ(mode(file), 0600u);
+  }
+  // A store an earlier version left readable is closed up when it is opened.
+  ::chmod(file.c_str(), 0644);
+  KeyValueStore again(dir);
+  EXPECT_EQ(mode(file), 0600u);
+  EXPECT_EQ(again.GetInt("A"), 1);
+  ::umask(oldMask);
+}
 
 TEST_F(StoreTest, TwoBadFilesInOneSecondKeepBothAside) {
   fs::create_directories(dir);
