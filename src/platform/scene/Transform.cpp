@@ -1,6 +1,7 @@
 #include "platform/scene/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -78,11 +79,20 @@ glm::vec3 Transform::up() const { return rotation() * glm::vec3(0, 1, 0); }
 
 void Transform::Rotate(const glm::vec3& eulerDegrees) { SetLocalRotation(localRotation_ * EulerToQuat(eulerDegrees)); }
 
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up) {
+  const float length = glm::length(forward);
+  if (length < 1e-6f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+  const glm::vec3 f = forward / length;
+  glm::vec3 hint = up;
+  if (glm::length(glm::cross(f, hint)) < 1e-4f) hint = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
+  // quatLookAtLH points +Z at the direction, matching our left-handed world.
+  return glm::quatLookAtLH(f, glm::normalize(hint));
+}
+
 void Transform::LookAt(const glm::vec3& target, const glm::vec3& worldUp) {
   const glm::vec3 dir = target - position();
   if (glm::length(dir) < 1e-6f) return;
-  // quatLookAtLH points +Z at the direction, matching our left-handed world.
-  SetRotation(glm::quatLookAtLH(glm::normalize(dir), worldUp));
+  SetRotation(LookRotation(dir, worldUp));
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {

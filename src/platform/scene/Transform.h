@@ -13,6 +13,11 @@ namespace platform {
 
 class GameObject;
 
+// The rotation that points +Z along `forward` with +Y as near to `up` as it can be; identity for
+// a zero direction. Looking straight along `up` (a camera right overhead) has no roll to take
+// from it, so +Y then leans toward world +Z (or +X when looking along Z).
+glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
@@ -44,7 +49,8 @@ class Transform {
   glm::vec3 up() const;       // +Y of the object
   void Translate(const glm::vec3& worldDelta) { SetPosition(position() + worldDelta); }
   void Rotate(const glm::vec3& eulerDegrees);  // about the object's own axes
-  // Turns the object so that +Z points at the target.
+  // Turns the object so that +Z points at the target (see LookRotation); a target at the
+  // object's own position leaves it as it is.
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
   glm::mat4 localToWorldMatrix() const;

@@ -27,6 +27,25 @@ TEST_F(Transforms, LookingAlongPlusXHasRightTowardsMinusZ) {
   ExpectNear(cam.up(), {0, 1, 0});
 }
 
+// From every side, and from straight above or below where the up hint gives no roll, +Z ends
+// up pointing at the target and the rotation stays a rotation.
+TEST_F(Transforms, LookAtPointsForwardAtTheTargetFromAnySide) {
+  auto& t = engine().CreateObject("sign").transform();
+  t.SetPosition({2, 1, -3});
+  for (vec3 offset : {vec3(0, 0, 10), vec3(0, 0, -10), vec3(10, 0, 0), vec3(-10, 0, 0), vec3(3, 4, -5),
+                      vec3(0, 10, 0), vec3(0, -10, 0), vec3(0, 10, 1e-7f)}) {
+    t.LookAt(t.position() + offset);
+    ExpectNear(t.forward(), glm::normalize(offset));
+    EXPECT_NEAR(glm::length(t.rotation()), 1.0f, 1e-5f);
+    if (std::abs(offset.y) < 1.0f) ExpectNear(t.up(), {0, 1, 0});
+  }
+  // Nothing to face: the rotation is kept.
+  const glm::quat before = t.rotation();
+  t.LookAt(t.position());
+  EXPECT_EQ(t.rotation(), before);
+  EXPECT_EQ(platform::LookRotation(vec3(0.0f)), glm::quat(1, 0, 0, 0));
+}
+
 TEST_F(Transforms, EulerAnglesRoundTrip) {
   for (vec3 e : {vec3(10, 20, 30), vec3(0, 270, 0), vec3(45, 0, 0), vec3(300, 15, 200), vec3(0, 0, 0), vec3(90, 30, 0), vec3(270, 0, 10)}) {
     const vec3 back = platform::QuatToEuler(platform::EulerToQuat(e));
