@@ -1,6 +1,7 @@
 // Sound effects by slot on the level's effect source.
 #include <gtest/gtest.h>
 
+#include "platform/core/Log.h"
 #include "run/AudioManager.h"
 #include "run/LevelFixture.h"
 
@@ -30,6 +31,27 @@ TEST_F(AudioManagerTest, EffectsOverlapAndTakeTheirVolumeScale) {
   }
   Step();
   EXPECT_EQ(audio().ActiveOneShots(*game::AudioManager::source), 3);
+}
+
+// Slot numbers come from scene data: one past either end of the list is a logged error naming
+// the slot, nothing plays, and the caller goes on.
+TEST_F(AudioManagerTest, ASlotOutsideTheListIsALoggedErrorAndPlaysNothing) {
+  StartLevel();
+  auto& effects = On<game::AudioManager>("AudioManager");
+  ASSERT_EQ(effects.SFX.size(), 9u);
+  audio().TakePlayed();
+  platform::Log::TakeCaptured();
+  for (int slot : {-1, 9, 1000}) {
+    effects.PlaySFX(slot);
+    const auto lines = platform::Log::TakeCaptured();
+    ASSERT_EQ(lines.size(), 1u) << slot;
+    EXPECT_EQ(lines[0].level, platform::LogLevel::Error);
+    EXPECT_NE(lines[0].text.find("SFX has no entry " + std::to_string(slot)), std::string::npos) << lines[0].text;
+  }
+  EXPECT_TRUE(audio().TakePlayed().empty());
+  effects.PlaySFX(8);
+  EXPECT_EQ(audio().TakePlayed().size(), 1u);
+  EXPECT_TRUE(platform::Log::TakeCaptured().empty());
 }
 
 }  // namespace
