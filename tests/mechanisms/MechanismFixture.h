@@ -4,13 +4,18 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/ui/Joystick.h"
 #include "run/LevelFixture.h"
 
 namespace mechtest {
+
+// One frame of exactly one physics step.
+inline constexpr double kStep = 0.02;
 
 class MechanismTest : public gametest::LevelTest {
  protected:
@@ -49,6 +54,25 @@ class MechanismTest : public gametest::LevelTest {
       apex = std::max(apex, PlayerPos().y);
     }
     return apex - takeOff;
+  }
+
+  // Runs single-step frames until `done` holds or `frames` have gone; true when it held.
+  template <class Done>
+  bool StepUntil(Done done, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      if (done()) return true;
+      Step(1, kStep);
+    }
+    return done();
+  }
+
+  // Error lines logged since the last call.
+  static std::vector<std::string> TakeErrors() {
+    std::vector<std::string> out;
+    for (const auto& line : platform::Log::TakeCaptured()) {
+      if (line.level == platform::LogLevel::Error) out.push_back(line.text);
+    }
+    return out;
   }
 
   // Runs `seconds` of frames and returns how far the character's position in the piece's own
