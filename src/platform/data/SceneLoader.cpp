@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/AssetName.h"
 #include "platform/data/Binding.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Prefab.h"
@@ -34,6 +35,16 @@ int Nesting(const json& j, int limit) {
     deepest = std::max(deepest, Nesting(e, limit - 1));
   }
   return deepest + 1;
+}
+
+// A prefab named in data is a file inside the data folder (or beside the file naming it), never
+// an absolute path or one that climbs out with "..", like every other asset name.
+std::shared_ptr<const Prefab> LoadNamedPrefab(const std::string& name, const fs::path& assetsDir,
+                                              const fs::path& besides = {}) {
+  if (!IsAssetName(name)) {
+    throw DataError(std::vector<DataIssue>{{name, "", "", "a prefab must be a file inside the assets folder"}});
+  }
+  return Prefab::Load(name, assetsDir, besides);
 }
 
 // Prefabs used as templates are checked once; a template that names itself is not re-entered.
@@ -112,7 +123,7 @@ class Builder : public ReadContext {
   std::shared_ptr<const Prefab> LoadPrefab(const std::string& name) override {
     std::shared_ptr<const Prefab> prefab;
     try {
-      prefab = Prefab::Load(name, assetsDir_, source_);
+      prefab = LoadNamedPrefab(name, assetsDir_, source_);
     } catch (const DataError& e) {
       Fail(std::string(e.what()));
     }
@@ -287,7 +298,7 @@ class Builder : public ReadContext {
     const std::string name = j["prefab"].get<std::string>();
     std::shared_ptr<const Prefab> prefab;
     try {
-      prefab = Prefab::Load(name, assetsDir_, source_);
+      prefab = LoadNamedPrefab(name, assetsDir_, source_);
     } catch (const DataError& e) {
       for (auto issue : e.issues()) {
         issues.push_back({file_, at, "prefab", issue.Format()});
@@ -454,7 +465,10 @@ SceneSettings ReadSettings(const json& j, Builder& b, std::vector<DataIssue>& is
 }  // namespace
 
 LoadedScene LoadSceneData(const fs::path& file, const fs::path& assetsDir) {
-  const json doc = ReadJsonFile(file);
+  return LoadSceneJson(ReadJsonFile(file), file, assetsDir);
+}
+
+LoadedScene LoadSceneJson(const json& doc, const fs::path& file, const fs::path& assetsDir) {
   Builder b(file.string(), file, assetsDir, {});
   LoadedScene scene;
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
@@ -560,7 +574,7 @@ class LiveContext : public ReadContext {
   }
   std::shared_ptr<const Prefab> LoadPrefab(const std::string& name) override {
     try {
-      return Prefab::Load(name, engine_.config().assetsDir);
+      return LoadNamedPrefab(name, engine_.config().assetsDir);
     } catch (const DataError& e) {
       Fail(e.what());
     }

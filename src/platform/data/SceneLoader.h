@@ -27,6 +27,10 @@ struct LoadedScene {
 
 // Throws DataError with every problem found.
 LoadedScene LoadSceneData(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
+// The same for a scene already read; `file` names it in messages (prefabs are also looked up
+// beside it) and need not exist.
+LoadedScene LoadSceneJson(const nlohmann::json& doc, const std::filesystem::path& file,
+                          const std::filesystem::path& assetsDir);
 BuiltObjects BuildPrefab(const Prefab& prefab, const std::filesystem::path& assetsDir);
 // Every problem of one scene, prefab or course file; empty when it is clean.
 std::vector<DataIssue> CheckDataFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir);

@@ -140,11 +140,16 @@ TextureRef LoadImageFile(const std::string& name, const fs::path& file) {
   return std::make_shared<Texture>(name, w, h, std::move(px));
 }
 
-// Images rendered at build time (icons drawn as SVG) come before the assets folder's own.
+// An image rendered at build time (an icon drawn as SVG) stands for the folder's own source,
+// and comes before an image file of the same name.
 fs::path FindImageFile(const fs::path& rel, const fs::path& assetsDir) {
   std::error_code ec;
 #ifdef TC_GENERATED_ASSETS_DIR
-  if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / rel; fs::is_regular_file(built, ec)) return built;
+  const fs::path source = fs::path(assetsDir / rel).replace_extension(".svg");
+  if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / rel;
+      fs::is_regular_file(source, ec) && fs::is_regular_file(built, ec)) {
+    return built;
+  }
 #endif
   if (const fs::path own = assetsDir / rel; fs::exists(own, ec)) return own;
   return {};
