@@ -15,7 +15,16 @@ configure: deps
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-play: build
+# Only the game is built for play; the tests and benchmarks wait for `make build` or `make test`.
+play:
+	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
+	  echo "make play: there is no display to open the game window on (DISPLAY is not set)." >&2; \
+	  echo "  Run it from a desktop session, or try a run without a window:" >&2; \
+	  echo "  make build && build/tideclimb --headless --level 0 --seconds 10" >&2; \
+	  exit 1; \
+	fi
+	@$(MAKE) --no-print-directory configure
+	cmake --build $(BUILD) -j $(JOBS) --target tideclimb
 	./$(BUILD)/tideclimb $(PLAY_ARGS)
 
 test: build

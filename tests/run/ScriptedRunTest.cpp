@@ -1,7 +1,9 @@
 // Whole runs through the game's own command line, headless: the first course climbed to the
 // finish, climbed again with every detour for its pick-ups, and a fall into the water after the
 // first checkpoint.
+#include <cmath>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/data/JsonFile.h"
+#include "run/LevelFixture.h"
 #include "platform/runner/Runner.h"
 #include "save/SaveData.h"
 #include "support/EngineFixture.h"
@@ -181,6 +184,43 @@ TEST(ScriptedRunTest, FirstCourseGivesUpEveryCoinToTheCuriousClimber) {
   EXPECT_EQ(Dump::Component(end, "Canvas/CompletedPanel/Star", "Text")["text"], "Yes");
   EXPECT_FALSE(Dump::Component(end, "Canvas/CompletedPanel/StarShadow", "Image")["enabled"].get<bool>());
   EXPECT_FALSE(LoggedError(dump));
+}
+
+// The character's position and horizontal speed at each dump, by label.
+struct Track {
+  std::map<std::string, std::pair<glm::vec3, float>> at;
+  explicit Track(const Dump& dump) {
+    for (const json& line : dump.lines) {
+      if (line["scene"] != 3) continue;
+      const json p = Dump::Position(line, "PlayerPrefab");
+      const json v = Dump::Component(line, "PlayerPrefab", "Rigidbody")["velocity"];
+      at[line["label"]] = {{p[0].get<float>(), p[1].get<float>(), p[2].get<float>()},
+                           std::hypot(v[0].get<float>(), v[2].get<float>())};
+    }
+  }
+};
+
+TEST(ScriptedRunTest, AKeyTapNudgesTheCharacterAndAHoldRuns) {
+  testsupport::TempDir temp;
+  const auto course = temp.Write("flat.json", std::string(R"({"object": )") + gametest::kFlatCourse + "}");
+  json script = {{{"at", 1.0}, {"key", {{"hold", "d"}}}}, {{"at", 1.1}, {"key", {{"release", "d"}}}},
+                 {{"at", 2.0}, {"key", {{"hold", "a"}}}}, {{"at", 3.0}, {"key", {{"release", "a"}}}}};
+  for (int frame : {60, 90, 123, 132, 138, 144, 150, 156, 162, 168, 174, 180, 195}) {
+    script.push_back({{"at", frame / 60.0}, {"dump", std::to_string(frame)}});
+  }
+  const auto file = temp.Write("keys.json", script.dump());
+  const Track track(RunScriptFile(temp, file, 3.5, {"--course", course.string()}));
+  auto at = [&](int frame) { return track.at.at(std::to_string(frame)); };
+  // A tap of 100 ms: a nudge of less than two units, at rest again soon after.
+  const float tap = glm::distance(at(60).first, at(90).first);
+  EXPECT_LT(tap, 2.0f);
+  EXPECT_GT(tap, 0.3f);
+  EXPECT_LT(at(90).second, 0.01f);
+  // Held: the speed builds up over a few frames, then runs at full speed until the release.
+  EXPECT_LT(at(123).second, 30.0f);
+  EXPECT_GT(at(132).second, 49.5f);
+  for (int frame = 132; frame <= 180; frame += 6) EXPECT_GT(at(frame).second, 49.5f) << frame;
+  EXPECT_LT(at(195).second, 0.01f);
 }
 
 TEST(ScriptedRunTest, FallIntoTheWaterRespawnsAtTheCheckpoint) {

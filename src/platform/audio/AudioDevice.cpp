@@ -6,16 +6,44 @@
 #include <AL/alext.h>
 #include <AL/efx.h>
 
+#include <dlfcn.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "platform/core/Log.h"
 
 namespace platform {
 
+namespace {
+
+void IgnoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// Opening the default device makes OpenAL Soft try its backends in turn, and on a machine without
+// a sound card ALSA prints a screenful of errors about the cards it did not find. The game says in
+// one line of its own when it runs silently, so the probe's noise stays off the terminal: OpenAL's
+// log is off unless ALSOFT_LOGLEVEL asks for it, and ALSA's messages go to a handler that drops them.
+void QuietDeviceProbe() {
+  static bool done = false;
+  if (std::exchange(done, true)) return;
+  setenv("ALSOFT_LOGLEVEL", "0", 0);
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  // The library OpenAL loads for its ALSA backend; absent, there is nothing to quiet.
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_LOCAL);
+  if (!alsa) return;
+  auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+  if (setHandler) setHandler(&IgnoreAlsaMessage);
+  // Kept loaded: OpenAL's own dlopen of the library shares this copy and its handler.
+}
+
+}  // namespace
+
 std::unique_ptr<AudioDevice> AudioDevice::Open(bool wantOutput) {
   std::unique_ptr<AudioDevice> d(new AudioDevice());
   if (wantOutput) {
+    QuietDeviceProbe();
     d->device_ = alcOpenDevice(nullptr);
     if (d->device_ && d->MakeContext(nullptr)) {
       d->CreateFilter();

@@ -1,5 +1,6 @@
 // The runner's input commands: each feeds the input system the way a player's device would.
 //   "key": "space"                       the key goes down in the next frame, up in the one after
+//   "key": {"hold": "d"} / {"release": "d"}  the key goes down (or up) in the next frame and stays
 //   "tap": [x, y]                        a press and release (screen pixels, origin bottom left)
 //   "drag": [[x0, y0], [x1, y1], s]      press, move over s seconds, release
 //   "gamepad": {"connected": true, "leftStick": [x, y], "rightStick": [x, y], "leftTrigger": v,
@@ -26,15 +27,29 @@ bool ReadPoint(const json& j, glm::vec2& out) {
 }
 
 // Each command is checked whole as the script is read; the run then only carries it out.
+bool IsKey(const json& name) { return name.is_string() && InputSystem::IsKeyName(name.get<std::string>()); }
+
+// {"hold": "d"} keeps the key down until {"release": "d"}; the name of the key, or null.
+const json* HeldKey(const json& body, bool& hold) {
+  if (!body.is_object() || body.size() != 1) return nullptr;
+  hold = body.contains("hold");
+  const auto it = body.find(hold ? "hold" : "release");
+  return it != body.end() && IsKey(*it) ? &*it : nullptr;
+}
+
 std::string CheckKey(const json& body) {
-  if (!body.is_string() || !InputSystem::IsKeyName(body.get<std::string>())) {
-    return "expected a key name such as \"space\", got " + body.dump();
-  }
-  return "";
+  bool hold = false;
+  if (IsKey(body) || HeldKey(body, hold)) return "";
+  return "expected a key name such as \"space\", or {\"hold\": name} / {\"release\": name}, got " + body.dump();
 }
 
 std::string Key(Engine& e, const json& body) {
-  e.System<InputSystem>().SimulateKeyPress(body.get<std::string>());
+  bool hold = false;
+  if (const json* name = HeldKey(body, hold)) {
+    e.System<InputSystem>().SimulateKey(name->get<std::string>(), hold);
+  } else {
+    e.System<InputSystem>().SimulateKeyPress(body.get<std::string>());
+  }
   return "";
 }
 

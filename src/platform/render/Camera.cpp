@@ -1,5 +1,8 @@
 #include "platform/render/Camera.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -51,8 +54,16 @@ glm::mat4 Camera::ViewMatrix() const {
   return glm::inverse(pose);
 }
 
+float Camera::verticalFieldOfView() const {
+  const float fov = glm::clamp(fieldOfView, 1.0f, 179.0f);
+  const float a = aspect();
+  if (a >= 1.0f || a <= 0.0f) return fov;
+  const float half = std::atan(std::tan(glm::radians(fov) * 0.5f) / (a * a));
+  return std::min(glm::degrees(2.0f * half), 179.0f);
+}
+
 glm::mat4 Camera::ProjectionMatrix() const {
-  const float fov = glm::radians(glm::clamp(fieldOfView, 1.0f, 179.0f));
+  const float fov = glm::radians(verticalFieldOfView());
   const float nearPlane = std::max(nearClipPlane, 1e-3f);
   const float farPlane = std::max(farClipPlane, nearPlane * 1.001f);
   return glm::perspectiveLH_NO(fov, aspect(), nearPlane, farPlane);

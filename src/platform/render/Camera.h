@@ -27,7 +27,8 @@ struct Ray {
 
 class Camera : public Component {
  public:
-  // Vertical field of view in degrees.
+  // Vertical field of view in degrees, on a screen wider than tall. On a taller one the view
+  // keeps the width it would have with the screen turned on its side (see verticalFieldOfView).
   float fieldOfView = 60.0f;
   glm::vec4 backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
   float nearClipPlane = 0.3f;
@@ -42,6 +43,10 @@ class Camera : public Component {
   // The screen this camera draws to (the engine's screen size).
   glm::vec2 pixelSize() const;
   float aspect() const;
+  // The vertical field of view drawn, in degrees: fieldOfView on a landscape screen; on a portrait
+  // one (aspect a < 1) widened so the horizontal view matches the landscape layout of the same
+  // screen, tan(v/2) = tan(fieldOfView/2) / a², so what lies beside the character stays in view.
+  float verticalFieldOfView() const;
   glm::mat4 ViewMatrix() const;
   glm::mat4 ProjectionMatrix() const;
   glm::mat4 ViewProjection() const { return ProjectionMatrix() * ViewMatrix(); }

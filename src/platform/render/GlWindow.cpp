@@ -1,5 +1,6 @@
 #include "platform/render/GlWindow.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -31,8 +32,18 @@ GlWindow::GlWindow(const WindowSettings& settings) {
     throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
   }
   driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  // Without a display SDL falls back to a driver that draws nowhere: the player would wait for a
+  // window that never opens. Only a driver asked for by name may do that.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if ((driver_ == "offscreen" || driver_ == "dummy") && !(asked && driver_ == asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw std::runtime_error("there is no display to open the game window on (DISPLAY is not set); "
+                             "run it from a desktop session, or with --headless for a run without a window");
+  }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  fullscreen_ = settings.fullscreen;
   // Desktop GL only where the system offers no ES context.
   for (bool es : {true, false}) {
     RequestContext(es);

@@ -16,11 +16,13 @@ struct WindowSettings {
   int height = 720;
   bool resizable = true;
   bool vsync = true;
+  bool fullscreen = false;
 };
 
 class GlWindow {
  public:
-  // Throws std::runtime_error when no window or context can be made.
+  // Throws std::runtime_error when no window or context can be made, and when there is no
+  // display to show it on.
   explicit GlWindow(const WindowSettings& settings);
   ~GlWindow();
   GlWindow(const GlWindow&) = delete;

@@ -554,7 +554,10 @@ void Renderer::DrawDiagnostics(glm::vec2 screen) {
   SpriteState(false);
   sprites_->Begin(*spriteShader_, glm::ortho(0.0f, screen.x, 0.0f, screen.y));
   const float size = 18.0f;
-  const Rect r{{8.0f, screen.y - 8.0f - size * 1.3f}, {8.0f + size * 0.62f * diagnostics_.size() + 8.0f, screen.y - 8.0f}};
+  // At the bottom centre, between the sticks and the jump button, where the HUD has nothing.
+  const float width = size * 0.62f * static_cast<float>(diagnostics_.size()) + 16.0f;
+  const float left = std::floor((screen.x - width) * 0.5f);
+  const Rect r{{left, 8.0f}, {left + width, 8.0f + size * 1.3f}};
   sprites_->SetTexture(TextureFor(nullptr));
   const glm::vec4 bg(0.0f, 0.0f, 0.0f, 0.55f);
   sprites_->Quad({{r.min, 0}, {0, 0}, bg}, {{r.max.x, r.min.y, 0}, {1, 0}, bg}, {{r.max, 0}, {1, 1}, bg},

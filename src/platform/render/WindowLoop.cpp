@@ -64,7 +64,13 @@ int WindowLoop::Run(RunSession& session) {
   Engine& engine = session.engine();
   std::unique_ptr<GlWindow> window;
   try {
-    window = std::make_unique<GlWindow>(WindowSettings{});
+    WindowSettings settings;
+    if (session.options().windowWidth > 0) {
+      settings.width = session.options().windowWidth;
+      settings.height = session.options().windowHeight;
+    }
+    settings.fullscreen = session.options().fullscreen;
+    window = std::make_unique<GlWindow>(settings);
     OpenDemoIfEmpty(session);
   } catch (const DataError&) {
     throw;

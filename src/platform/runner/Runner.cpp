@@ -78,6 +78,8 @@ std::string Usage() {
       "  --dump F              write a JSON line for each dump command and one at exit\n"
       "  --seed N              seed of the game's random numbers, 0 to 2^64-1\n"
       "  --screenshot F        with a window: save a PNG of the last frame at exit\n"
+      "  --window WxH          the window's size (headless: the screen's size), e.g. 1280x720 or 720x1280\n"
+      "  --fullscreen          open the window fullscreen (F11 toggles)\n"
       "  --assets DIR          the game's data folder\n"
       "  --check [DIR]         load every scene, prefab and course under DIR (default assets/)\n"
       "  --help                this text\n";
@@ -111,6 +113,24 @@ std::uint64_t ParseSeed(const std::string& value) {
     throw UsageError("--seed needs a whole number from 0 to 18446744073709551615, got '" + value + "'");
   }
   return seed;
+}
+
+// "1280x720": each side from 320 to 16384 pixels.
+void ParseWindowSize(const std::string& value, RunnerOptions& o) {
+  constexpr int kMin = 320, kMax = 16384;
+  const auto x = value.find('x');
+  auto side = [&](const std::string& digits) {
+    if (digits.empty() || digits.size() > 5 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+    return std::stoi(digits);
+  };
+  const int w = x == std::string::npos ? -1 : side(value.substr(0, x));
+  const int h = x == std::string::npos ? -1 : side(value.substr(x + 1));
+  if (w < kMin || w > kMax || h < kMin || h > kMax) {
+    throw UsageError("--window needs WIDTHxHEIGHT with each side from " + std::to_string(kMin) + " to " +
+                     std::to_string(kMax) + ", got '" + value + "'");
+  }
+  o.windowWidth = w;
+  o.windowHeight = h;
 }
 
 }  // namespace
@@ -152,6 +172,10 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.seed = ParseSeed(value());
     } else if (a == "--screenshot") {
       o.screenshot = value();
+    } else if (a == "--window") {
+      ParseWindowSize(value(), o);
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
     } else if (a == "--assets") {
       o.assetsDir = value();
       std::error_code ec;
@@ -294,6 +318,10 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
   EngineConfig config;
   config.assetsDir = fs::absolute(options_.assetsDir);
   config.headless = options_.headless;
+  if (options_.windowWidth > 0) {
+    config.screenWidth = options_.windowWidth;
+    config.screenHeight = options_.windowHeight;
+  }
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));
   engine_ = std::make_unique<Engine>(config);

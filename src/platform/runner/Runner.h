@@ -29,6 +29,10 @@ struct RunnerOptions {
   std::filesystem::path dump;
   std::optional<std::uint64_t> seed;
   std::filesystem::path screenshot;
+  // --window WxH: the window's size (0: the default); headless, the screen used for layout and taps.
+  int windowWidth = 0;
+  int windowHeight = 0;
+  bool fullscreen = false;
   bool check = false;
   std::filesystem::path checkDir;
   // Options that game modules handle (for example --level), by name without the dashes.

@@ -28,6 +28,7 @@ void Joystick::OnEnable() { shownOrder_ = ++gShownCounter; }
 void Joystick::OnDisable() {
   finger_ = false;
   keyboard_ = false;
+  keyTravel_ = glm::vec2(0.0f);
   steering_ = false;
   Process(scripted_);
 }
@@ -132,11 +133,31 @@ Joystick* Joystick::InUse(Engine& engine) {
   return best;
 }
 
-void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input) {
+glm::vec2 Joystick::RampKeys(glm::vec2 travel, glm::vec2 target, float dt) {
+  for (int axis = 0; axis < 2; ++axis) {
+    float& t = travel[axis];
+    const float goal = target[axis];
+    // Out toward the rim at the slow rate; back toward the centre (or across it) at the fast one.
+    const bool outward = goal != 0.0f && (t == 0.0f || (t > 0.0f) == (goal > 0.0f)) && std::abs(goal) > std::abs(t);
+    const float step = dt / (outward ? kKeyRampUp : kKeyRampDown);
+    t = goal > t ? std::min(goal, t + step) : std::max(goal, t - step);
+  }
+  return travel;
+}
+
+glm::vec2 Joystick::KeyDeflection(glm::vec2 travel) {
+  const float length = glm::length(travel);
+  return travel * length * length;
+}
+
+void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input, float dt) {
   Joystick* j = InUse(engine);
   if (!j || j->finger_) return;
   auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };
-  glm::vec2 dir(float(held("d", "right")) - float(held("a", "left")), float(held("w", "up")) - float(held("s", "down")));
+  glm::vec2 keys(float(held("d", "right")) - float(held("a", "left")), float(held("w", "up")) - float(held("s", "down")));
+  if (keys != glm::vec2(0.0f)) keys = glm::normalize(keys);
+  j->keyTravel_ = RampKeys(j->keyTravel_, keys, dt);
+  glm::vec2 dir = KeyDeflection(j->keyTravel_);
   // A controller steers the stick only where no action map reads it: a game that reads the pad
   // through its actions decides itself whether the pad or the on-screen stick moves the player.
   if (dir == glm::vec2(0.0f) && !input.actionMapsEnabled()) {

@@ -4,7 +4,9 @@
 // restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
 // follows within `handleRange` radii. On desktop WASD and the arrow keys (or else a controller's
 // left stick, while no action map is enabled) steer the joystick in use as a finger would, while
-// no finger is on it.
+// no finger is on it. Keys move the stick through a short ramp: its travel reaches the rim in
+// `keyRampUp` seconds and comes back in `keyRampDown`, and the deflection eases in with the cube
+// of the travel, so a tap nudges the character and a hold runs. Diagonals are as long as the rest.
 #include <glm/vec2.hpp>
 
 #include "platform/data/ValueCodec.h"
@@ -20,6 +22,9 @@ class UIRect;
 class Joystick : public Component, public PointerTarget {
  public:
   enum class AxisOptions { Both, Horizontal, Vertical };
+
+  static constexpr float kKeyRampUp = 0.12f;
+  static constexpr float kKeyRampDown = 0.06f;
 
   float handleRange = 1.0f;
   float deadZone = 0.0f;
@@ -41,8 +46,12 @@ class Joystick : public Component, public PointerTarget {
   // The joystick that is showing and enabled (the most recently shown one when several are).
   static Joystick* InUse(Engine& engine);
   // WASD / arrows / a controller's left stick: called by the UI event system once the pointer
-  // has been routed.
-  static void SteerFromDevices(Engine& engine, const InputSystem& input);
+  // has been routed, `dt` seconds of real time after the previous frame.
+  static void SteerFromDevices(Engine& engine, const InputSystem& input, float dt);
+  // The keys' travel after `dt` seconds toward `target` (each axis -1..1), and the deflection
+  // that a travel gives.
+  static glm::vec2 RampKeys(glm::vec2 travel, glm::vec2 target, float dt);
+  static glm::vec2 KeyDeflection(glm::vec2 travel);
 
   void OnCreate() override;
   void OnEnable() override;
@@ -69,6 +78,7 @@ class Joystick : public Component, public PointerTarget {
   void UpdateSteering();
   glm::vec2 input_{0.0f};
   glm::vec2 scripted_{0.0f};
+  glm::vec2 keyTravel_{0.0f};
   bool finger_ = false;
   bool keyboard_ = false;
   bool steering_ = false;  // steered without a finger, as last reported

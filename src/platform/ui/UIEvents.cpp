@@ -1,5 +1,7 @@
 #include "platform/ui/UIEvents.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Canvas.h"
@@ -49,7 +51,8 @@ void UIEvents::BeforeFrame(Engine& engine) {
     pressed_.Reset();
     target->OnPointerUp({p.position, p.pressPosition, TargetAt(p.position) == target});
   }
-  Joystick::SteerFromDevices(engine, input_);
+  const float dt = static_cast<float>(std::min(engine.time().unscaledDeltaTime, TimeState::kMaxDeltaTime));
+  Joystick::SteerFromDevices(engine, input_, dt);
 }
 
 }  // namespace platform

@@ -116,6 +116,29 @@ TEST_F(RenderDataTest, CameraRaysFollowTheWorldHandedness) {
   EXPECT_TRUE(Close(cam.transform().right(), {0, 0, -1}));
 }
 
+// Taller than wide, the view is as wide as the same screen turned landscape; wider, the vertical
+// field of view is the camera's own.
+TEST_F(RenderDataTest, APortraitScreenKeepsTheLandscapeWidthOfView) {
+  auto& cam = engine().CreateObject("Camera").AddComponent<Camera>();
+  cam.fieldOfView = 30.0f;
+  const float landscapeHalfWidth = std::tan(glm::radians(15.0f)) * 16.0f / 9.0f;
+  const struct {
+    int w, h;
+    float halfWidth;  // tangent of half the horizontal view
+    float vertical;
+  } cases[] = {{1280, 720, landscapeHalfWidth, 30.0f},
+               {720, 1280, landscapeHalfWidth, 2.0f * glm::degrees(std::atan(std::tan(glm::radians(15.0f)) * 256.0f / 81.0f))},
+               {1000, 1000, std::tan(glm::radians(15.0f)), 30.0f},
+               {1024, 768, std::tan(glm::radians(15.0f)) * 4.0f / 3.0f, 30.0f}};
+  for (const auto& c : cases) {
+    engine().SetScreenSize(c.w, c.h);
+    EXPECT_NEAR(cam.verticalFieldOfView(), c.vertical, 1e-3f) << c.w << "x" << c.h;
+    const platform::Ray edge = cam.ScreenPointToRay({static_cast<float>(c.w), c.h / 2.0f});
+    EXPECT_NEAR(edge.direction.x / edge.direction.z, c.halfWidth, 1e-4f) << c.w << "x" << c.h;
+  }
+  EXPECT_FLOAT_EQ(cam.fieldOfView, 30.0f) << "the setting itself is left as it is";
+}
+
 // A tap's ray from the main camera finds the object under the pointer.
 TEST_F(RenderDataTest, ScreenRayHitsTheColliderUnderThePoint) {
   engine().SetScreenSize(1280, 720);

@@ -26,6 +26,17 @@ TEST_F(RenderTest, EmptySceneShowsTheCameraBackground) {
   }
 }
 
+// The F3 read-out sits at the bottom centre, clear of the corners the HUD uses.
+TEST_F(RenderTest, FrameReadOutSitsAtTheBottomCentre) {
+  renderer().SetDiagnostics("16.7 ms  60 fps");
+  Draw(SceneWith(""));
+  renderer().SetDiagnostics("");
+  EXPECT_GT(CountDiffering(kWidth / 4, kHeight - 32, kWidth * 3 / 4, kHeight, kBackground), 400);
+  EXPECT_EQ(CountDiffering(0, 0, kWidth, kHeight / 2, kBackground), 0);
+  EXPECT_EQ(CountDiffering(0, kHeight - 32, 60, kHeight, kBackground), 0);
+  EXPECT_EQ(CountDiffering(kWidth - 60, kHeight - 32, kWidth, kHeight, kBackground), 0);
+}
+
 TEST_F(RenderTest, RedCubeFillsTheMiddleAndLeavesTheCorners) {
   Draw(SceneWith(Box("Cube", "[0, 0, 0]", R"({"shader": "lit", "color": [1, 0, 0, 1]})")));
   const Pixel mid = At(kWidth / 2, kHeight / 2);

@@ -69,6 +69,18 @@ TEST_F(WindowLoopTest, ScreenshotHoldsTheLastFrameTopRowFirst) {
   EXPECT_FALSE(img.Red(img.w / 2, img.h * 3 / 4));
 }
 
+TEST_F(WindowLoopTest, TheWindowOpensAtTheSizeAsked) {
+  const auto scene = temp.Write("scene.json", kScene);
+  const auto shot = temp.path() / "small.png";
+  ASSERT_EQ(Run({"--scene-file", scene.string(), "--assets", temp.path().string(), "--data-dir",
+                 (temp.path() / "data").string(), "--seconds", "0.05", "--window", "640x360", "--screenshot",
+                 shot.string()}),
+            0);
+  const Image img = ReadPng(shot);
+  EXPECT_EQ(img.w, 640);
+  EXPECT_EQ(img.h, 360);
+}
+
 TEST_F(WindowLoopTest, EmptyBuildListOpensTheDemonstrationScene) {
   temp.Write("scenes/demo.json", kScene);
   ASSERT_EQ(Run({"--assets", temp.path().string(), "--data-dir", (temp.path() / "data").string(), "--seconds", "0.02"}), 0);

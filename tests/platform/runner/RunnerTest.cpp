@@ -286,6 +286,28 @@ TEST_F(Runner, ParsesTheDocumentedOptions) {
   EXPECT_TRUE(platform::ParseCommandLine({"--check", "some/dir"}).checkDir == "some/dir");
   EXPECT_THROW(platform::ParseCommandLine({"--scene", "1", "--scene-file", "f"}), platform::UsageError);
   EXPECT_THROW(platform::ParseCommandLine({"--frame-dt", "0"}), platform::UsageError);
+
+  const auto w = platform::ParseCommandLine({"--window", "720x1280", "--fullscreen"});
+  EXPECT_EQ(w.windowWidth, 720);
+  EXPECT_EQ(w.windowHeight, 1280);
+  EXPECT_TRUE(w.fullscreen);
+  EXPECT_FALSE(platform::ParseCommandLine({}).fullscreen);
+  EXPECT_EQ(platform::ParseCommandLine({"--window", "320x16384"}).windowHeight, 16384);
+  for (const char* bad : {"720", "319x720", "720x16385", "720x", "x720", "-720x1280", "720x1280x3", "720 x 1280",
+                          "0x0", "1e3x720", "99999999999x720"}) {
+    EXPECT_THROW(platform::ParseCommandLine({"--window", bad}), platform::UsageError) << bad;
+  }
+}
+
+TEST_F(Runner, AHeadlessWindowSizeIsTheScreenForLayoutAndTaps) {
+  auto o = Options(kScene, "[]");
+  o.seconds = 0.05;
+  o.windowWidth = 720;
+  o.windowHeight = 1280;
+  platform::RunSession session(o);
+  platform::RunHeadless(session);
+  EXPECT_EQ(session.engine().screenWidth(), 720);
+  EXPECT_EQ(session.engine().screenHeight(), 1280);
 }
 
 }  // namespace

@@ -225,16 +225,45 @@ TEST_F(WidgetTest, TheDynamicJoystickAppearsWhereTheTouchBegins) {
   EXPECT_FALSE(bg->activeSelf());
 }
 
+// Keys ramp the stick: out to the rim in 0.12 s (eased in by the cube of the travel), back in 0.06 s.
+TEST(JoystickKeysTest, TheTravelRampsOutSlowlyAndBackQuickly) {
+  using platform::Joystick;
+  const struct {
+    glm::vec2 travel, target;
+    float dt;
+    glm::vec2 after;
+  } cases[] = {
+      {{0, 0}, {1, 0}, 0.06f, {0.5f, 0}},      {{0, 0}, {1, 0}, 0.12f, {1, 0}},     {{0, 0}, {1, 0}, 0.5f, {1, 0}},
+      {{1, 0}, {0, 0}, 0.03f, {0.5f, 0}},      {{1, 0}, {0, 0}, 0.06f, {0, 0}},     {{1, 0}, {-1, 0}, 0.06f, {0, 0}},
+      {{0.25f, 0}, {-1, 0}, 0.03f, {-0.25f, 0}},  // reversing: the whole way across at the fast rate
+      {{0, 1}, {0.7071f, 0.7071f}, 0.03f, {0.25f, 0.7071f}},
+  };
+  for (const auto& c : cases) {
+    const glm::vec2 got = Joystick::RampKeys(c.travel, c.target, c.dt);
+    EXPECT_NEAR(got.x, c.after.x, 0.03f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
+    EXPECT_NEAR(got.y, c.after.y, 0.03f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
+  }
+  EXPECT_NEAR(Joystick::KeyDeflection({0.5f, 0}).x, 0.125f, 1e-6f);
+  EXPECT_NEAR(glm::length(Joystick::KeyDeflection({0.7071f, 0.7071f})), 1.0f, 1e-3f);
+  EXPECT_EQ(Joystick::KeyDeflection({0, 0}), glm::vec2(0.0f));
+}
+
 TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
   input().SimulateKey("d", true);
   input().SimulateKey("up", true);
   Step(1);
+  EXPECT_LT(joy.Horizontal(), 0.05f) << "one frame in, a nudge at most";
+  Step(3);
+  EXPECT_GT(joy.Horizontal(), 0.1f);
+  EXPECT_LT(joy.Horizontal(), 0.4f);
+  Step(4);
+  // Held, the diagonal reaches the rim, as long as a straight push.
   EXPECT_NEAR(joy.Horizontal(), 0.7071f, 1e-3f);
   EXPECT_NEAR(joy.Vertical(), 0.7071f, 1e-3f);
   input().SimulateKey("d", false);
   input().SimulateKey("up", false);
-  Step(1);
+  Step(4);
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
   EXPECT_EQ(Command("stick", {-1, 0}), "");
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
@@ -242,10 +271,10 @@ TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
   // A key press overrides the script while held, then the script's value is back.
   input().SimulateKey("s", true);
-  Step(1);
+  Step(8);
   EXPECT_FLOAT_EQ(joy.Vertical(), -1.0f);
   input().SimulateKey("s", false);
-  Step(1);
+  Step(4);
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
   EXPECT_EQ(Command("stick", {0, 0}), "");
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
@@ -266,7 +295,7 @@ TEST_F(WidgetTest, AControllerSteersTheJoystickOnlyWhileNoActionMapReadsIt) {
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
   // The keyboard still steers it.
   input().SimulateKey("left", true);
-  Step(1);
+  Step(8);
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
 }
 
