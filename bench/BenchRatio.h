@@ -1,6 +1,8 @@
 #pragma once
 // Benchmarks report their figures as ratios to a baseline measured in the same run: the console
-// table as usual, then one line per pair "measured / baseline = ratio".
+// table as usual, then one line per pair "measured / baseline = ratio". Each benchmark runs
+// several times in random interleaving (unless the command line says otherwise), so a drift of
+// the machine's speed spreads over both sides of a pair; ratios are of the medians.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -17,14 +19,32 @@ class RatioReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
-      if (r.run_type == Run::RT_Iteration && !r.error_occurred) times[r.benchmark_name()] = r.GetAdjustedRealTime();
+      if (r.error_occurred) continue;
+      if (r.run_type == Run::RT_Iteration && r.repetitions <= 1) times[r.run_name.str()] = r.GetAdjustedRealTime();
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") times[r.run_name.str()] = r.GetAdjustedRealTime();
     }
   }
   std::map<std::string, double> times;
 };
 
 // Runs every registered benchmark and prints measured/baseline for each pair of names.
-inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs) {
+inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
+                         int repetitions = 5) {
+  std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
+  std::string interleave = "--benchmark_enable_random_interleaving=true";
+  bool given = false;
+  for (int i = 1; i < argc; ++i) given = given || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    args.push_back(argv[i]);
+    if (i == 0 && !given) {
+      args.push_back(reps.data());
+      args.push_back(interleave.data());
+    }
+  }
+  argc = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

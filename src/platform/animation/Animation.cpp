@@ -31,8 +31,13 @@ bool Animation::Play(const std::string& clipName) {
   time_ = 0.0f;
   eventTime_ = -1.0f;
   playing_ = true;
-  current_->Sample(gameObject(), 0.0f);
+  SampleCurrent();
   return true;
+}
+
+void Animation::SampleCurrent() {
+  if (binding_.clip() != current_) binding_.Bind(*current_, gameObject());
+  binding_.Sample(time_);
 }
 
 void Animation::Stop() {
@@ -75,7 +80,8 @@ void Animation::OnFrame() {
     time_ = c.length;
     playing_ = false;
   }
-  c.Sample(gameObject(), time_);
+  // A clip that has come to its end wrote its last key here, and stops writing from now on.
+  SampleCurrent();
   c.FireEvents(eventTime_, time_);
   eventTime_ = time_;
 }

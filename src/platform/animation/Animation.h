@@ -43,6 +43,8 @@ class Animation : public Component {
   float eventTime_ = -1.0f;  // events up to here have fired
   bool playing_ = false;
   std::map<std::string, float> speeds_;
+  ClipBinding binding_;
+  void SampleCurrent();
 };
 
 }  // namespace platform

@@ -247,6 +247,207 @@ void AnimationClip::Sample(GameObject& root, float time) const {
   }
 }
 
+namespace {
+
+// Where `time` falls among keys at `times`: the key before it and how far on to the next one.
+struct KeySpot {
+  std::size_t key;
+  float k;  // 0 at `key`, towards 1 at the next
+};
+
+KeySpot Locate(const std::vector<float>& times, float time) {
+  if (time <= times.front()) return {0, 0.0f};
+  if (time >= times.back()) return {times.size() - 1, 0.0f};
+  const std::size_t next = std::upper_bound(times.begin(), times.end(), time) - times.begin();
+  const float span = times[next] - times[next - 1];
+  return {next - 1, span > 0.0f ? (time - times[next - 1]) / span : 1.0f};
+}
+
+}  // namespace
+
+struct ClipBinding::Track {
+  enum class Kind { Position, Rotation, Scale, Active, Floats, Alpha, GroupAlpha, Stepped, Json, None };
+  const AnimationTrack* source = nullptr;
+  Kind kind = Kind::None;
+  bool resolved = false;
+  Ref<GameObject> target;
+  Ref<Component> component;
+  const FieldInfo* field = nullptr;
+  int count = 0;  // floats in a key
+  std::vector<float> times;
+  std::vector<glm::vec4> values;
+  std::size_t lastKey = static_cast<std::size_t>(-1);
+};
+
+ClipBinding::ClipBinding() = default;
+ClipBinding::~ClipBinding() = default;
+ClipBinding::ClipBinding(ClipBinding&&) noexcept = default;
+ClipBinding& ClipBinding::operator=(ClipBinding&&) noexcept = default;
+
+namespace {
+
+// The floats of a key, when it is made of `count` numbers.
+bool KeyFloats(const json& v, int count, glm::vec4& out) {
+  out = glm::vec4(0.0f);
+  if (v.is_number() && count == 1) {
+    out.x = v.get<float>();
+    return true;
+  }
+  if (!v.is_array() || static_cast<int>(v.size()) != count || !IsNumbers(v)) return false;
+  for (int i = 0; i < count; ++i) out[i] = v[i].get<float>();
+  return true;
+}
+
+}  // namespace
+
+void ClipBinding::Bind(const AnimationClip& clip, GameObject& root) {
+  clip_ = &clip;
+  root_ = &root;
+  tracks_.clear();
+  tracks_.resize(clip.tracks.size());
+  for (std::size_t i = 0; i < clip.tracks.size(); ++i) {
+    Track& t = tracks_[i];
+    t.source = &clip.tracks[i];
+    t.times.reserve(t.source->keys.size());
+    for (const AnimationKey& k : t.source->keys) t.times.push_back(k.time);
+  }
+}
+
+void ClipBinding::Sample(float time) {
+  if (!root_) return;
+  for (Track& t : tracks_) {
+    const AnimationTrack& src = *t.source;
+    GameObject* target = t.target.get();
+    if (!target) {
+      // Found once; a child that is missing (or was destroyed) is looked for again.
+      target = root_;
+      if (!src.path.empty()) {
+        Transform* found = root_->transform().Find(src.path);
+        if (!found) continue;
+        target = &found->gameObject();
+      }
+      t.target.Reset(target);
+      t.resolved = false;
+    }
+    if (!t.resolved) {
+      t.resolved = true;
+      t.values.clear();
+      t.component.Reset();
+      t.field = nullptr;
+      t.lastKey = static_cast<std::size_t>(-1);
+      const std::string& p = src.property;
+      auto useField = [&](const std::string& type, const std::string& name) {
+        auto [component, info] = FieldOf(*target, type, name);
+        if (!component) {
+          t.kind = Track::Kind::None;
+          return;
+        }
+        t.component.Reset(component);
+        t.field = info;
+        t.count = info->floats;
+        t.kind = info->floats > 0 ? Track::Kind::Floats : Track::Kind::Json;
+      };
+      if (p == "position" || p == "rotation" || p == "scale") {
+        t.kind = p == "position" ? Track::Kind::Position : p == "rotation" ? Track::Kind::Rotation : Track::Kind::Scale;
+        t.count = 3;
+      } else if (p == "active") {
+        t.kind = Track::Kind::Active;
+      } else if (p == "color") {
+        useField("", "color");
+      } else if (p == "fill") {
+        useField("Image", "fillAmount");
+      } else if (p == "alpha") {
+        if (CanvasGroup* g = target->GetComponent<CanvasGroup>()) {
+          t.component.Reset(g);
+          t.kind = Track::Kind::GroupAlpha;
+        } else {
+          useField("", "color");
+          // Only a four-channel colour has an alpha to set.
+          t.kind = t.kind == Track::Kind::Floats && t.count == 4 ? Track::Kind::Alpha : Track::Kind::None;
+        }
+        t.count = 1;
+      } else {
+        const auto dot = p.find('.');
+        useField(p.substr(0, dot), p.substr(dot + 1));
+      }
+      // Keys that are not all plain floats of the field's size go the general way: stepped
+      // when none of them is a number, interpolated through JSON otherwise.
+      if (t.kind == Track::Kind::Active) {
+        for (const AnimationKey& k : src.keys) t.values.emplace_back(k.value.is_boolean() && k.value.get<bool>() ? 1.0f : 0.0f);
+      } else if (t.kind != Track::Kind::None && t.kind != Track::Kind::Json) {
+        for (const AnimationKey& k : src.keys) {
+          glm::vec4 v;
+          if (!KeyFloats(k.value, t.count, v)) {
+            t.kind = Track::Kind::Json;
+            break;
+          }
+          t.values.push_back(v);
+        }
+      }
+      if (t.kind == Track::Kind::Json &&
+          std::none_of(src.keys.begin(), src.keys.end(), [](const AnimationKey& k) { return k.value.is_number() || IsNumbers(k.value); })) {
+        t.kind = Track::Kind::Stepped;
+      }
+    }
+    Component* component = t.component.get();
+    const KeySpot at = Locate(t.times, time);
+    auto value = [&] {
+      const glm::vec4& a = t.values[at.key];
+      if (at.k == 0.0f || at.key + 1 >= t.values.size()) return a;
+      return a + (t.values[at.key + 1] - a) * at.k;
+    };
+    Transform& tr = target->transform();
+    switch (t.kind) {
+      case Track::Kind::Position: tr.SetLocalPosition(glm::vec3(value())); break;
+      case Track::Kind::Rotation: tr.SetLocalEulerAngles(glm::vec3(value())); break;
+      case Track::Kind::Scale: tr.SetLocalScale(glm::vec3(value())); break;
+      case Track::Kind::Active: {
+        const bool on = t.values[at.key].x != 0.0f;
+        if (target->activeSelf() != on) target->SetActive(on);
+        break;
+      }
+      case Track::Kind::Floats:
+        if (component) {
+          const glm::vec4 v = value();
+          t.field->setFloats(*component, &v.x);
+        }
+        break;
+      case Track::Kind::Alpha:
+        if (component) {
+          float colour[4];
+          t.field->getFloats(*component, colour);
+          colour[3] = value().x;
+          t.field->setFloats(*component, colour);
+        }
+        break;
+      case Track::Kind::GroupAlpha:
+        if (component) static_cast<CanvasGroup*>(component)->alpha = value().x;
+        break;
+      case Track::Kind::Stepped:
+        if (component && at.key != t.lastKey) {
+          t.lastKey = at.key;
+          LiveContext ctx;
+          try {
+            t.field->read(*component, src.keys[at.key].value, ctx);
+          } catch (const FieldError&) {
+          }
+        }
+        break;
+      case Track::Kind::Json:
+        if (component) {
+          LiveContext ctx;
+          try {
+            t.field->read(*component, ValueAt(src, time), ctx);
+          } catch (const FieldError&) {
+            // Checked when the clip was loaded; a mismatch means another component took the name.
+          }
+        }
+        break;
+      case Track::Kind::None: break;
+    }
+  }
+}
+
 void AnimationClip::FireEvents(float from, float to) const {
   for (const AnimationEvent& e : events) {
     if (e.time > from && e.time <= to) e.binding.Invoke();

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/vec4.hpp>
+
 #include <nlohmann/json.hpp>
 
 #include "platform/data/Binding.h"
@@ -50,13 +52,37 @@ class AnimationClip {
   std::string file;  // set when the clip came from its own file
   nlohmann::json source;  // the clip as written, for dumps
 
-  // Sets every track at `time` (seconds into the clip) on `root`.
+  // Sets every track at `time` (seconds into the clip) on `root`. Players that sample every
+  // frame keep a ClipBinding instead, which resolves the tracks once.
   void Sample(GameObject& root, float time) const;
   // Calls the events with from < t <= to (from < 0 includes t = 0).
   void FireEvents(float from, float to) const;
 };
 
 using AnimationClipRef = std::shared_ptr<AnimationClip>;
+
+// A clip's tracks resolved on one object: each track's target object, component and field are
+// found once, and its keys turned into plain floats, so sampling writes through typed setters
+// without looking anything up by name, building JSON or allocating. Values that are not
+// numbers (strings, enums, true/false) step, and are written only when the key changes.
+class ClipBinding {
+ public:
+  ClipBinding();
+  ~ClipBinding();
+  ClipBinding(ClipBinding&&) noexcept;
+  ClipBinding& operator=(ClipBinding&&) noexcept;
+
+  // Resolves the clip's tracks on `root`; nothing is resolved again until the clip changes.
+  void Bind(const AnimationClip& clip, GameObject& root);
+  const AnimationClip* clip() const { return clip_; }
+  void Sample(float time);
+
+ private:
+  struct Track;
+  const AnimationClip* clip_ = nullptr;
+  GameObject* root_ = nullptr;
+  std::vector<Track> tracks_;
+};
 
 template <>
 struct ValueCodec<AnimationClipRef> {

@@ -48,7 +48,13 @@ void Animator::Enter(const AnimatorState& state, float normalizedTime) {
   current_ = state.name;
   time_ = normalizedTime * LengthOf(state);
   eventTime_ = time_ > 0.0f ? time_ : -1.0f;
-  if (state.clip) state.clip->Sample(gameObject(), state.clip->loop ? std::fmod(time_, LengthOf(state)) : time_);
+  settled_ = false;
+  if (state.clip) SampleClip(*state.clip, state.clip->loop ? std::fmod(time_, LengthOf(state)) : time_);
+}
+
+void Animator::SampleClip(const AnimationClip& clip, float time) {
+  if (binding_.clip() != &clip) binding_.Bind(clip, gameObject());
+  binding_.Sample(time);
 }
 
 void Animator::Play(const std::string& state, int layer, float normalizedTime) {
@@ -114,7 +120,7 @@ void Animator::Advance(float dt) {
   if (!s) return;
   const float before = time_;
   time_ += dt * speed * s->speed;
-  if (!s->clip) return;
+  if (!s->clip || settled_) return;
   const AnimationClip& c = *s->clip;
   const float length = LengthOf(*s);
   float local = std::min(time_, length);
@@ -131,7 +137,8 @@ void Animator::Advance(float dt) {
   c.FireEvents(eventTime_, local);
   if (current_ != s->name) return;
   eventTime_ = local;
-  c.Sample(gameObject(), local);
+  SampleClip(c, local);
+  settled_ = !c.loop && time_ >= length;
 }
 
 void Animator::OnFrame() {

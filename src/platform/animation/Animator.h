@@ -49,6 +49,9 @@ class Animator : public Component {
   float eventTime_ = -1.0f;
   std::map<std::string, bool> values_;
   bool entered_ = false;
+  bool settled_ = false;  // a clip that does not loop has written its last key
+  ClipBinding binding_;
+  void SampleClip(const AnimationClip& clip, float time);
 };
 
 }  // namespace platform

@@ -291,9 +291,25 @@ void AudioSystem::AdvanceSilentClock(double dt) {
     if (!c->playing || c->paused || !c->clip || !c->owner) continue;
     c->position += dt * std::max(kMinPitch, c->owner->pitch);
     if (c->position >= c->clip->length()) {
-      if (c->loop) c->position = std::fmod(c->position, std::max(1e-6, double(c->clip->length())));
-      else c->playing = false;
+      if (c->loop) {
+        c->position = std::fmod(c->position, std::max(1e-6, double(c->clip->length())));
+      } else {
+        c->playing = false;
+        // The device's voice, not being mixed, is told that it has finished.
+        if (device_ && c->source) alSourceStop(c->source);
+      }
     }
+  }
+}
+
+void AudioSystem::SetListening(bool listening) {
+  if (listening == listening_) return;
+  listening_ = listening;
+  if (!listening || !device_) return;
+  // The voices pick up where the clock has them.
+  device_->MakeCurrent();
+  for (auto& c : channels_) {
+    if (c->source && c->playing) alSourcef(c->source, AL_SEC_OFFSET, static_cast<ALfloat>(c->position));
   }
 }
 
@@ -306,7 +322,11 @@ void AudioSystem::Render(Engine& engine) {
     for (auto& c : channels_) {
       if (c->source) ApplyParams(*c);
     }
-    device_->Mix(dt);
+    if (device_->loopback() && !listening_) {
+      AdvanceSilentClock(dt);
+    } else {
+      device_->Mix(dt);
+    }
   }
   // Finished one-shots give their voice back.
   for (auto it = channels_.begin(); it != channels_.end();) {

@@ -1,7 +1,8 @@
 #pragma once
 // The audio device and everything playing on it. Headless runs (and machines where no device
-// opens) mix into memory through OpenAL Soft's loopback device, advanced by the frame time, so
-// sources start and finish on the game's clock and nothing is heard. Every play is recorded so
+// opens) play on OpenAL Soft's loopback device, advanced by the frame time, so sources start
+// and finish on the game's clock and nothing is heard; the mix itself is rendered into memory
+// only while something listens. Every play is recorded so
 // that tests and dumps can see what was played.
 #include <cstdint>
 #include <map>
@@ -73,6 +74,11 @@ class AudioSystem : public EngineSystem {
 
   // The last block mixed into memory (interleaved stereo floats); empty with a real device.
   std::span<const float> lastMix() const;
+  // Whether the memory mix is rendered. Nothing hears a headless run, so by default it is not:
+  // voices then advance on the frame clock alone, start and finish as they would, and cost
+  // nothing to mix. A test or a capture that reads the mix turns it on.
+  void SetListening(bool listening);
+  bool listening() const { return listening_; }
 
   // Phase 6: volumes and pitches reach the device, finished one-shots are freed, the loopback
   // mix advances by the frame time.
@@ -96,6 +102,7 @@ class AudioSystem : public EngineSystem {
   std::vector<PlayRecord> pending_;
   std::map<const AudioClip*, std::pair<AudioClipRef, unsigned>> buffers_;
   float lowpassHz_ = 22000.0f;
+  bool listening_ = false;
 };
 
 }  // namespace platform

@@ -56,12 +56,12 @@ void Engine::ReportHookFailure(const Component& c, const char* hook, const char*
 }
 
 template <class F>
-void Engine::ForEachEligible(bool requireStarted, const char* hook, F&& f) {
+void Engine::ForEachEligible(const std::vector<Component*>& list, bool requireStarted, const char* hook, F&& f) {
   const std::uint64_t phase = ++phase_;
   // Components added during the phase sit past `count`; they join from the next phase on.
-  const std::size_t count = components_.size();
+  const std::size_t count = list.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Component* c = components_[i];
+    Component* c = list[i];
     if (c->destroyed_ || !c->enabled_ || !c->created_ || c->joinedPhase_ >= phase) continue;
     // Destroyed objects finish the phase they were destroyed in, then take no further part.
     if (!c->owner_->activeInHierarchy_ || (c->destroyPending_ && c->destroyPhase_ < phase)) continue;
@@ -98,13 +98,13 @@ void Engine::Frame(double realDt) {
   RunStarts();
 
   // 4. frame hooks, then routines and delayed calls
-  ForEachEligible(true, "OnFrame", [](Component& c) { c.OnFrame(); });
+  ForEachEligible(frameHooks_, true, "OnFrame", [](Component& c) { c.OnFrame(); });
   ++phase_;
   scheduler_.ResumeAfterFrame();
   scheduler_.RunDueDelayedCalls();
 
   // 5. after-frame hooks
-  ForEachEligible(true, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
+  ForEachEligible(afterFrameHooks_, true, "OnAfterFrame", [](Component& c) { c.OnAfterFrame(); });
 
   // 6. rendering, then the end of the frame
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->Render(*this);
@@ -114,7 +114,7 @@ void Engine::Frame(double realDt) {
 void Engine::RunPhysicsStep() {
   time_.inPhysicsStep = true;
   time_.time = time_.fixedTime;
-  ForEachEligible(true, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
+  ForEachEligible(stepHooks_, true, "OnPhysicsStep", [](Component& c) { c.OnPhysicsStep(); });
   ++phase_;
   // By index: a contact callback may create the first system of a kind, which joins next time.
   for (std::size_t i = 0, n = systems_.size(); i < n; ++i) {
@@ -134,7 +134,7 @@ void Engine::RunStarts() {
     return;
   }
   startsPending_ = false;
-  ForEachEligible(false, "OnStart", [](Component& c) {
+  ForEachEligible(components_, false, "OnStart", [](Component& c) {
     if (c.started_) return;
     c.started_ = true;
     c.OnStart();
@@ -168,11 +168,41 @@ void Engine::EndOfFrame() {
 
 // --- objects --------------------------------------------------------------------------------
 
+void Engine::AddRecord(Component& c) {
+  c.serial_ = nextSerial_++;
+  components_.push_back(&c);
+  if (c.HasHook(kHookPhysicsStep)) stepHooks_.push_back(&c);
+  if (c.HasHook(kHookFrame)) frameHooks_.push_back(&c);
+  if (c.HasHook(kHookAfterFrame)) afterFrameHooks_.push_back(&c);
+}
+
+// Destroyed components leave every list the engine keeps.
+void Engine::DropRecords() {
+  auto gone = [](Component* c) { return c->destroyed_; };
+  std::erase_if(components_, gone);
+  std::erase_if(stepHooks_, gone);
+  std::erase_if(frameHooks_, gone);
+  std::erase_if(afterFrameHooks_, gone);
+}
+
+const ComponentList& Engine::Tracked(TypeId type, bool (*is)(const Component&)) const {
+  for (const auto& t : tracked_) {
+    if (t->type == type) return t->list;
+  }
+  auto t = std::make_unique<TrackedClass>(TrackedClass{type, is, {}});
+  for (Component* c : components_) {
+    if (c->live_ && is(*c)) t->list.Insert(*c);
+  }
+  tracked_.push_back(std::move(t));
+  return tracked_.back()->list;
+}
+
 void Engine::Register(GameObject& object) {
   object.engine_ = this;
+  object.serial_ = nextSerial_++;
   for (auto& c : object.components_) {
     c->owner_ = &object;
-    components_.push_back(c.get());
+    AddRecord(*c);
   }
 }
 
@@ -204,11 +234,24 @@ void Engine::CreateComponent(Component& c) {
 void Engine::EnableComponent(Component& c) {
   c.joinedPhase_ = phase_;
   startsPending_ = true;
+  if (!c.live_) {
+    c.live_ = true;
+    for (const auto& t : tracked_) {
+      if (t->is(c)) t->list.Insert(c);
+    }
+  }
   CallHook(c, "OnEnable", [&] { c.OnEnable(); });
 }
 
 void Engine::DisableComponent(Component& c) {
+  Unlist(c);
   CallHook(c, "OnDisable", [&] { c.OnDisable(); });
+}
+
+void Engine::Unlist(Component& c) {
+  if (!c.live_) return;
+  c.live_ = false;
+  for (const auto& t : tracked_) t->list.Remove(c);
 }
 
 void Engine::ActivateChanged(GameObject& object, bool nowActive) {
@@ -288,6 +331,7 @@ void Engine::KeepAcrossLoads(GameObject& object) { object.transform().root()->ga
 // The last hook of a component, after which nothing of it runs again.
 void Engine::FinishComponent(Component& c) {
   if (c.created_ && !c.destroyed_) CallHook(c, "OnDestroy", [&] { c.OnDestroy(); });
+  Unlist(c);
   c.destroyed_ = true;
   scheduler_.CancelDelayedCalls(c);
 }
@@ -306,12 +350,15 @@ void Engine::DestroyPending() {
   while (!pendingDestroy_.empty() || !pendingComponentDestroy_.empty()) {
     std::vector<Component*> comps;
     comps.swap(pendingComponentDestroy_);
+    std::erase_if(comps, [](Component* c) { return c->destroyed_ || c->owner_->destroyPending_; });
     for (Component* c : comps) {
-      if (c->destroyed_ || c->owner_->destroyPending_) continue;
       if (c->created_ && c->enabled_ && c->owner_->activeInHierarchy_) DisableComponent(*c);
       FinishComponent(*c);
       scheduler_.StopAllOf(*c);
-      std::erase(components_, c);
+    }
+    // Out of the engine's lists before the owner lets go of them.
+    if (!comps.empty()) DropRecords();
+    for (Component* c : comps) {
       auto& list = c->owner_->components_;
       std::erase_if(list, [c](const std::shared_ptr<Component>& p) { return p.get() == c; });
     }
@@ -325,7 +372,7 @@ void Engine::DestroyPending() {
         o->transform().DetachFromParent();
       }
     }
-    std::erase_if(components_, [](Component* c) { return c->destroyed_; });
+    DropRecords();
     std::vector<std::shared_ptr<GameObject>> released;
     std::erase_if(objects_, [&](const std::shared_ptr<GameObject>& o) {
       if (!o->destroyPending_) return false;

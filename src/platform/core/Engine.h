@@ -18,6 +18,7 @@
 #include "platform/core/Scheduler.h"
 #include "platform/core/TimeState.h"
 #include "platform/scene/Component.h"
+#include "platform/scene/ComponentList.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -83,11 +84,20 @@ class Engine {
   GameObject* FindByPath(std::string_view path) const;
   template <class T>
   T* FindObjectOfType() const {
+    const TypeId want = TypeIdOf<T>();
     for (Component* c : components_) {
       if (c->destroyed_ || !c->owner_->activeInHierarchy()) continue;
-      if (auto* t = dynamic_cast<T*>(c)) return t;
+      if (c->kind().template Is<T>(*c, want)) return detail::ComponentCast<T>(c);
     }
     return nullptr;
+  }
+  // The enabled components of class T on active objects, in scene order. The list is kept as
+  // components are enabled and disabled, so the systems that drive a class of component read it
+  // instead of walking the scene. Objects waiting for destruction at the end of the frame are
+  // still in it (check `destroyPending()`).
+  template <class T>
+  ComponentSpan<T> Enabled() const {
+    return ComponentSpan<T>(Tracked(TypeIdOf<T>(), [](const Component& c) { return c.kind().template Is<T>(c, TypeIdOf<T>()); }));
   }
   std::vector<GameObject*> roots() const;
   const std::vector<std::shared_ptr<GameObject>>& objects() const { return objects_; }
@@ -133,8 +143,9 @@ class Engine {
   // --- systems --------------------------------------------------------------------------
   template <class S>
   S* FindSystem() const {
+    const TypeId want = TypeIdOf<S>();
     for (const auto& [type, sys] : systems_) {
-      if (type == std::type_index(typeid(S))) return static_cast<S*>(sys.get());
+      if (type == want) return static_cast<S*>(sys.get());
     }
     return nullptr;
   }
@@ -144,7 +155,7 @@ class Engine {
     if (S* s = FindSystem<S>()) return *s;
     auto sys = std::make_unique<S>(*this);
     S& ref = *sys;
-    systems_.emplace_back(std::type_index(typeid(S)), std::move(sys));
+    systems_.emplace_back(TypeIdOf<S>(), std::move(sys));
     return ref;
   }
 
@@ -158,8 +169,16 @@ class Engine {
     double due;
   };
 
+  struct TrackedClass {
+    TypeId type;
+    bool (*is)(const Component&);
+    ComponentList list;
+  };
   template <class F>
-  void ForEachEligible(bool requireStarted, const char* hook, F&& f);
+  void ForEachEligible(const std::vector<Component*>& list, bool requireStarted, const char* hook, F&& f);
+  const ComponentList& Tracked(TypeId type, bool (*is)(const Component&)) const;
+  void AddRecord(Component& c);
+  void DropRecords();
   void RunPhysicsStep();
   void RunStarts();
   void EndOfFrame();
@@ -173,6 +192,7 @@ class Engine {
   void CreateComponent(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
+  void Unlist(Component& c);
   void LoadRequest(const SceneRequest& request);
   void BuildAndReplace(const std::filesystem::path& file, int index);
   void ActivateChanged(GameObject& object, bool nowActive);
@@ -182,10 +202,16 @@ class Engine {
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;
   std::vector<Component*> components_;
+  // Components whose class overrides the step, frame and after-frame hooks, in components_ order.
+  std::vector<Component*> stepHooks_;
+  std::vector<Component*> frameHooks_;
+  std::vector<Component*> afterFrameHooks_;
+  mutable std::vector<std::unique_ptr<TrackedClass>> tracked_;
+  std::uint64_t nextSerial_ = 1;
   std::vector<GameObject*> pendingDestroy_;
   std::vector<Component*> pendingComponentDestroy_;
   std::vector<DelayedDestroy> delayedDestroy_;
-  std::vector<std::pair<std::type_index, std::unique_ptr<EngineSystem>>> systems_;
+  std::vector<std::pair<TypeId, std::unique_ptr<EngineSystem>>> systems_;
   std::optional<SceneRequest> pendingLoad_;
   std::optional<SceneRequest> redirect_;
   std::optional<std::string> loadError_;

@@ -35,6 +35,7 @@ void Registry::Add(std::string name, std::type_index type, std::function<std::sh
   e->info.type = type;
   e->info.create = std::move(create);
   e->describe = std::move(describe);
+  byType_.emplace(type, e.get());
   entries_.push_back(std::move(e));
 }
 
@@ -59,13 +60,10 @@ const TypeInfo* Registry::Find(std::string_view name) {
 }
 
 const TypeInfo* Registry::Find(std::type_index type) {
-  for (auto& e : entries_) {
-    if (e->info.type == type) {
-      Describe(*e);
-      return &e->info;
-    }
-  }
-  return nullptr;
+  const auto it = byType_.find(type);
+  if (it == byType_.end()) return nullptr;
+  Describe(*it->second);
+  return &it->second->info;
 }
 
 std::string Registry::NameOf(const Component& c) {

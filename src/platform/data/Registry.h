@@ -2,12 +2,14 @@
 // The component registry: type name → factory, fields with their value kinds, and the public
 // operations that buttons, sliders, animation events and scripts may call. The loader, the
 // asset check and the dump all read this one list.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -23,7 +25,29 @@ struct FieldInfo {
   std::string kind;
   std::function<void(Component&, const nlohmann::json&, ReadContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
+  // Fields that hold plain floats (a number, a vector, a colour) also read and write them
+  // directly, so animation sets them every frame without going through JSON.
+  int floats = 0;
+  std::function<void(Component&, const float*)> setFloats;
+  std::function<void(const Component&, float*)> getFloats;
 };
+
+namespace detail {
+// How many floats a field type is made of; 0 for everything else.
+template <class T>
+constexpr int FloatCount() {
+  if constexpr (std::is_same_v<T, float>) return 1;
+  else if constexpr (std::is_same_v<T, glm::vec2>) return 2;
+  else if constexpr (std::is_same_v<T, glm::vec3>) return 3;
+  else if constexpr (std::is_same_v<T, glm::vec4>) return 4;
+  else return 0;
+}
+template <class T>
+auto* FloatsOf(T& v) {
+  if constexpr (std::is_arithmetic_v<std::remove_const_t<T>>) return &v;
+  else return &v.x;
+}
+}  // namespace detail
 
 struct OperationInfo {
   std::string name;
@@ -67,7 +91,8 @@ class Registry {
 
   const TypeInfo* Find(std::string_view name);
   const TypeInfo* Find(std::type_index type);
-  const TypeInfo* TypeOf(const Component& c) { return Find(std::type_index(typeid(c))); }
+  // The component's own class, read from its kind (no search once the kind has asked).
+  const TypeInfo* TypeOf(const Component& c) { return c.kind().info(); }
   std::string NameOf(const Component& c);
   std::vector<std::string> Names();
 
@@ -84,6 +109,7 @@ class Registry {
   Entry* FindEntry(std::string_view name);
   void Describe(Entry& e);
   std::vector<std::unique_ptr<Entry>> entries_;
+  std::unordered_map<std::type_index, Entry*> byType_;
   template <class C>
   friend class TypeBuilder;
 };
@@ -95,26 +121,50 @@ class TypeBuilder {
 
   template <class T>
   TypeBuilder& Field(std::string name, T C::*member) {
-    info_.fields.push_back(FieldInfo{
-        std::move(name), ValueCodec<T>::Kind(),
-        [member](Component& c, const nlohmann::json& j, ReadContext& ctx) {
-          ValueCodec<T>::Read(j, static_cast<C&>(c).*member, ctx);
-        },
-        [member](const Component& c) { return ValueCodec<T>::Write(static_cast<const C&>(c).*member); }});
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = std::move(name);
+    f.kind = ValueCodec<T>::Kind();
+    f.read = [member](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+      ValueCodec<T>::Read(j, static_cast<C&>(c).*member, ctx);
+    };
+    f.write = [member](const Component& c) { return ValueCodec<T>::Write(static_cast<const C&>(c).*member); };
+    if constexpr (detail::FloatCount<T>() > 0) {
+      constexpr int n = detail::FloatCount<T>();
+      f.floats = n;
+      f.setFloats = [member](Component& c, const float* v) { std::copy_n(v, n, detail::FloatsOf(static_cast<C&>(c).*member)); };
+      f.getFloats = [member](const Component& c, float* v) {
+        std::copy_n(detail::FloatsOf(static_cast<const C&>(c).*member), n, v);
+      };
+    }
     return *this;
   }
 
   // A field read and written through accessors rather than a member.
   template <class T>
   TypeBuilder& Property(std::string name, std::function<T(const C&)> get, std::function<void(C&, const T&)> set) {
-    info_.fields.push_back(FieldInfo{std::move(name), ValueCodec<T>::Kind(),
-                                     [get, set](Component& c, const nlohmann::json& j, ReadContext& ctx) {
-                                       T value = get(static_cast<const C&>(c));
-                                       detail::CopyReadContext copy(ctx);
-                                       ValueCodec<T>::Read(j, value, copy);
-                                       set(static_cast<C&>(c), value);
-                                     },
-                                     [get](const Component& c) { return ValueCodec<T>::Write(get(static_cast<const C&>(c))); }});
+    FieldInfo& f = info_.fields.emplace_back();
+    f.name = std::move(name);
+    f.kind = ValueCodec<T>::Kind();
+    f.read = [get, set](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+      T value = get(static_cast<const C&>(c));
+      detail::CopyReadContext copy(ctx);
+      ValueCodec<T>::Read(j, value, copy);
+      set(static_cast<C&>(c), value);
+    };
+    f.write = [get](const Component& c) { return ValueCodec<T>::Write(get(static_cast<const C&>(c))); };
+    if constexpr (detail::FloatCount<T>() > 0) {
+      constexpr int n = detail::FloatCount<T>();
+      f.floats = n;
+      f.setFloats = [get, set](Component& c, const float* v) {
+        T value = get(static_cast<const C&>(c));
+        std::copy_n(v, n, detail::FloatsOf(value));
+        set(static_cast<C&>(c), value);
+      };
+      f.getFloats = [get](const Component& c, float* v) {
+        T value = get(static_cast<const C&>(c));
+        std::copy_n(detail::FloatsOf(value), n, v);
+      };
+    }
     return *this;
   }
 
@@ -170,8 +220,9 @@ struct Registrar {
   Registrar(const char* name, void (*describe)(TypeBuilder<C>&)) {
     std::function<std::shared_ptr<Component>()> create;
     if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>) {
-      create = [] { return std::make_shared<C>(); };
+      create = [] { return Component::Make<C>(); };
     }
+    TypeIdOf<C>();
     Registry::Instance().Add(name, std::type_index(typeid(C)), std::move(create), [describe](TypeInfo& info) {
       TypeBuilder<C> builder(info);
       describe(builder);

@@ -73,25 +73,30 @@ void InputAction::Update(const InputSystem& input, std::uint64_t frame, double t
   const InputActionAsset& asset = map_.asset();
   // The most actuated of the bound controls drives the action.
   glm::vec2 value(0.0f);
-  std::string control;
-  for (const InputBinding* b : bindings()) {
+  // Read every frame: no list or string is built here.
+  static const std::string kNone;
+  const std::string* control = &kNone;
+  for (const InputBinding& binding : map_.bindings()) {
+    const InputBinding* b = &binding;
+    if (b->action != name_ && b->action != id_) continue;
     if (asset.bindingMask && !asset.bindingMask->empty() && !InGroup(b->groups, *asset.bindingMask)) continue;
     glm::vec2 v(0.0f);
-    if (b->path.rfind("<Gamepad>/", 0) == 0) {
-      const std::string name = b->path.substr(10);
+    const std::string_view path = b->path;
+    if (path.rfind("<Gamepad>/", 0) == 0) {
+      const std::string_view name = path.substr(10);
       for (const Gamepad& pad : input.gamepads()) {
         if (!pad.connected || !DeviceAllowed(asset, pad)) continue;
         const glm::vec2 c = pad.Control(name).value_or(glm::vec2(0.0f));
         if (glm::length(c) > glm::length(v)) v = c;
       }
-    } else if (b->path.rfind("<Keyboard>/", 0) == 0) {
+    } else if (path.rfind("<Keyboard>/", 0) == 0) {
       // A key pressed and let go within one frame still counts as a press in that frame.
-      const std::string key = b->path.substr(11);
+      const std::string_view key = path.substr(11);
       v.x = input.KeyHeld(key) || input.KeyDown(key) ? 1.0f : 0.0f;
     }
     if (glm::length(v) > glm::length(value)) {
       value = v;
-      control = b->path;
+      control = &b->path;
     }
   }
 
@@ -100,12 +105,12 @@ void InputAction::Update(const InputSystem& input, std::uint64_t frame, double t
     const float magnitude = glm::length(value);
     if (!active && magnitude >= kPressPoint) {
       value_ = glm::vec2(magnitude, 0.0f);
-      Raise(started, InputActionPhase::Started, control, time);
+      Raise(started, InputActionPhase::Started, *control, time);
       triggeredFrame_ = frame;
-      Raise(performed, InputActionPhase::Performed, control, time);
+      Raise(performed, InputActionPhase::Performed, *control, time);
     } else if (active && magnitude < kReleasePoint) {
       value_ = glm::vec2(0.0f);
-      Raise(canceled, InputActionPhase::Canceled, control, time);
+      Raise(canceled, InputActionPhase::Canceled, *control, time);
       phase_ = InputActionPhase::Waiting;
     } else if (active) {
       value_ = glm::vec2(magnitude, 0.0f);
@@ -116,16 +121,16 @@ void InputAction::Update(const InputSystem& input, std::uint64_t frame, double t
   if (zero) {
     if (active) {
       value_ = value;
-      Raise(canceled, InputActionPhase::Canceled, control, time);
+      Raise(canceled, InputActionPhase::Canceled, *control, time);
       phase_ = InputActionPhase::Waiting;
     }
     return;
   }
   if (active && value == value_) return;
   value_ = value;
-  if (!active && type_ == InputActionType::Value) Raise(started, InputActionPhase::Started, control, time);
+  if (!active && type_ == InputActionType::Value) Raise(started, InputActionPhase::Started, *control, time);
   triggeredFrame_ = frame;
-  Raise(performed, InputActionPhase::Performed, control, time);
+  Raise(performed, InputActionPhase::Performed, *control, time);
 }
 
 }  // namespace platform

@@ -67,9 +67,19 @@ InputSystem::~InputSystem() {
 
 // --- keyboard ---------------------------------------------------------------------------
 
-bool InputSystem::KeyDown(std::string_view name) const { return down_.count(Lower(std::string(name))) > 0; }
-bool InputSystem::KeyHeld(std::string_view name) const { return held_.count(Lower(std::string(name))) > 0; }
-bool InputSystem::KeyUp(std::string_view name) const { return up_.count(Lower(std::string(name))) > 0; }
+namespace {
+
+bool Has(const std::set<std::string, std::less<>>& keys, std::string_view name) {
+  if (keys.empty()) return false;
+  const bool lower = std::none_of(name.begin(), name.end(), [](unsigned char c) { return std::isupper(c); });
+  return lower ? keys.find(name) != keys.end() : keys.count(Lower(std::string(name))) > 0;
+}
+
+}  // namespace
+
+bool InputSystem::KeyDown(std::string_view name) const { return Has(down_, name); }
+bool InputSystem::KeyHeld(std::string_view name) const { return Has(held_, name); }
+bool InputSystem::KeyUp(std::string_view name) const { return Has(up_, name); }
 
 bool InputSystem::IsKeyName(std::string_view name) {
   return !name.empty() && SDL_GetKeyFromName(std::string(name).c_str()) != SDLK_UNKNOWN;
@@ -418,12 +428,22 @@ void InputSystem::BeginFrameState() {
 }
 
 void InputSystem::RunQueue() {
-  std::deque<Queued> now;
-  std::deque<Queued> later;
-  for (Queued& q : queue_) (q.framesLeft <= 0 ? now : later).push_back(std::move(q));
-  queue_ = std::move(later);
-  for (Queued& q : queue_) --q.framesLeft;
+  if (queue_.empty()) return;
+  // What is due leaves the queue before it runs: it may queue more.
+  due_.clear();
+  for (auto it = queue_.begin(); it != queue_.end();) {
+    if (it->framesLeft <= 0) {
+      due_.push_back(std::move(*it));
+      it = queue_.erase(it);
+    } else {
+      --it->framesLeft;
+      ++it;
+    }
+  }
+  std::vector<Queued> now;
+  now.swap(due_);
   for (Queued& q : now) q.apply();
+  if (due_.empty()) due_.swap(now);
 }
 
 void InputSystem::AddMap(InputActionMap& map) {
@@ -433,8 +453,10 @@ void InputSystem::AddMap(InputActionMap& map) {
 void InputSystem::RemoveMap(InputActionMap& map) { maps_.erase(std::remove(maps_.begin(), maps_.end(), &map), maps_.end()); }
 
 void InputSystem::EvaluateMaps() {
-  const std::vector<InputActionMap*> snapshot = maps_;
-  for (InputActionMap* m : snapshot) {
+  if (maps_.empty()) return;
+  mapsSnapshot_.assign(maps_.begin(), maps_.end());
+  for (std::size_t i = 0; i < mapsSnapshot_.size(); ++i) {
+    InputActionMap* m = mapsSnapshot_[i];
     // A handler may have disabled or destroyed a map further down the list.
     if (std::find(maps_.begin(), maps_.end(), m) == maps_.end()) continue;
     m->Update(*this, engine_.time().frameCount, engine_.time().realtimeSinceStartup);

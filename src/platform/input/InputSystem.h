@@ -124,7 +124,8 @@ class InputSystem : public EngineSystem {
   Engine& engine_;
   bool sdlControllers_ = false;
   int windowListener_ = 0;
-  std::set<std::string> held_, down_, up_;
+  // By lower-case name; looked up without building a string.
+  std::set<std::string, std::less<>> held_, down_, up_;
   bool focused_ = true;
   bool focusLost_ = false;
   PointerState pointer_;
@@ -134,6 +135,8 @@ class InputSystem : public EngineSystem {
   std::vector<std::pair<int, _SDL_GameController*>> controllers_;
   int currentPad_ = -1;  // index into pads_
   std::deque<Queued> queue_;
+  std::vector<Queued> due_;
+  std::vector<InputActionMap*> mapsSnapshot_;
   Gesture gesture_;
   HandlerList<const DeviceChange&> deviceChanged_;
   std::vector<InputActionMap*> maps_;

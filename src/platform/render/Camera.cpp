@@ -28,11 +28,8 @@ Camera* Camera::main() {
 }
 
 Camera* Camera::main(const Engine& engine) {
-  for (GameObject* o : engine.FindAllWithTag("MainCamera")) {
-    if (!o->activeInHierarchy()) continue;
-    for (Camera* c : o->GetComponents<Camera>()) {
-      if (c->enabled()) return c;
-    }
+  for (Camera* c : engine.Enabled<Camera>()) {
+    if (c->gameObject().tag == "MainCamera") return c;
   }
   return nullptr;
 }

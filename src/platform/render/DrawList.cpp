@@ -18,7 +18,29 @@
 
 namespace platform {
 
+namespace {
+
+// Scene order of a component: its object's arrival, then its own.
+std::uint64_t SceneOrder(const Component& c) { return (c.gameObject().serial() << 24) + (c.serial() & 0xFFFFFF); }
+
+}  // namespace
+
+std::vector<glm::mat4> DrawList::TakeModels() {
+  if (spare_.empty()) return {};
+  std::vector<glm::mat4> m = std::move(spare_.back());
+  spare_.pop_back();
+  return m;
+}
+
+void DrawList::Recycle(std::vector<glm::mat4>& models) {
+  models.clear();
+  spare_.push_back(std::move(models));
+}
+
 void DrawList::Clear() {
+  for (MeshBatch& b : opaque) Recycle(b.models);
+  for (OutlineBatch& b : outlines) Recycle(b.models);
+  for (LateItem& li : late) Recycle(li.mesh.models);
   opaque.clear();
   outlines.clear();
   shadows.clear();
@@ -36,35 +58,39 @@ void DrawList::Build(Engine& engine, const Camera& camera) {
   CollectShadows(engine);
   BatchOpaque();
   BatchOutlines();
-  std::stable_sort(late.begin(), late.end(), [](const LateItem& a, const LateItem& b) {
+  std::sort(late.begin(), late.end(), [](const LateItem& a, const LateItem& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    return a.distance > b.distance;
+    if (a.distance != b.distance) return a.distance > b.distance;
+    return a.order < b.order;
   });
 }
 
 void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    const MeshRenderer* r = o->GetComponent<MeshRenderer>();
-    const MeshFilter* f = o->GetComponent<MeshFilter>();
-    if (!r || !f || !r->enabled() || !f->mesh) continue;
+  for (const MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
+    const GameObject& o = r->gameObject();
+    if (o.destroyPending()) continue;
+    const MeshFilter* f = o.GetComponent<MeshFilter>();
+    if (!f || !f->mesh) continue;
     ++objectCount;
     const Material& m = r->currentMaterial();
-    const glm::mat4 model = o->transform().localToWorldMatrix();
+    const glm::mat4 model = o.transform().localToWorldMatrix();
     const glm::vec3 center = glm::vec3(model * glm::vec4((f->mesh->boundsMin() + f->mesh->boundsMax()) * 0.5f, 1.0f));
-    const Outline* outline = o->GetComponentInParent<Outline>();
+    const Outline* outline = o.GetComponentInParent<Outline>();
     if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
     const int queue = m.queue();
+    const std::uint64_t order = SceneOrder(*r);
     if (queue >= Material::kFirstTransparentQueue) {
       LateItem li;
       li.kind = LateItem::Kind::Mesh;
       li.queue = queue;
       li.distance = glm::distance(center, eye);
-      li.mesh = {f->mesh.get(), &m, queue, {model}};
+      li.order = order;
+      li.mesh = {f->mesh.get(), &m, queue, TakeModels()};
+      li.mesh.models.push_back(model);
       late.push_back(std::move(li));
-      if (outline) items_.push_back({f->mesh.get(), nullptr, queue, model, outline, 0.0f});
+      if (outline) items_.push_back({f->mesh.get(), nullptr, queue, model, outline, 0.0f, order});
     } else {
-      items_.push_back({f->mesh.get(), &m, queue, model, outline, glm::distance(center, eye)});
+      items_.push_back({f->mesh.get(), &m, queue, model, outline, glm::distance(center, eye), order});
     }
     if (r->receiveShadows) {
       // World bounds for blob shadows to land on.
@@ -77,60 +103,52 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
         lo = glm::min(lo, w);
         hi = glm::max(hi, w);
       }
-      boxes_.push_back({lo, hi, o.get()});
+      boxes_.push_back({lo, hi, &o});
     }
   }
 }
 
 void DrawList::CollectEffects(Engine& engine, const glm::vec3& eye) {
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    const glm::vec3 p = o->transform().position();
-    const float d = glm::distance(p, eye);
-    for (const auto& c : o->components()) {
-      if (!c->enabled()) continue;
-      LateItem li;
-      li.distance = d;
-      if (auto* t = dynamic_cast<const TrailRenderer*>(c.get())) {
-        if (t->points().empty()) continue;
-        li.kind = LateItem::Kind::Trail;
-        li.trail = t;
-        li.queue = std::max(t->currentMaterial().queue(), Material::kQueueTransparent);
-      } else if (auto* l = dynamic_cast<const LineRenderer*>(c.get())) {
-        if (l->positionCount() < 2) continue;
-        li.kind = LateItem::Kind::Line;
-        li.line = l;
-        li.queue = std::max(l->currentMaterial().queue(), Material::kQueueTransparent);
-      } else if (auto* ps = dynamic_cast<const ParticleSystem*>(c.get())) {
-        if (ps->particles().empty()) continue;
-        li.kind = LateItem::Kind::Particles;
-        li.particles = ps;
-        li.queue = std::max(ps->currentMaterial().queue(), Material::kQueueTransparent);
-      } else if (auto* cv = dynamic_cast<Canvas*>(c.get())) {
-        if (cv->renderMode != Canvas::RenderMode::World) continue;
-        const Transform* parent = o->transform().parent();
-        if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
-        li.kind = LateItem::Kind::WorldCanvas;
-        li.canvas = cv;
-        li.queue = Material::kQueueTransparent;
-      } else {
-        continue;
-      }
-      late.push_back(std::move(li));
-    }
+  // Effects sort after meshes of the same queue and distance, as they always have.
+  constexpr std::uint64_t kEffects = std::uint64_t(1) << 63;
+  auto item = [&](const Component& c, LateItem::Kind kind, int queue) -> LateItem& {
+    LateItem& li = late.emplace_back();
+    li.kind = kind;
+    li.queue = queue;
+    li.distance = glm::distance(c.transform().position(), eye);
+    li.order = kEffects | SceneOrder(c);
+    li.mesh.models = TakeModels();
+    return li;
+  };
+  for (const TrailRenderer* t : engine.Enabled<TrailRenderer>()) {
+    if (t->gameObject().destroyPending() || t->points().empty()) continue;
+    item(*t, LateItem::Kind::Trail, std::max(t->currentMaterial().queue(), Material::kQueueTransparent)).trail = t;
+  }
+  for (const LineRenderer* l : engine.Enabled<LineRenderer>()) {
+    if (l->gameObject().destroyPending() || l->positionCount() < 2) continue;
+    item(*l, LateItem::Kind::Line, std::max(l->currentMaterial().queue(), Material::kQueueTransparent)).line = l;
+  }
+  for (const ParticleSystem* ps : engine.Enabled<ParticleSystem>()) {
+    if (ps->gameObject().destroyPending() || ps->particles().empty()) continue;
+    item(*ps, LateItem::Kind::Particles, std::max(ps->currentMaterial().queue(), Material::kQueueTransparent)).particles = ps;
+  }
+  for (Canvas* cv : engine.Enabled<Canvas>()) {
+    if (cv->gameObject().destroyPending() || cv->renderMode != Canvas::RenderMode::World) continue;
+    const Transform* parent = cv->transform().parent();
+    if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
+    item(*cv, LateItem::Kind::WorldCanvas, Material::kQueueTransparent).canvas = cv;
   }
 }
 
 void DrawList::CollectShadows(Engine& engine) {
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    const BlobShadow* s = o->GetComponent<BlobShadow>();
-    if (!s || !s->enabled()) continue;
-    const glm::vec3 p = o->transform().position();
+  for (const BlobShadow* s : engine.Enabled<BlobShadow>()) {
+    const GameObject& o = s->gameObject();
+    if (o.destroyPending()) continue;
+    const glm::vec3 p = o.transform().position();
     float ground = -1e30f;
     for (const Box& b : boxes_) {
       const auto* owner = static_cast<const GameObject*>(b.owner);
-      if (owner == o.get() || owner->transform().IsChildOf(o->transform())) continue;
+      if (owner == &o || owner->transform().IsChildOf(o.transform())) continue;
       if (p.x < b.min.x || p.x > b.max.x || p.z < b.min.z || p.z > b.max.z) continue;
       if (b.max.y <= p.y + 1e-3f && b.max.y > ground) ground = b.max.y;
     }
@@ -142,38 +160,46 @@ void DrawList::CollectShadows(Engine& engine) {
 }
 
 void DrawList::BatchOpaque() {
-  std::vector<const Item*> sorted;
-  sorted.reserve(items_.size());
+  sorted_.clear();
   for (const Item& i : items_) {
-    if (i.material) sorted.push_back(&i);
+    if (i.material) sorted_.push_back(&i);
   }
   auto key = [](const Item* i) { return std::make_tuple(i->queue, i->material, i->mesh, i->outline != nullptr); };
-  std::stable_sort(sorted.begin(), sorted.end(), [&](const Item* a, const Item* b) { return key(a) < key(b); });
-  for (const Item* i : sorted) {
+  std::sort(sorted_.begin(), sorted_.end(), [&](const Item* a, const Item* b) {
+    const auto ka = key(a), kb = key(b);
+    return ka != kb ? ka < kb : a->order < b->order;
+  });
+  for (const Item* i : sorted_) {
     const MeshBatch* last = opaque.empty() ? nullptr : &opaque.back();
     if (!last || std::make_tuple(last->queue, last->material, last->mesh, last->marksStencil) != key(i)) {
-      opaque.push_back({i->mesh, i->material, i->queue, {}, i->outline != nullptr});
+      opaque.push_back({i->mesh, i->material, i->queue, TakeModels(), i->outline != nullptr});
     }
     opaque.back().models.push_back(i->model);
   }
 }
 
 void DrawList::BatchOutlines() {
-  std::vector<const Item*> sorted;
+  sorted_.clear();
   for (const Item& i : items_) {
-    if (i.outline) sorted.push_back(&i);
+    if (i.outline) sorted_.push_back(&i);
   }
+  if (sorted_.empty()) return;
   auto batchKey = [](const OutlineBatch& b) {
     return std::make_tuple(b.mesh, static_cast<int>(b.mode), b.color.r, b.color.g, b.color.b, b.color.a, b.width, b.premarked);
   };
   auto batchOf = [](const Item* i) {
     return OutlineBatch{i->mesh, i->outline->mode, i->outline->outlineColor, i->outline->outlineWidth, {}, i->material != nullptr};
   };
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [&](const Item* a, const Item* b) { return batchKey(batchOf(a)) < batchKey(batchOf(b)); });
-  for (const Item* i : sorted) {
+  std::sort(sorted_.begin(), sorted_.end(), [&](const Item* a, const Item* b) {
+    const auto ka = batchKey(batchOf(a)), kb = batchKey(batchOf(b));
+    return ka != kb ? ka < kb : a->order < b->order;
+  });
+  for (const Item* i : sorted_) {
     OutlineBatch next = batchOf(i);
-    if (outlines.empty() || batchKey(outlines.back()) != batchKey(next)) outlines.push_back(std::move(next));
+    if (outlines.empty() || batchKey(outlines.back()) != batchKey(next)) {
+      next.models = TakeModels();
+      outlines.push_back(std::move(next));
+    }
     outlines.back().models.push_back(i->model);
   }
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The renderer's own work before any GL call: walk the scene, sort what is drawn into the
-// queue order, and batch opaque meshes that share mesh and material into instanced draws.
+// The renderer's own work before any GL call: read the engine's lists of what draws (no scene
+// walk), sort it into the queue order, and batch opaque meshes that share mesh and material into
+// instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
+// draws no more than the one before allocates nothing.
 // Order: queues up to 2500 front to back by batch, then outlines, then later queues (3000,
 // 3800, ...) back to front within each queue.
+#include <cstdint>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -52,6 +55,8 @@ struct LateItem {
   Kind kind = Kind::Mesh;
   int queue = 0;
   float distance = 0.0f;
+  // Items at the same queue and distance keep the scene's order: meshes first, then effects.
+  std::uint64_t order = 0;
   MeshBatch mesh;  // Kind::Mesh: one object
   const TrailRenderer* trail = nullptr;
   const LineRenderer* line = nullptr;
@@ -78,13 +83,19 @@ class DrawList {
     glm::mat4 model;
     const Outline* outline;
     float distance;
+    std::uint64_t order;
   };
   void CollectMeshes(Engine& engine, const glm::vec3& eye);
   void CollectEffects(Engine& engine, const glm::vec3& eye);
   void CollectShadows(Engine& engine);
   void BatchOpaque();
   void BatchOutlines();
+  // A matrix list for a new batch, taken from those of the previous frame.
+  std::vector<glm::mat4> TakeModels();
+  void Recycle(std::vector<glm::mat4>& models);
   std::vector<Item> items_;
+  std::vector<const Item*> sorted_;
+  std::vector<std::vector<glm::mat4>> spare_;
   struct Box {
     glm::vec3 min, max;
     const void* owner;

@@ -13,11 +13,9 @@ glm::vec3 Light::direction() const { return transform().forward(); }
 
 Light* Light::Sun(const Engine& engine) {
   Light* best = nullptr;
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    for (Light* l : o->GetComponents<Light>()) {
-      if (l->enabled() && (!best || l->intensity > best->intensity)) best = l;
-    }
+  for (Light* l : engine.Enabled<Light>()) {
+    if (l->gameObject().destroyPending()) continue;
+    if (!best || l->intensity > best->intensity) best = l;
   }
   return best;
 }

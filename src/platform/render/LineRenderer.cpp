@@ -45,11 +45,14 @@ glm::vec3 LineRenderer::GetPosition(int index) const {
 }
 
 std::vector<glm::vec3> LineRenderer::WorldPositions() const {
-  if (useWorldSpace) return positions;
   std::vector<glm::vec3> out;
-  out.reserve(positions.size());
-  for (const glm::vec3& p : positions) out.push_back(transform().TransformPoint(p));
+  WorldPositions(out);
   return out;
+}
+
+void LineRenderer::WorldPositions(std::vector<glm::vec3>& out) const {
+  out.clear();
+  for (const glm::vec3& p : positions) out.push_back(useWorldSpace ? p : transform().TransformPoint(p));
 }
 
 }  // namespace platform

@@ -30,6 +30,8 @@ class LineRenderer : public Component {
   glm::vec3 GetPosition(int index) const;
   // The points in world space, whichever space they are kept in.
   std::vector<glm::vec3> WorldPositions() const;
+  // The same into a list the caller keeps.
+  void WorldPositions(std::vector<glm::vec3>& out) const;
 
   Material& material() { return slot_.instance(); }
   const Material& currentMaterial() const { return slot_.current(); }

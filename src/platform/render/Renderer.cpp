@@ -20,6 +20,7 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/ShaderProgram.h"
 #include "platform/render/SpriteBatch.h"
@@ -70,7 +71,27 @@ void Renderer::Attach(const std::string& versionLine) {
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
+  ShaderProgram& m = *meshShader_;
+  mesh_.uAmbient = m.Uniform("uAmbient");
+  mesh_.uCamPos = m.Uniform("uCamPos");
+  mesh_.uColor = m.Uniform("uColor");
+  mesh_.uExpand = m.Uniform("uExpand");
+  mesh_.uLightColor = m.Uniform("uLightColor");
+  mesh_.uLightDir = m.Uniform("uLightDir");
+  mesh_.uMode = m.Uniform("uMode");
+  mesh_.uPixel = m.Uniform("uPixel");
+  mesh_.uScrollSpeed = m.Uniform("uScrollSpeed");
+  mesh_.uTex = m.Uniform("uTex");
+  mesh_.uTexST = m.Uniform("uTexST");
+  mesh_.uTime = m.Uniform("uTime");
+  mesh_.uViewProj = m.Uniform("uViewProj");
+  white_ = Texture::Load("white");
+  soft_ = Texture::Load("soft");
+  water_ = Texture::Load("water");
+  waterfall_ = Texture::Load("waterfall");
   attached_ = true;
+  // Textures of a scene already loaded go up now rather than at their first draw.
+  OnSceneLoaded(engine_);
 }
 
 void Renderer::Detach() {
@@ -124,8 +145,7 @@ Renderer::GpuMesh& Renderer::MeshFor(const Mesh& mesh) {
 }
 
 GLuint Renderer::TextureFor(const TextureRef& texture) {
-  static const TextureRef white = Texture::Load("white");
-  const TextureRef& t = texture ? texture : white;
+  const TextureRef& t = texture ? texture : white_;
   GpuTexture& g = textures_[t.get()];
   if (g.id != 0 && g.version == t->version()) return g.id;
   if (g.id == 0) gl::GenTextures(1, &g.id);
@@ -167,7 +187,8 @@ void Renderer::Draw(Engine& engine) {
   gl::Disable(GL_CULL_FACE);
   const auto uiStart = Clock::now();
   double uiCpu = 0.0;
-  for (Canvas* c : Canvas::All(engine)) {
+  Canvas::All(engine, canvases_);
+  for (Canvas* c : canvases_) {
     if (c->renderMode != Canvas::RenderMode::Screen) continue;
     const float s = c->ScaleFactor(screen);
     const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
@@ -202,13 +223,13 @@ void Renderer::DrawScene(Engine& engine) {
   const glm::vec3 lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(1.0f);
   const float ambient = sun ? sun->ambient : 0.45f;
   meshShader_->Use();
-  gl::UniformMatrix4fv(meshShader_->Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj_));
-  gl::Uniform3f(meshShader_->Uniform("uLightDir"), lightDir.x, lightDir.y, lightDir.z);
-  gl::Uniform3f(meshShader_->Uniform("uLightColor"), lightColor.x, lightColor.y, lightColor.z);
-  gl::Uniform1f(meshShader_->Uniform("uAmbient"), ambient);
-  gl::Uniform3f(meshShader_->Uniform("uCamPos"), eye_.x, eye_.y, eye_.z);
-  gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
-  gl::Uniform1i(meshShader_->Uniform("uTex"), 0);
+  gl::UniformMatrix4fv(mesh_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+  gl::Uniform3f(mesh_.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+  gl::Uniform3f(mesh_.uLightColor, lightColor.x, lightColor.y, lightColor.z);
+  gl::Uniform1f(mesh_.uAmbient, ambient);
+  gl::Uniform3f(mesh_.uCamPos, eye_.x, eye_.y, eye_.z);
+  gl::Uniform1f(mesh_.uExpand, 0.0f);
+  gl::Uniform1i(mesh_.uTex, 0);
 
   // Triangles wind clockwise seen from the front in our left-handed world.
   gl::Enable(GL_DEPTH_TEST);
@@ -236,24 +257,24 @@ void Renderer::DrawScene(Engine& engine) {
 void Renderer::SetMaterial(const Material& m, double time) {
   meshShader_->Use();
   const int mode = ShaderMode(m.shader);
-  gl::Uniform1i(meshShader_->Uniform("uMode"), mode);
+  gl::Uniform1i(mesh_.uMode, mode);
   glm::vec4 color = m.GetColor();
   std::string texProperty = Material::kMainTex;
   TextureRef tex = m.mainTexture();
   if (mode == 3) {
     color = m.HasColor(kWaterColor) ? m.GetColor(kWaterColor) : kDefaultWater;
-    if (!tex) tex = Texture::Load("water");
+    if (!tex) tex = water_;
   } else if (mode == 4) {
     texProperty = kScrollTexture;
     tex = m.GetTexture(kScrollTexture);
-    if (!tex) tex = Texture::Load("waterfall");
+    if (!tex) tex = waterfall_;
   }
-  gl::Uniform4f(meshShader_->Uniform("uColor"), color.r, color.g, color.b, color.a);
+  gl::Uniform4f(mesh_.uColor, color.r, color.g, color.b, color.a);
   const glm::vec2 off = m.GetTextureOffset(texProperty);
   const glm::vec2 sc = m.GetTextureScale(texProperty);
-  gl::Uniform4f(meshShader_->Uniform("uTexST"), off.x, off.y, sc.x, sc.y);
-  gl::Uniform1f(meshShader_->Uniform("uTime"), static_cast<float>(std::fmod(time, 1000.0)));
-  gl::Uniform1f(meshShader_->Uniform("uScrollSpeed"), m.GetFloat("scrollSpeed", 0.5f));
+  gl::Uniform4f(mesh_.uTexST, off.x, off.y, sc.x, sc.y);
+  gl::Uniform1f(mesh_.uTime, static_cast<float>(std::fmod(time, 1000.0)));
+  gl::Uniform1f(mesh_.uScrollSpeed, m.GetFloat("scrollSpeed", 0.5f));
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(tex));
 }
@@ -275,16 +296,16 @@ void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models)
 void Renderer::DrawOutlines() {
   if (list_.outlines.empty()) return;
   meshShader_->Use();
-  gl::Uniform1i(meshShader_->Uniform("uMode"), 5);
+  gl::Uniform1i(mesh_.uMode, 5);
   const float perPixel = static_cast<float>(viewport_.y) / 720.0f;
-  gl::Uniform2f(meshShader_->Uniform("uPixel"), 2.0f / std::max(1, viewport_.x) * perPixel,
+  gl::Uniform2f(mesh_.uPixel, 2.0f / std::max(1, viewport_.x) * perPixel,
                 2.0f / std::max(1, viewport_.y) * perPixel);
   gl::Enable(GL_STENCIL_TEST);
   gl::DepthMask(GL_FALSE);
   for (const OutlineBatch& b : list_.outlines) {
     using M = Outline::Mode;
-    gl::Uniform4f(meshShader_->Uniform("uColor"), b.color.r, b.color.g, b.color.b, b.color.a);
-    gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
+    gl::Uniform4f(mesh_.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
+    gl::Uniform1f(mesh_.uExpand, 0.0f);
     gl::CullFace(GL_BACK);
     if (!b.premarked) {
       gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -305,11 +326,11 @@ void Renderer::DrawOutlines() {
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(b.mode == M::OutlineVisible ? GL_LEQUAL : b.mode == M::OutlineHidden ? GL_GREATER : GL_ALWAYS);
       gl::CullFace(GL_FRONT);
-      gl::Uniform1f(meshShader_->Uniform("uExpand"), std::max(0.0f, b.width));
+      gl::Uniform1f(mesh_.uExpand, std::max(0.0f, b.width));
       DrawBatch(*b.mesh, b.models);
     }
   }
-  gl::Uniform1f(meshShader_->Uniform("uExpand"), 0.0f);
+  gl::Uniform1f(mesh_.uExpand, 0.0f);
   gl::CullFace(GL_BACK);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_TRUE);
@@ -332,7 +353,7 @@ void Renderer::DrawShadows() {
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(-1.0f, -1.0f);
   sprites_->Begin(*spriteShader_, viewProj_);
-  sprites_->SetTexture(TextureFor(Texture::Load("soft")));
+  sprites_->SetTexture(TextureFor(soft_));
   for (const ShadowDraw& s : list_.shadows) {
     const glm::vec4 c(0.1f, 0.1f, 0.2f, s.alpha);
     const glm::vec3 x(s.radius, 0, 0), z(0, 0, s.radius);
@@ -403,8 +424,10 @@ void Ribbon(SpriteBatch& batch, const std::vector<glm::vec3>& pts, const glm::ve
 
 void Renderer::DrawTrail(const LateItem& item) {
   const TrailRenderer& t = *item.trail;
-  std::vector<glm::vec3> pts;
-  std::vector<float> ages;
+  std::vector<glm::vec3>& pts = points_;
+  std::vector<float>& ages = ages_;
+  pts.clear();
+  ages.clear();
   const float now = static_cast<float>(engine_.time().time);
   // Newest first, so the gradient's 0 is at the object.
   for (auto it = t.points().rbegin(); it != t.points().rend(); ++it) {
@@ -429,7 +452,8 @@ void Renderer::DrawTrail(const LateItem& item) {
 
 void Renderer::DrawLine(const LateItem& item) {
   const LineRenderer& l = *item.line;
-  std::vector<glm::vec3> pts = l.WorldPositions();
+  std::vector<glm::vec3>& pts = points_;
+  l.WorldPositions(pts);
   if (l.loop && pts.size() > 2) pts.push_back(pts.front());
   const glm::vec4 tint = l.currentMaterial().GetColor();
   const float n = static_cast<float>(std::max<std::size_t>(1, pts.size() - 1));
@@ -462,8 +486,9 @@ void Renderer::DrawParticles(const LateItem& item) {
 }
 
 void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen) {
-  if (canvas.renderMode == Canvas::RenderMode::Screen) SpriteState(false);
-  sprites_->Begin(*spriteShader_, mvp);
+  const bool flat = canvas.renderMode == Canvas::RenderMode::Screen;
+  if (flat) SpriteState(false);
+  sprites_->Begin(*spriteShader_, mvp, flat);
   DrawUiObject(canvas.gameObject(), screen, 1.0f);
   sprites_->Flush();
   ++drawCalls_;
@@ -471,8 +496,11 @@ void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen
 
 namespace {
 
-void Glyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const glm::vec4& c) {
-  for (const GlyphQuad& q : quads) {
+void Glyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const glm::vec4& c, glm::vec2 offset = glm::vec2(0.0f),
+            float scale = 1.0f) {
+  for (GlyphQuad q : quads) {
+    q.min = q.min * scale + offset;
+    q.max = q.max * scale + offset;
     batch.Quad({{q.min, 0}, q.uvMin, c}, {{q.max.x, q.min.y, 0}, {q.uvMax.x, q.uvMin.y}, c}, {{q.max, 0}, q.uvMax, c},
                {{q.min.x, q.max.y, 0}, {q.uvMin.x, q.uvMax.y}, c});
   }
@@ -538,13 +566,51 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
         glm::vec4 c = text->color;
         c.a *= alpha;
         sprites_->SetTexture(TextureFor(font->texture()));
-        const glm::vec2 scale = rect->Place(screen).scale;
-        Glyphs(*sprites_, LayoutText(text->text, static_cast<float>(text->fontSize) * scale.y, text->alignment, text->wrap, r, *font), c);
+        // Laid out at the text's own size in a box at the origin, then placed and scaled: a label
+        // that moves or grows (an animated title) is not laid out again.
+        const float scale = rect->Place(screen).scale.y;
+        // Below a hundredth of its size a label is no more than a dot; it is not drawn.
+        if (scale > 0.01f) {
+          const Rect box{glm::vec2(0.0f), (r.max - r.min) / scale};
+          Glyphs(*sprites_, LayoutFor(*text, static_cast<float>(text->fontSize), box, *font), c, r.min, scale);
+        }
       }
     }
     cpuMs_ += Seconds(Clock::now() - start) * 1000.0;
   }
   for (Transform* child : o.transform().children()) DrawUiObject(child->gameObject(), screen, alpha);
+}
+
+const std::vector<GlyphQuad>& Renderer::LayoutFor(const Text& text, float size, const Rect& r, const FontAtlas& font) {
+  TextCache& c = texts_[&text];
+  // A box that differs by rounding alone (a scale divided out) keeps its layout.
+  auto near = [](glm::vec2 a, glm::vec2 b) { return glm::all(glm::lessThanEqual(glm::abs(a - b), glm::max(glm::abs(a), glm::abs(b)) * 1e-4f + 1e-4f)); };
+  if (c.font != &font || c.text != text.text || c.size != size || c.alignment != text.alignment || c.wrap != text.wrap ||
+      !near(c.rect.min, r.min) || !near(c.rect.max, r.max)) {
+    c = {&font, text.text, size, text.alignment, text.wrap, r, LayoutText(text.text, size, text.alignment, text.wrap, r, font)};
+  }
+  return c.quads;
+}
+
+void Renderer::OnObjectDestroyed(GameObject& object) {
+  for (const auto& c : object.components()) texts_.erase(dynamic_cast<const Text*>(c.get()));
+}
+
+void Renderer::OnSceneLoaded(Engine& engine) {
+  if (!attached_) return;
+  // Every texture the scene draws is uploaded (with its mipmaps) while it loads.
+  TextureFor(white_);
+  TextureFor(soft_);
+  for (const MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
+    const Material& m = r->currentMaterial();
+    if (m.mainTexture()) TextureFor(m.mainTexture());
+    if (ShaderMode(m.shader) == 3) TextureFor(m.mainTexture() ? m.mainTexture() : water_);
+    if (ShaderMode(m.shader) == 4) TextureFor(m.GetTexture(kScrollTexture) ? m.GetTexture(kScrollTexture) : waterfall_);
+  }
+  for (const Image* i : engine.Enabled<Image>()) TextureFor(i->sprite);
+  for (const Text* t : engine.Enabled<Text>()) {
+    if (const FontAtlas* font = FontAtlas::Get(t->font)) TextureFor(font->texture());
+  }
 }
 
 void Renderer::DrawDiagnostics(glm::vec2 screen) {

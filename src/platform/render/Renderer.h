@@ -16,11 +16,14 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Gl.h"
+#include "platform/render/TextLayout.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
 
 namespace platform {
 
 class Canvas;
+class FontAtlas;
 class GameObject;
 class ShaderProgram;
 class SpriteBatch;
@@ -39,6 +42,8 @@ class Renderer : public EngineSystem {
   bool attached() const { return attached_; }
 
   void Render(Engine& engine) override;
+  void OnSceneLoaded(Engine& engine) override;
+  void OnObjectDestroyed(GameObject& object) override;
   // Draws the current state again without running a frame (for a screenshot after a close).
   void Draw(Engine& engine);
 
@@ -65,6 +70,33 @@ class Renderer : public EngineSystem {
     std::uint64_t version = 0;
     TextureRef keep;
   };
+  // Uniform locations of the mesh shader, looked up once.
+  struct MeshUniforms {
+    GLint uAmbient = -1;
+    GLint uCamPos = -1;
+    GLint uColor = -1;
+    GLint uExpand = -1;
+    GLint uLightColor = -1;
+    GLint uLightDir = -1;
+    GLint uMode = -1;
+    GLint uPixel = -1;
+    GLint uScrollSpeed = -1;
+    GLint uTex = -1;
+    GLint uTexST = -1;
+    GLint uTime = -1;
+    GLint uViewProj = -1;
+  };
+  // A text's glyphs as last laid out; laid out again only when the text or its box changes.
+  struct TextCache {
+    const FontAtlas* font = nullptr;
+    std::string text;
+    float size = 0.0f;
+    Text::Alignment alignment{};
+    bool wrap = false;
+    Rect rect{};
+    std::vector<GlyphQuad> quads;
+  };
+  const std::vector<GlyphQuad>& LayoutFor(const Text& text, float size, const Rect& r, const FontAtlas& font);
   GpuMesh& MeshFor(const Mesh& mesh);
   GLuint TextureFor(const TextureRef& texture);
   void DrawScene(Engine& engine);
@@ -91,6 +123,12 @@ class Renderer : public EngineSystem {
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   DrawList list_;
+  std::vector<Canvas*> canvases_;
+  MeshUniforms mesh_;
+  TextureRef white_, soft_, water_, waterfall_;
+  std::unordered_map<const Text*, TextCache> texts_;
+  std::vector<glm::vec3> points_;
+  std::vector<float> ages_;
   glm::mat4 viewProj_{1.0f};
   glm::vec3 eye_{0.0f};
   glm::vec3 camRight_{1, 0, 0};

@@ -1,6 +1,9 @@
 #pragma once
 // Coloured, textured triangles gathered on the CPU and drawn in as few calls as the texture
-// changes allow: UI, text, trails, lines, particles and blob shadows.
+// changes allow: UI, text, trails, lines, particles and blob shadows. In a flat (2D) run such as
+// a screen canvas, a stretch of one texture is drawn together with an earlier stretch of the
+// same texture when nothing drawn between them overlaps it, so the picture is the same with
+// fewer texture switches.
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -27,20 +30,41 @@ class SpriteBatch {
   SpriteBatch(const SpriteBatch&) = delete;
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
-  // Starts a run of triangles under one transform; flushes what came before.
-  void Begin(ShaderProgram& program, const glm::mat4& mvp);
+  // Starts a run of triangles under one transform; flushes what came before. `flat`: the run
+  // is drawn without depth, so stretches of one texture may be merged as described above.
+  void Begin(ShaderProgram& program, const glm::mat4& mvp, bool flat = false);
   void SetTexture(GLuint texture);
   void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
   // Corners in order around the quad.
   void Quad(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c, const SpriteVertex& d);
   void Flush();
+  // Draw calls issued since the batch was made.
+  int drawCalls() const { return drawCalls_; }
 
  private:
+  struct Stretch {
+    GLuint texture;
+    std::size_t first, count;  // vertices in vertices_
+    glm::vec2 min, max;        // bounds in the run's plane
+  };
+  struct Batch {
+    GLuint texture;
+    glm::vec2 min, max;
+    std::size_t stretches;  // first index into order_
+  };
+  void Extend(const SpriteVertex& v);
+  void DrawMerged();
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint texture_ = 0;
   ShaderProgram* program_ = nullptr;
   std::vector<SpriteVertex> vertices_;
+  bool flat_ = false;
+  int drawCalls_ = 0;
+  std::vector<Stretch> stretches_;
+  std::vector<Batch> batches_;
+  std::vector<std::vector<std::size_t>> members_;  // stretches of each batch, kept between frames
+  std::vector<SpriteVertex> merged_;
 };
 
 }  // namespace platform

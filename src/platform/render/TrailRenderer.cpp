@@ -1,5 +1,7 @@
 #include "platform/render/TrailRenderer.h"
 
+#include <algorithm>
+
 #include <glm/geometric.hpp>
 
 #include "platform/core/Engine.h"
@@ -31,7 +33,9 @@ void TrailRenderer::OnEnable() { points_.clear(); }
 // Recorded after the frame's movement so the newest point sits where the object is drawn.
 void TrailRenderer::OnAfterFrame() {
   const float now = Time::time();
-  while (!points_.empty() && now - points_.front().born > std::max(time, 0.0f)) points_.pop_front();
+  const auto expired = std::find_if(points_.begin(), points_.end(),
+                                    [&](const Point& pt) { return now - pt.born <= std::max(time, 0.0f); });
+  points_.erase(points_.begin(), expired);
   if (!emitting || time <= 0.0f) return;
   const glm::vec3 p = transform().position();
   if (points_.empty() || glm::distance(points_.back().position, p) >= minVertexDistance) {

@@ -2,7 +2,7 @@
 // A ribbon left behind a moving object. Points older than `time` seconds fade away; the
 // ribbon's colour runs along `colorGradient` (newest at 0) multiplied by the material colour,
 // so setting the material's alpha to 0 hides the whole trail.
-#include <deque>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -38,14 +38,15 @@ class TrailRenderer : public Component {
     glm::vec3 position;
     float born;  // game time
   };
-  const std::deque<Point>& points() const { return points_; }
+  const std::vector<Point>& points() const { return points_; }
 
   void OnEnable() override;
   void OnAfterFrame() override;
 
  private:
   MaterialSlot slot_;
-  std::deque<Point> points_;
+  // Oldest first; a plain list (a few dozen points) keeps its room from frame to frame.
+  std::vector<Point> points_;
 };
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #include "platform/render/WindowLoop.h"
 
+#include <chrono>
 #include <iostream>
+#include <thread>
 #include <stdexcept>
 
 #include <SDL.h>
@@ -48,6 +50,34 @@ void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state) {
   }
 }
 
+// Holds the window to `fps` frames a second where vsync does not: a display without vertical
+// blank (a virtual X server, some drivers) would otherwise draw as fast as it can, on every core
+// the software rasteriser finds. Vsync shows itself in frames that take about a refresh period.
+class FrameCap {
+ public:
+  explicit FrameCap(int fps) : period_(fps > 0 ? 1.0 / fps : 0.0) {}
+
+  // Called once a frame after the swap, with the time the frame took so far.
+  void Wait(double frameSeconds) {
+    if (period_ <= 0.0) return;
+    if (probing_ > 0) {
+      --probing_;
+      fast_ += frameSeconds < period_ * 0.8 ? 1 : 0;
+      if (probing_ == 0) paced_ = fast_ < kProbeFrames / 2;
+      if (probing_ > 0 || paced_) return;
+    }
+    if (paced_ || frameSeconds >= period_) return;
+    std::this_thread::sleep_for(std::chrono::duration<double>(period_ - frameSeconds));
+  }
+
+ private:
+  static constexpr int kProbeFrames = 30;
+  double period_;
+  int probing_ = kProbeFrames;
+  int fast_ = 0;
+  bool paced_ = false;
+};
+
 void OpenDemoIfEmpty(RunSession& session) {
   Engine& e = session.engine();
   const RunnerOptions& o = session.options();
@@ -87,6 +117,7 @@ int WindowLoop::Run(RunSession& session) {
   }
   LoopState state;
   FrameStats stats;
+  FrameCap cap(session.options().fps);
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -110,6 +141,7 @@ int WindowLoop::Run(RunSession& session) {
     running = session.Step(dt);
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
     window->Swap();
+    cap.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
   }
   if (state.quit && !session.options().screenshot.empty()) {
     // The last frame has been shown already; draw it again to read it back.

@@ -74,6 +74,7 @@ std::string Usage() {
       "  --data-dir DIR        where the save store lives\n"
       "  --seconds S           stop after S seconds of frame time\n"
       "  --frame-dt DT         frame time of a headless run, 0.001 to 1/3 s (default 1/60 s)\n"
+      "  --fps N               frame cap of the window where vsync does not pace it (default 60; 0 uncapped)\n"
       "  --script F            a JSON array of timed commands\n"
       "  --dump F              write a JSON line for each dump command and one at exit\n"
       "  --seed N              seed of the game's random numbers, 0 to 2^64-1\n"
@@ -164,6 +165,10 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       if (o.frameDt < kMinFrameDt || o.frameDt > kMaxFrameDt + 1e-12) {
         throw UsageError("--frame-dt must be between 0.001 and 1/3 of a second");
       }
+    } else if (a == "--fps") {
+      const double n = ParseNumber(a, value());
+      if (!(n >= 0 && n <= 1000) || n != static_cast<int>(n)) throw UsageError("--fps needs a whole number from 0 to 1000");
+      o.fps = static_cast<int>(n);
     } else if (a == "--script") {
       o.script = value();
     } else if (a == "--dump") {

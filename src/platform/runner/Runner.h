@@ -25,6 +25,7 @@ struct RunnerOptions {
   std::filesystem::path dataDir;
   double seconds = -1.0;  // < 0: until the game quits
   double frameDt = 1.0 / 60.0;  // kMinFrameDt .. kMaxFrameDt
+  int fps = 60;  // the window's frame cap where vsync does not pace it; 0: uncapped
   std::filesystem::path script;
   std::filesystem::path dump;
   std::optional<std::uint64_t> seed;

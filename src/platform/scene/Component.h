@@ -5,9 +5,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/core/Routine.h"
+#include "platform/scene/ComponentKind.h"
 #include "platform/scene/GameObject.h"
 
 namespace platform {
@@ -33,6 +35,22 @@ class Component : public std::enable_shared_from_this<Component> {
 
   template <class T>
   T* GetComponent() const { return owner_->GetComponent<T>(); }
+
+  // A new component of class T, knowing its class and the hooks it overrides from the start.
+  template <class T, class... Args>
+  static std::shared_ptr<T> Make(Args&&... args) {
+    auto c = std::make_shared<T>(std::forward<Args>(args)...);
+    c->kind_ = &ComponentKind::For<T>();
+    c->hooks_ = HooksOf<T, Component>();
+    return c;
+  }
+  // The concrete class of this component.
+  const ComponentKind& kind() const {
+    if (!kind_) kind_ = &ComponentKind::Of(typeid(*this));
+    return *kind_;
+  }
+  bool HasHook(Hook hook) const { return (hooks_ & hook) != 0; }
+  std::uint64_t serial() const { return serial_; }
 
   // Runs the routine on this component's object until its first wait. It is destroyed (never
   // resumed) when the object is destroyed or deactivated.
@@ -76,17 +94,86 @@ class Component : public std::enable_shared_from_this<Component> {
 
  private:
   GameObject* owner_ = nullptr;
+  mutable const ComponentKind* kind_ = nullptr;
+  // Order of coming into the engine: lists the engine keeps sorted by it follow the scene's order.
+  std::uint64_t serial_ = 0;
+  std::uint8_t hooks_ = kAllHooks;
   bool enabled_ = true;
   bool created_ = false;
   bool started_ = false;
   bool destroyPending_ = false;
   bool destroyed_ = false;
+  bool live_ = false;  // between OnEnable and OnDisable, as the engine called them
   // Phase in which the component became able to take part; it joins from the next phase on.
   std::uint64_t joinedPhase_ = 0;
   std::uint64_t destroyPhase_ = 0;
 
   friend class GameObject;
   friend class Engine;
+  friend class ComponentList;
 };
+
+namespace detail {
+template <class T>
+T* ComponentCast(Component* c) {
+  if constexpr (std::is_base_of_v<Component, T>) {
+    return static_cast<T*>(c);
+  } else {
+    return dynamic_cast<T*>(c);  // an interface beside Component; the kind already said yes
+  }
+}
+}  // namespace detail
+
+template <class T>
+T* GameObject::GetComponent() const {
+  const TypeId want = TypeIdOf<T>();
+  for (const auto& c : components_) {
+    if (c->kind().template Is<T>(*c, want)) return detail::ComponentCast<T>(c.get());
+  }
+  return nullptr;
+}
+
+template <class T>
+void GameObject::GetComponents(std::vector<T*>& out) const {
+  const TypeId want = TypeIdOf<T>();
+  out.clear();
+  for (const auto& c : components_) {
+    if (c->kind().template Is<T>(*c, want)) out.push_back(detail::ComponentCast<T>(c.get()));
+  }
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> out;
+  GetComponents(out);
+  return out;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  if (includeInactive || activeInHierarchy_) {
+    if (T* t = GetComponent<T>()) return t;
+  }
+  for (Transform* child : transform_.children()) {
+    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent() const {
+  for (const Transform* t = &transform_; t; t = t->parent()) {
+    if (T* c = t->gameObject().GetComponent<T>()) return c;
+  }
+  return nullptr;
+}
+
+template <class T, class... Args>
+T& GameObject::AddComponent(Args&&... args) {
+  auto c = Component::Make<T>(std::forward<Args>(args)...);
+  T& ref = *c;
+  Attach(std::move(c));
+  return ref;
+}
 
 }  // namespace platform

@@ -25,7 +25,7 @@ void GameObject::Attach(std::shared_ptr<Component> component) {
   Component& c = *component;
   components_.push_back(std::move(component));
   if (engine_) {
-    engine_->components_.push_back(&c);
+    engine_->AddRecord(c);
     if (activeInHierarchy_ && !destroyPending_) engine_->CreateComponent(c);
   }
 }

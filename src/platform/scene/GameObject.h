@@ -35,21 +35,12 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
 
   // Adds a component; in a live scene its OnCreate/OnEnable run at once.
   template <class T, class... Args>
-  T& AddComponent(Args&&... args) {
-    auto c = std::make_shared<T>(std::forward<Args>(args)...);
-    T& ref = *c;
-    Attach(std::move(c));
-    return ref;
-  }
+  T& AddComponent(Args&&... args);
   void Attach(std::shared_ptr<Component> component);
 
+  // Lookups by class read a table per concrete class (see ComponentKind); defined with Component.
   template <class T>
-  T* GetComponent() const {
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
-    }
-    return nullptr;
-  }
+  T* GetComponent() const;
   // The component the scene's set-up promises; its absence throws, failing where it is used.
   template <class T>
   T& RequireComponent() const {
@@ -57,13 +48,10 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
     ThrowMissingComponent(typeid(T));
   }
   template <class T>
-  std::vector<T*> GetComponents() const {
-    std::vector<T*> out;
-    for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
-    }
-    return out;
-  }
+  std::vector<T*> GetComponents() const;
+  // The same into a list the caller keeps, so a lookup every frame allocates nothing.
+  template <class T>
+  void GetComponents(std::vector<T*>& out) const;
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <class T>
@@ -83,6 +71,7 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool live() const { return engine_ != nullptr; }
   bool destroyPending() const { return destroyPending_; }
   Engine* engine() const { return engine_; }
+  std::uint64_t serial() const { return serial_; }
 
  private:
   [[noreturn]] void ThrowMissingComponent(const std::type_info& type, const char* where = "") const;
@@ -97,29 +86,11 @@ class GameObject : public std::enable_shared_from_this<GameObject> {
   bool destroyPending_ = false;
   bool persistent_ = false;
   Engine* engine_ = nullptr;
+  std::uint64_t serial_ = 0;  // order of coming into the engine
 
   friend class Transform;
   friend class Engine;
   friend class ObjectStore;
 };
-
-template <class T>
-T* GameObject::GetComponentInChildren(bool includeInactive) const {
-  if (includeInactive || activeInHierarchy_) {
-    if (T* t = GetComponent<T>()) return t;
-  }
-  for (Transform* child : transform_.children()) {
-    if (T* t = child->gameObject().GetComponentInChildren<T>(includeInactive)) return t;
-  }
-  return nullptr;
-}
-
-template <class T>
-T* GameObject::GetComponentInParent() const {
-  for (const Transform* t = &transform_; t; t = t->parent()) {
-    if (T* c = t->gameObject().GetComponent<T>()) return c;
-  }
-  return nullptr;
-}
 
 }  // namespace platform

@@ -45,17 +45,25 @@ glm::vec2 Canvas::ScreenSize(const Engine& engine) {
 
 std::vector<Canvas*> Canvas::All(Engine& engine) {
   std::vector<Canvas*> out;
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    Canvas* c = o->GetComponent<Canvas>();
+  All(engine, out);
+  return out;
+}
+
+void Canvas::All(Engine& engine, std::vector<Canvas*>& out) {
+  out.clear();
+  for (Canvas* c : engine.Enabled<Canvas>()) {
+    const GameObject& o = c->gameObject();
+    if (o.destroyPending()) continue;
     // A canvas inside another canvas is drawn as part of that one.
-    if (!c || !c->enabled()) continue;
-    const Transform* parent = o->transform().parent();
+    const Transform* parent = o.transform().parent();
     if (parent && parent->gameObject().GetComponentInParent<Canvas>()) continue;
     out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-  return out;
+  // Equal orders keep the scene's order (a plain sort: a stable one would allocate).
+  std::sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return std::make_pair(a->gameObject().serial(), a->serial()) < std::make_pair(b->gameObject().serial(), b->serial());
+  });
 }
 
 namespace {

@@ -34,6 +34,8 @@ class Canvas : public Component {
 
   // Every enabled canvas of the engine's scene, lowest sorting order first.
   static std::vector<Canvas*> All(Engine& engine);
+  // The same into a list the caller keeps.
+  static void All(Engine& engine, std::vector<Canvas*>& out);
   // The UI elements under a screen point (pixels, origin bottom left), topmost first. Only
   // screen canvases and elements with a graphic that takes rays (Image or Text) count.
   static std::vector<UIRect*> RaycastAll(Engine& engine, glm::vec2 screenPoint);

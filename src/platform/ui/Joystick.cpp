@@ -124,11 +124,9 @@ void Joystick::OnPointerUp(const PointerEvent&) {
 
 Joystick* Joystick::InUse(Engine& engine) {
   Joystick* best = nullptr;
-  for (const auto& o : engine.objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    for (Joystick* j : o->GetComponents<Joystick>()) {
-      if (j->isActiveAndEnabled() && (!best || j->shownOrder_ > best->shownOrder_)) best = j;
-    }
+  for (Joystick* j : engine.Enabled<Joystick>()) {
+    if (j->gameObject().destroyPending()) continue;
+    if (!best || j->shownOrder_ > best->shownOrder_) best = j;
   }
   return best;
 }

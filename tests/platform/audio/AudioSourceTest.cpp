@@ -55,6 +55,7 @@ class AudioTest : public testsupport::EngineTest {
 
   // Left-channel samples mixed over `frames` frames.
   std::vector<float> Listen(int frames) {
+    audio().SetListening(true);
     std::vector<float> left;
     for (int i = 0; i < frames; ++i) {
       Step(1);
@@ -79,6 +80,25 @@ class AudioTest : public testsupport::EngineTest {
 TEST_F(AudioTest, HeadlessRunsMixIntoMemory) {
   EXPECT_TRUE(audio().hasDevice());
   EXPECT_TRUE(audio().loopback());
+}
+
+// Nothing listens by default: no block is mixed, yet a sound starts, plays for its length on the
+// frame clock and gives its voice back, as it would with the mix on.
+TEST_F(AudioTest, UnheardVoicesFollowTheClockWithoutMixing) {
+  AudioSource& s = LoadSource(R"(, "clip": "jump")");
+  const float length = AudioClip::Find("jump")->length();
+  ASSERT_GT(length, 0.05f);
+  s.Play();
+  s.PlayOneShot(AudioClip::Find("jump"), 1.0f);
+  const int framesBeforeEnd = static_cast<int>(length * 60.0f) - 1;
+  Step(framesBeforeEnd);
+  EXPECT_TRUE(s.isPlaying());
+  EXPECT_EQ(audio().ActiveOneShots(s), 1);
+  Step(3);
+  EXPECT_FALSE(s.isPlaying());
+  EXPECT_EQ(audio().ActiveOneShots(s), 0);
+  EXPECT_TRUE(audio().lastMix().empty());
+  EXPECT_FALSE(audio().listening());
 }
 
 TEST_F(AudioTest, OneShotsInTheSameFrameAllPlayWithoutCuttingTheClip) {
