@@ -101,7 +101,7 @@ void InputSystem::SetFocus(bool focused) {
   focused_ = focused;
   // Keys held when the focus goes never report their release to this window.
   if (!focused) {
-    for (const std::string& key : std::set<std::string>(held_)) SetKeyState(key, false);
+    for (const std::string& key : std::vector<std::string>(held_.begin(), held_.end())) SetKeyState(key, false);
   }
 }
 

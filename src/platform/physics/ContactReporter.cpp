@@ -97,7 +97,13 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
     }
   }
   // Manifolds come in Bullet's (deterministic) order; reports go in collider order.
-  std::stable_sort(current_.begin(), current_.end());
+  // Pairs of one key keep their gathering order (by manifold, then points); a plain sort with
+  // that as the tie-break orders as a stable one would, without a temporary buffer each step.
+  std::sort(current_.begin(), current_.end(), [](const Pair& x, const Pair& y) {
+    if (x < y) return true;
+    if (y < x) return false;
+    return std::tie(x.manifold, x.first) < std::tie(y.manifold, y.first);
+  });
   MergeSplitPairs();
   for (const Pair& p : current_) SortPoints(p);
 }
