@@ -17,4 +17,17 @@ void Detach(platform::GameObject& player, const platform::Transform& piece) {
   if (player.transform().parent() == &piece) player.transform().SetParent(nullptr);
 }
 
+platform::GameObject* PlayerContacts::Begin(const platform::Collision& collision) {
+  platform::GameObject* player = PlayerIn(collision);
+  if (player) ++count_;
+  return player;
+}
+
+platform::GameObject* PlayerContacts::End(const platform::Collision& collision) {
+  platform::GameObject* player = PlayerIn(collision);
+  if (!player || count_ == 0) return player;
+  --count_;
+  return count_ == 0 ? player : nullptr;
+}
+
 }  // namespace game::carry

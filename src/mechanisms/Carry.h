@@ -14,4 +14,18 @@ void Attach(platform::GameObject& player, platform::Transform& piece);
 // this piece, so a carrier it has stepped onto meanwhile keeps it.
 void Detach(platform::GameObject& player, const platform::Transform& piece);
 
+// The character's contacts with one piece. A piece built of several colliders reports a contact
+// for each; the character has left it only when the last of them has ended.
+class PlayerContacts {
+ public:
+  // The character, when this contact is with it.
+  platform::GameObject* Begin(const platform::Collision& collision);
+  // The character, when this was its last contact with the piece.
+  platform::GameObject* End(const platform::Collision& collision);
+  bool touching() const { return count_ > 0; }
+
+ private:
+  int count_ = 0;
+};
+
 }  // namespace game::carry

@@ -19,13 +19,13 @@ platform::Routine Spinner::WaitTime() {
 }
 
 void Spinner::OnCollisionBegin(const platform::Collision& collision) {
-  if (!shouldParent) return;
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Attach(*player, transform());
+  platform::GameObject* player = playerContacts_.Begin(collision);
+  if (player && shouldParent) carry::Attach(*player, transform());
 }
 
 void Spinner::OnCollisionEnd(const platform::Collision& collision) {
-  if (!shouldParent) return;
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Detach(*player, transform());
+  platform::GameObject* player = playerContacts_.End(collision);
+  if (player && shouldParent) carry::Detach(*player, transform());
 }
 
 PLATFORM_REGISTER_COMPONENT(Spinner) {

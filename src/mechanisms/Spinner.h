@@ -5,6 +5,7 @@
 
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
+#include "mechanisms/Carry.h"
 
 namespace game {
 
@@ -25,6 +26,7 @@ class Spinner : public platform::Component {
 
  private:
   platform::Routine WaitTime();
+  carry::PlayerContacts playerContacts_;
 };
 
 }  // namespace game

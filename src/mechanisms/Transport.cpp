@@ -38,13 +38,13 @@ void Transport::Relocate() {
 // Any body's landing releases the hold, tagged or not.
 void Transport::OnCollisionBegin(const platform::Collision& collision) {
   waitForPlayer = false;
-  if (!shouldParent) return;
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Attach(*player, transform());
+  platform::GameObject* player = playerContacts_.Begin(collision);
+  if (player && shouldParent) carry::Attach(*player, transform());
 }
 
 void Transport::OnCollisionEnd(const platform::Collision& collision) {
-  if (!shouldParent) return;
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Detach(*player, transform());
+  platform::GameObject* player = playerContacts_.End(collision);
+  if (player && shouldParent) carry::Detach(*player, transform());
 }
 
 void Transport::ResetOnDeath() { transform().SetPosition(startPos); }

@@ -7,6 +7,7 @@
 
 #include "platform/core/Routine.h"
 #include "platform/scene/Component.h"
+#include "mechanisms/Carry.h"
 
 namespace game {
 
@@ -32,6 +33,7 @@ class Transport : public platform::Component {
 
  private:
   platform::Routine WaitTime();
+  carry::PlayerContacts playerContacts_;
 };
 
 }  // namespace game

@@ -12,11 +12,11 @@ void Wheel::OnPhysicsStep() {
 }
 
 void Wheel::OnCollisionBegin(const platform::Collision& collision) {
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Attach(*player, transform());
+  if (platform::GameObject* player = playerContacts_.Begin(collision)) carry::Attach(*player, transform());
 }
 
 void Wheel::OnCollisionEnd(const platform::Collision& collision) {
-  if (platform::GameObject* player = carry::PlayerIn(collision)) carry::Detach(*player, transform());
+  if (platform::GameObject* player = playerContacts_.End(collision)) carry::Detach(*player, transform());
 }
 
 PLATFORM_REGISTER_COMPONENT(Wheel) {}

@@ -2,6 +2,7 @@
 // A carrier seat that stays level whatever its parent does (the seat of a turning wheel), and
 // always carries the character while the two touch.
 #include "platform/scene/Component.h"
+#include "mechanisms/Carry.h"
 
 namespace game {
 
@@ -10,6 +11,9 @@ class Wheel : public platform::Component {
   void OnPhysicsStep() override;
   void OnCollisionBegin(const platform::Collision& collision) override;
   void OnCollisionEnd(const platform::Collision& collision) override;
+
+ private:
+  carry::PlayerContacts playerContacts_;
 };
 
 }  // namespace game

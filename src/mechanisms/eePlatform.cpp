@@ -17,7 +17,7 @@ void eePlatform::OnStart() {
 }
 
 void eePlatform::OnCollisionBegin(const platform::Collision& collision) {
-  platform::GameObject* player = carry::PlayerIn(collision);
+  platform::GameObject* player = playerContacts_.Begin(collision);
   if (!player) return;
   player->transform().SetLocalScale(glm::vec3(1.0f));
   shouldMove = true;
@@ -26,7 +26,7 @@ void eePlatform::OnCollisionBegin(const platform::Collision& collision) {
 }
 
 void eePlatform::OnCollisionEnd(const platform::Collision& collision) {
-  platform::GameObject* player = carry::PlayerIn(collision);
+  platform::GameObject* player = playerContacts_.End(collision);
   if (!player) return;
   carry::Detach(*player, transform());
   playerInPlat = false;

@@ -6,6 +6,7 @@
 
 #include "platform/animation/Animation.h"
 #include "platform/scene/Component.h"
+#include "mechanisms/Carry.h"
 #include "run/EventManager.h"
 
 namespace game {
@@ -35,6 +36,7 @@ class eePlatform : public platform::Component {
 
  private:
   PlayerDeathSubscription deathSubscription_;
+  carry::PlayerContacts playerContacts_;
 };
 
 }  // namespace game

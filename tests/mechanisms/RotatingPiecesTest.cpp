@@ -243,4 +243,17 @@ TEST_F(RotatingPiecesTest, StepsFromOneCarrierOntoTheNextAndStaysWithTheSecond) 
   EXPECT_EQ(Parent(), &Piece("PadB"));
 }
 
+TEST_F(RotatingPiecesTest, WalkingFromOneColliderOfACarrierOntoAnotherKeepsTheCharacterAboard) {
+  // The cross is its middle and two arms: three colliders of one body.
+  DropOn(OnTop("StillCross", {0, 0, 0}), 2.0, 0.4);
+  ASSERT_EQ(Parent(), &Piece("StillCross"));
+  // Out along the arm toward -x, off the middle's collider.
+  Stick({1.0f, 0.0f});
+  RunFor(0.1);
+  Stick({0.0f, 0.0f});
+  RunFor(0.5);
+  ASSERT_LT(PlayerPos().x, At("StillCross").x - 4.0f);
+  EXPECT_EQ(Parent(), &Piece("StillCross"));
+}
+
 }  // namespace
