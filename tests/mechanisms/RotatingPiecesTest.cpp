@@ -10,6 +10,7 @@
 #include "mechanisms/BackForth.h"
 #include "mechanisms/RotStop.h"
 #include "mechanisms/Rotator.h"
+#include "mechanisms/Swing.h"
 #include "MechanismFixture.h"
 
 namespace {
@@ -56,6 +57,7 @@ TEST_F(RotatingPiecesTest, TurnRatesAndTheHoldBeforeTurning) {
     float degrees;
   } cases[] = {
       {"Turntable", 1.0, 40.0f},  // 40 × direction a second, every frame
+      {"Cross", 1.0, 20.0f},
       {"SlowCross", 2.0, 2.0f},   // direction a second, every physics step
       {"Held", 1.0, 40.0f},
   };
@@ -65,6 +67,12 @@ TEST_F(RotatingPiecesTest, TurnRatesAndTheHoldBeforeTurning) {
     RunFor(c.seconds);
     EXPECT_NEAR(TurnedAbout(before, Piece(c.piece).forward()), c.degrees, 0.05f);
   }
+  // A death changes nothing: they go on turning at the same rate.
+  const glm::vec3 before = Piece("Turntable").forward();
+  Place(water().transform().position());
+  RunFor(1.0);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_NEAR(TurnedAbout(before, Piece("Turntable").forward()), 40.0f, 0.05f);
 }
 
 TEST_F(RotatingPiecesTest, ATurntableCarriesTheCharacterRoundOnceWithoutSliding) {
@@ -164,6 +172,10 @@ TEST_F(RotatingPiecesTest, TheHammerKnocksTheCharacterAsideWhenItsHeadHits) {
     ASSERT_LT(frames, 100) << "the head never came by";
     EXPECT_LT(std::abs(At(head).x - pivotX), 5.0f) << "hit near the bottom of the swing";
     EXPECT_EQ(player().externalForce, c.push);
+    // Left at 0 in the data, the speed and the second factor count as 1.
+    const auto& swing = On<game::Swing>(P(head));
+    EXPECT_EQ(swing.animSpeed, 1.0f);
+    EXPECT_EQ(swing.anim->GetSpeed("HammerSwingAnim"), 1.0f);
     EXPECT_EQ(TakeClips(), std::vector<std::string>{"hit"});
     EXPECT_TRUE(On<platform::Animator>("PlayerPrefab").IsInState("PlayerHit"));
     RunFor(0.3);
@@ -209,6 +221,12 @@ TEST_F(RotatingPiecesTest, SlidersWithEqualSettingsMoveInStepByTheRealTimeClock)
 TEST_F(RotatingPiecesTest, GatesSwingInStepAndFreezeWhileTheGameIsPaused) {
   const auto& gate = On<game::RotStop>(P("GateA"));
   EXPECT_EQ(gate.m_from, glm::vec3(0, 45, 0));
+  // One with a wait of 1.5 s still stands as it was placed, half a second after the start.
+  EXPECT_EQ(Piece("GateLate").localRotation(), glm::quat(1, 0, 0, 0));
+  RunFor(0.9);
+  EXPECT_EQ(Piece("GateLate").localRotation(), glm::quat(1, 0, 0, 0));
+  RunFor(0.2);
+  EXPECT_NE(Piece("GateLate").localRotation(), glm::quat(1, 0, 0, 0));
   float widest = 0.0f;
   for (int frame = 0; frame < 120; ++frame) {
     Step();

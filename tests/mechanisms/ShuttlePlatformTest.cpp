@@ -84,6 +84,21 @@ TEST_F(ShuttlePlatformTest, TwoFerriesEachTurnOnTheirOwnWaypoint) {
   EXPECT_EQ(At("LooseEnd"), looseEnd);
 }
 
+TEST_F(ShuttlePlatformTest, DeathsLeaveTheFerryRunningAndOnlyItsOwnResetPutsItBack) {
+  Transport& ferry = On<Transport>("ShuttlePlatforms/Ferry");
+  DropOn(At("Ferry"), 2.0, 0.4);
+  const glm::vec3 before = At("Ferry");
+  Drown();
+  RunFor(0.6);
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_GT(glm::distance(At("Ferry"), before), 2.0f) << "not subscribed to the death";
+  EXPECT_NE(At("Ferry"), ferry.startPos);
+  const glm::vec3 target = At("FerryEnd");
+  ferry.ResetOnDeath();
+  EXPECT_EQ(At("Ferry"), ferry.startPos);
+  EXPECT_EQ(At("FerryEnd"), target) << "nothing else changes";
+}
+
 TEST_F(ShuttlePlatformTest, WithoutParentingTheFerryMovesOnUnderTheCharacter) {
   DropOn(At("Loose"), 2.0, 0.3);
   EXPECT_EQ(Parent(), nullptr);
