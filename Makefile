@@ -4,7 +4,9 @@ BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS ?= --level 0
 
-.PHONY: deps configure build play test test-asan bench clean
+FUZZ_RUNS ?= 20000
+
+.PHONY: deps configure build play test test-asan fuzz bench clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -35,8 +37,14 @@ test-asan: deps
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
 
+# The fuzz targets, built with clang under the sanitizers, each run for FUZZ_RUNS inputs.
+fuzz: deps
+	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_SANITIZE=ON -DTC_FUZZ=ON -DTC_BUILD_TESTS=OFF -DTC_BUILD_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader fuzz_stored_arrays
+	bash fuzz/run.sh build-fuzz $(FUZZ_RUNS)
+
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-fuzz

@@ -17,6 +17,8 @@ packages=(
   xdg-utils
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # fuzz targets: clang and its libFuzzer and sanitizer runtimes
+  clang libclang-rt-14-dev
   # rendering tests in a virtual X display
   xvfb xauth libgl1-mesa-dri mesa-utils
 )

@@ -105,7 +105,7 @@ void InputAct::GameplayActions::SetCallbacks(IGameplayActions* instance) const {
       {w.m_Gameplay_Revive, &IGameplayActions::OnRevive},
   }};
   for (const auto& [action, handler] : routes) {
-    auto call = [instance, handler](platform::CallbackContext& c) { (instance->*handler)(c); };
+    auto call = [instance, method = handler](platform::CallbackContext& c) { (instance->*method)(c); };
     w.receiverHandlers_.push_back(
         {action, action->started.Add(call), action->performed.Add(call), action->canceled.Add(call)});
   }

@@ -30,7 +30,7 @@ nlohmann::json ToJson(const StoreEntries& entries) {
     if (const float* f = std::get_if<float>(&value)) {
       out[key] = std::isfinite(*f) ? nlohmann::json(FloatAsWritten(*f)) : nlohmann::json(nullptr);
     } else {
-      std::visit([&out, &key](const auto& v) { out[key] = v; }, value);
+      std::visit([&out, &name = key](const auto& v) { out[name] = v; }, value);
     }
   }
   return out;
