@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/InGameMenu.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -114,6 +115,28 @@ TEST_F(RewardedAdsTest, DoubledCoinsAreSavedAndTheLevelIsLeft) {
   // The main menu comes with its own scene; until a build has it the start scene stands in.
   EXPECT_EQ(engine().sceneBuildIndex(), engine().ScenePath(1).empty() ? 0 : 1);
   EXPECT_EQ(engine().FindByPath("Manager"), nullptr);
+}
+
+// The pad's menu actions wait while the card is up: Left would otherwise leave the level under it.
+TEST_F(RewardedAdsTest, AnAdOnScreenHasThePadToItself) {
+  input().desktopControls = false;
+  StartLevel(gametest::kFlatCourse, 0, [&] { input().SimulateGamepadConnected(true); });
+  TimeOut();
+  On<game::InitializeAdsScript>("Manager").ShowAd("ReviveAd");
+  ASSERT_TRUE(ads().isShowing());
+  for (const char* button : {"leftShoulder", "buttonWest"}) {
+    input().SimulateGamepadPress(button);
+    Step(2);
+  }
+  EXPECT_FALSE(On<game::InGameMenu>("Canvas").leaving());
+  EXPECT_FALSE(manager().playerRevived);
+  // The pad's east button skips the ad; then Left leaves from the end screen.
+  input().SimulateGamepadPress("buttonEast");
+  Step(2);
+  EXPECT_FALSE(ads().isShowing());
+  input().SimulateGamepadPress("leftShoulder");
+  Step(2);
+  EXPECT_TRUE(On<game::InGameMenu>("Canvas").leaving());
 }
 
 TEST_F(RewardedAdsTest, TheStandAloneListenerShowsItsPlacementWhenReadyAndGrantsNothing) {
