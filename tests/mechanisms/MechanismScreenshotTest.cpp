@@ -5,33 +5,16 @@
 #include <filesystem>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "platform/render/Camera.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
+#include "support/Screenshot.h"
 
 namespace {
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  glm::ivec3 At(int x, int y) const {
-    const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-};
-
-Shot ReadPng(const std::filesystem::path& file) {
-  Shot s;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &s.w, &s.h, &channels, 4);
-  if (data) {
-    s.px.assign(data, data + static_cast<std::size_t>(s.w) * s.h * 4);
-    stbi_image_free(data);
-  }
-  return s;
-}
+using testsupport::ReadPng;
+using testsupport::Shot;
 
 class MechanismScreenshotTest : public ::testing::Test {
  protected:
