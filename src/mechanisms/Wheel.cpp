@@ -5,11 +5,15 @@
 
 namespace game {
 
-// Level in the world: what its parent turns, it turns back before each step.
-void Wheel::OnPhysicsStep() {
+// Level in the world: what its parent turns, it turns back before each step, and once more after
+// the frame's work, so that it is also drawn level when its parent turns every frame.
+void Wheel::Level() {
   const glm::quat level(1.0f, 0.0f, 0.0f, 0.0f);
   if (transform().rotation() != level) transform().SetRotation(level);
 }
+
+void Wheel::OnPhysicsStep() { Level(); }
+void Wheel::OnAfterFrame() { Level(); }
 
 void Wheel::OnCollisionBegin(const platform::Collision& collision) {
   if (platform::GameObject* player = playerContacts_.Begin(collision)) carry::Attach(*player, transform());

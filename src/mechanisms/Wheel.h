@@ -9,10 +9,12 @@ namespace game {
 class Wheel : public platform::Component {
  public:
   void OnPhysicsStep() override;
+  void OnAfterFrame() override;
   void OnCollisionBegin(const platform::Collision& collision) override;
   void OnCollisionEnd(const platform::Collision& collision) override;
 
  private:
+  void Level();
   carry::PlayerContacts playerContacts_;
 };
 

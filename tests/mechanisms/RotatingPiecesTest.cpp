@@ -116,7 +116,7 @@ TEST_F(RotatingPiecesTest, TheWheelSeatStaysLevelAndCarriesTheCharacterRound) {
     tilt = std::max(tilt, TurnedAbout({0, 1, 0}, seat.up()));
   }
   EXPECT_LT(drift, 0.05f);
-  EXPECT_LT(tilt, 1.0f) << "at most one frame's turn of the wheel";
+  EXPECT_LT(tilt, 0.01f) << "level after every frame";
   EXPECT_GT(glm::distance(seat.position(), seatStart), 10.0f) << "it went round";
   EXPECT_EQ(Parent(), &Piece("Wheel/Hub/Seat0"));
 }
