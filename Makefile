@@ -6,7 +6,7 @@ PLAY_ARGS ?= --level 0
 
 FUZZ_RUNS ?= 20000
 
-.PHONY: deps configure build play test test-asan fuzz bench clean
+.PHONY: deps configure build play test test-asan fuzz bench levels clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -42,6 +42,10 @@ fuzz: deps
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_SANITIZE=ON -DTC_FUZZ=ON -DTC_BUILD_TESTS=OFF -DTC_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader fuzz_stored_arrays
 	bash fuzz/run.sh build-fuzz $(FUZZ_RUNS)
+
+# Replays every course's author run and rewrites the README's level table from the runs.
+levels: build
+	./$(BUILD)/tc_levels README.md
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done

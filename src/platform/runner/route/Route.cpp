@@ -88,7 +88,7 @@ RouteWait ReadWait(const json& j, const std::string& where) {
 }
 
 RoutePoint ReadPoint(const json& j, const std::string& where) {
-  OnlyKeys(j, {"to", "on", "jump", "pass", "speed", "within", "timeout", "wait", "note"}, where);
+  OnlyKeys(j, {"to", "on", "jump", "pass", "speed", "within", "timeout", "wait", "press", "note"}, where);
   RoutePoint p;
   if (!j.contains("to")) Fail(where + ".to", "is missing");
   p.to = Vector(j["to"], where + ".to");
@@ -109,6 +109,10 @@ RoutePoint ReadPoint(const json& j, const std::string& where) {
   if (j.contains("wait")) {
     p.wait = ReadWait(j["wait"], where + ".wait");
     if (p.pass) Fail(where + ".wait", "a point passed through cannot be waited at");
+  }
+  if (j.contains("press")) {
+    p.press = Text(j, "press", where);
+    if (!InputSystem::IsKeyName(p.press)) Fail(where + ".press", "takes a key name such as \"return\", got " + j["press"].dump());
   }
   if (j.contains("note")) p.note = Text(j, "note", where);
   return p;

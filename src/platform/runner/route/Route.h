@@ -9,6 +9,7 @@
 //    "points": [{"to": [x, y, z]},
 //               {"to": [x, y, z], "jump": 1},            jump when setting off (2: double jump)
 //               {"to": [x, y, z], "wait": 1.5},          stand still there for 1.5 s
+//               {"to": [x, y, z], "press": "return"},    press a key on arrival
 //               {"to": [x, y, z], "wait": {"ref": "Course/Lift", "near": [x, y, z], "within": 1}},
 //               {"to": [0, 1, 0], "on": "Course/Lift"},  a point on a moving object
 //               {"to": [x, y, z], "pass": true}]}        steer through it, in the air or not
@@ -48,6 +49,7 @@ struct RoutePoint {
   bool pass = false;
   std::optional<float> speed, within, timeout;
   std::optional<RouteWait> wait;
+  std::string press;  // a key pressed once on arrival (a prompt's "continue", say)
   std::string note;  // for the author; shown where the route gets stuck
 };
 

@@ -39,8 +39,9 @@ json RouteText(const json& body, const fs::path& assetsDir, std::string& name) {
   return body;
 }
 
-// The whole route, checked as the script is read.
-[[maybe_unused]] std::string CheckRoute(const json& body) {
+// The whole route, checked as the script is read (its file from the working folder or the
+// game's own data folder).
+std::string CheckRoute(const json& body) {
   if (!body.is_string() && !body.is_object()) return "takes a route file's path or a route object, got " + body.dump();
   try {
     std::string name;
@@ -65,7 +66,7 @@ std::string RunRoute(Engine& e, const json& body) {
 }
 
 const bool kRegistered = [] {
-  RunnerExtensions::AddScriptCommand("route", RunRoute);
+  RunnerExtensions::AddScriptCommand("route", CheckRoute, RunRoute);
   RunnerExtensions::AddDumpSection("route", [](Engine& e) -> json {
     const RouteFollower* follower = e.FindSystem<RouteFollower>();
     return follower ? follower->Report() : json(nullptr);

@@ -266,6 +266,7 @@ void RouteFollower::Jumps(const glm::vec3& v) {
 void RouteFollower::Arrive(const glm::vec3& p) {
   reached_.push_back(now());
   const RoutePoint& point = route_.points[index_];
+  if (!point.press.empty()) engine_.System<InputSystem>().SimulateKeyPress(point.press);
   if (point.wait) {
     state_ = State::Waiting;
     waitStart_ = gameTime();
