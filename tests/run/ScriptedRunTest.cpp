@@ -151,10 +151,12 @@ TEST(ScriptedRunTest, TheTutorialStepsThroughItsPromptsAndIsClimbedToTheFinish) 
 }
 
 // The side ledges, the jump straight up and the one beside the waterfall: every coin, the three
-// green coins and the star coin, carried over both checkpoints to the finish.
+// green coins and the star coin, carried over both checkpoints to the finish (the first course
+// as it was laid out for its pick-ups, kept here so that its script stays frame-exact).
 TEST(ScriptedRunTest, FirstCourseGivesUpEveryCoinToTheCuriousClimber) {
   testsupport::TempDir temp;
-  const Dump dump = RunScript(temp, "collect_first_course", 27.0);
+  const Dump dump = RunScriptFile(temp, ScriptFile("collect_first_course"), 27.0,
+                                  {"--level", "0", "--course", std::string(TC_TEST_DIR) + "/fixtures/PickUpClimb.json"});
   const json& cp1 = Dump::Component(dump.At("checkpoint 1"), "PlayerPrefab", "PlayerMov");
   EXPECT_EQ(cp1["greenCoins"], 2);
   EXPECT_FALSE(cp1["starCoinPicked"].get<bool>());

@@ -358,7 +358,8 @@ TEST_F(WaterTest, FirstClimbWaterPiecesCatchTheCharacterWhereTheyStand) {
   EXPECT_NEAR(glm::distance(playerObject().transform().position(), manager().spawnpoint), 0.0f, 0.5f);
   standOn({16.0f, 44.0f, 0.0f});
   EXPECT_EQ(manager().spawnpoint, Object("FirstClimb/CheckPoint2/WayPoint").transform().position());
-  EXPECT_FLOAT_EQ(water().moveSpeed, 8.0f);
+  EXPECT_FLOAT_EQ(water().moveSpeed, 10.0f);
+  EXPECT_FLOAT_EQ(water().targetPos.y, manager().spawnpoint.y - 12.0f);
 }
 
 // The avalanche start puts the character 250 units up while the course is built; the camera

@@ -516,6 +516,31 @@ std::vector<DataIssue> CheckDataFile(const fs::path& givenFile, const fs::path& 
   return {};
 }
 
+namespace {
+
+std::vector<std::pair<std::string, DataFileCheck>>& DataFileChecks() {
+  static std::vector<std::pair<std::string, DataFileCheck>> checks;
+  return checks;
+}
+
+// The check for a file of one of the other kinds, or null for a scene or prefab.
+const DataFileCheck* OtherFileCheck(const fs::path& file) {
+  const std::string name = file.filename().string();
+  for (const auto& [ending, check] : DataFileChecks()) {
+    if (name.size() > ending.size() && name.compare(name.size() - ending.size(), ending.size(), ending) == 0 &&
+        name[name.size() - ending.size() - 1] == '.') {
+      return &check;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void AddDataFileCheck(const std::string& nameEnding, DataFileCheck check) {
+  DataFileChecks().emplace_back(nameEnding, std::move(check));
+}
+
 std::vector<DataIssue> CheckDataDir(const fs::path& givenDir, int* checked) {
   // Absolute, so that a file's own path never reads as a name under the assets folder.
   const fs::path dir = fs::absolute(givenDir);
@@ -533,7 +558,8 @@ std::vector<DataIssue> CheckDataDir(const fs::path& givenDir, int* checked) {
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
     ++count;
-    auto issues = CheckDataFile(f, dir);
+    const DataFileCheck* other = OtherFileCheck(f);
+    auto issues = other ? (*other)(f, dir) : CheckDataFile(f, dir);
     all.insert(all.end(), issues.begin(), issues.end());
   }
   if (checked) *checked = count;

@@ -2,6 +2,7 @@
 // Builds object trees from scene and prefab files. Nothing is brought to life here: the engine
 // adopts the result only when the whole file built without a single error.
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,11 @@ BuiltObjects BuildPrefab(const Prefab& prefab, const std::filesystem::path& asse
 std::vector<DataIssue> CheckDataFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
 // Every scene, prefab and course under `dir`; the files looked at are counted in `checked`.
 std::vector<DataIssue> CheckDataDir(const std::filesystem::path& dir, int* checked = nullptr);
+// Other files that live beside them (an author run next to its course), by the end of their
+// name ("route.json"): `check` gives the problems of one such file.
+using DataFileCheck =
+    std::function<std::vector<DataIssue>(const std::filesystem::path& file, const std::filesystem::path& assetsDir)>;
+void AddDataFileCheck(const std::string& nameEnding, DataFileCheck check);
 
 // Writes every registered field of a component, for dumps.
 nlohmann::json DescribeComponent(const Component& c);

@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/runner/Runner.h"
@@ -201,6 +202,21 @@ TEST(RouteCheckTest, EveryFieldIsCheckedAndTheFaultNamed) {
   EXPECT_EQ(r.character, "Hero");
   EXPECT_EQ(r.speed, 12.0f);
   EXPECT_EQ(r.watch, std::vector<std::string>{"Sea"});
+}
+
+// `--check` reads the author runs beside the courses, with the game's route settings.
+TEST(RouteCheckTest, TheDataCheckReadsEveryRouteFile) {
+  testsupport::TempDir assets;
+  assets.Write("settings/route.json", R"({"character": "Hero"})");
+  std::filesystem::create_directories(assets.path() / "courses");
+  assets.Write("courses/Good.route.json", R"({"points": [{"to": [1, 2, 3], "jump": 1}]})");
+  assets.Write("courses/Bad.route.json", R"({"points": [{"to": [1, 2, 3], "jump": 1, "wait": "long"}]})");
+  int checked = 0;
+  const auto issues = platform::CheckDataDir(assets.path(), &checked);
+  EXPECT_EQ(checked, 2);
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_NE(issues[0].file.find("Bad.route.json"), std::string::npos);
+  EXPECT_NE(issues[0].message.find("points[0].wait"), std::string::npos) << issues[0].message;
 }
 
 TEST(StickResponseTest, TheStickSizeForASpeedFollowsTheResponse) {

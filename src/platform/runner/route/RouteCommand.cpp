@@ -10,6 +10,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/data/Settings.h"
 #include "platform/runner/Runner.h"
 #include "platform/runner/route/RouteFollower.h"
@@ -65,7 +66,20 @@ std::string RunRoute(Engine& e, const json& body) {
   return "";
 }
 
+// `--check` reads every author run next to its course with the game's route settings.
+std::vector<DataIssue> CheckRouteFile(const fs::path& file, const fs::path& assetsDir) {
+  try {
+    Route::Parse(ReadJsonFile(file), Settings::Get(assetsDir, "route"));
+  } catch (const DataError& e) {
+    return e.issues();
+  } catch (const RouteError& e) {
+    return {{file.string(), "", "", e.what()}};
+  }
+  return {};
+}
+
 const bool kRegistered = [] {
+  AddDataFileCheck("route.json", CheckRouteFile);
   RunnerExtensions::AddScriptCommand("route", CheckRoute, RunRoute);
   RunnerExtensions::AddDumpSection("route", [](Engine& e) -> json {
     const RouteFollower* follower = e.FindSystem<RouteFollower>();
