@@ -39,7 +39,8 @@ test-asan: deps
 
 # The fuzz targets, built with clang under the sanitizers, each run for FUZZ_RUNS inputs.
 fuzz: deps
-	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTC_SANITIZE=ON -DTC_FUZZ=ON -DTC_BUILD_TESTS=OFF -DTC_BUILD_BENCH=OFF
+	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DTC_SANITIZE=ON -DTC_FUZZ=ON -DTC_BUILD_TESTS=OFF -DTC_BUILD_BENCH=OFF
 	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader fuzz_stored_arrays
 	bash fuzz/run.sh build-fuzz $(FUZZ_RUNS)
 
