@@ -48,32 +48,70 @@ void BuildWorld(platform::Engine& engine, int bodies) {
   for (int i = 0; i < 30; ++i) engine.Frame(0.02);
 }
 
+// Awake: no body may fall asleep, so every step solves the whole pile. Asleep: the pile is left to
+// settle until every body sleeps; what a step then costs is the engine's own bookkeeping.
+enum Mode { kAwake = 0, kAsleep = 1 };
+
+int AwakeBodies(btDiscreteDynamicsWorld& world) {
+  int awake = 0;
+  for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+    const btCollisionObject* o = world.getCollisionObjectArray()[i];
+    if (!o->isStaticOrKinematicObject() && o->isActive()) ++awake;
+  }
+  return awake;
+}
+
+void Prepare(platform::Engine& engine, benchmark::State& state) {
+  BuildWorld(engine, static_cast<int>(state.range(0)));
+  btDiscreteDynamicsWorld& world = engine.System<platform::PhysicsWorld>().bulletWorld();
+  if (state.range(1) == kAwake) {
+    for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+      btCollisionObject* o = world.getCollisionObjectArray()[i];
+      if (!o->isStaticOrKinematicObject()) o->setActivationState(DISABLE_DEACTIVATION);
+    }
+    return;
+  }
+  for (int i = 0; i < 3000 && AwakeBodies(world) > 0; ++i) engine.Frame(0.02);
+}
+
+void Count(benchmark::State& state, platform::Engine& engine) {
+  btDiscreteDynamicsWorld& world = engine.System<platform::PhysicsWorld>().bulletWorld();
+  state.counters["objects"] = world.getNumCollisionObjects();
+  state.counters["awake"] = AwakeBodies(world);
+}
+
 void BM_LevelStep(benchmark::State& state) {
   platform::Log::SetEcho(false);
   platform::Engine engine;
-  BuildWorld(engine, static_cast<int>(state.range(0)));
+  Prepare(engine, state);
   for (auto _ : state) engine.Frame(0.02);
-  state.counters["objects"] = engine.System<platform::PhysicsWorld>().objectCount();
+  Count(state, engine);
 }
 
 void BM_RawStep(benchmark::State& state) {
   platform::Log::SetEcho(false);
   platform::Engine engine;
-  BuildWorld(engine, static_cast<int>(state.range(0)));
+  Prepare(engine, state);
   btDiscreteDynamicsWorld& world = engine.System<platform::PhysicsWorld>().bulletWorld();
   for (auto _ : state) world.stepSimulation(0.02f, 1, 0.02f);
-  state.counters["objects"] = world.getNumCollisionObjects();
+  Count(state, engine);
 }
 
-BENCHMARK(BM_LevelStep)->Arg(200)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStep)->Arg(200)->Iterations(500)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LevelStep)->Arg(2000)->Iterations(150)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RawStep)->Arg(2000)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->Args({200, kAwake})->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStep)->Args({200, kAwake})->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->Args({200, kAsleep})->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStep)->Args({200, kAsleep})->Iterations(2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->Args({2000, kAwake})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStep)->Args({2000, kAwake})->Iterations(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelStep)->Args({2000, kAsleep})->Iterations(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RawStep)->Args({2000, kAsleep})->Iterations(500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
   return tcbench::RunWithRatios(argc, argv,
-                                {{"BM_LevelStep/200/iterations:500", "BM_RawStep/200/iterations:500"},
-                                 {"BM_LevelStep/2000/iterations:150", "BM_RawStep/2000/iterations:150"}});
+                                {{"BM_LevelStep/200/0/iterations:500", "BM_RawStep/200/0/iterations:500"},
+                                 {"BM_LevelStep/200/1/iterations:2000", "BM_RawStep/200/1/iterations:2000"},
+                                 {"BM_LevelStep/2000/0/iterations:100", "BM_RawStep/2000/0/iterations:100"},
+                                 {"BM_LevelStep/2000/1/iterations:500", "BM_RawStep/2000/1/iterations:500"}});
 }

@@ -65,6 +65,8 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
     btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
+    // Nothing on either side is awake: the contact rests as it was, and is not read again.
+    if (!manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
     const PhysicsEntry* ea = EntryOf(manifold->getBody0());
     const PhysicsEntry* eb = EntryOf(manifold->getBody1());
     if (!ea || !eb) continue;
@@ -140,23 +142,38 @@ void ContactReporter::Diff() {
   pending_.clear();
   std::size_t i = 0;
   std::size_t j = 0;
+  next_.clear();
   while (i < active_.size() || j < current_.size()) {
     if (j == current_.size() || (i < active_.size() && active_[i] < current_[j])) {
-      if (active_[i].toldA || active_[i].toldB) events_.push_back({Kind::End, active_[i]});
+      if (Resting(active_[i])) {
+        next_.push_back(active_[i]);
+      } else if (active_[i].toldA || active_[i].toldB) {
+        events_.push_back({Kind::End, active_[i]});
+      }
       ++i;
     } else if (i == active_.size() || current_[j] < active_[i]) {
       events_.push_back({Kind::Begin, current_[j]});
+      next_.push_back(current_[j]);
       ++j;
     } else {
       current_[j].toldA = active_[i].toldA;
       current_[j].toldB = active_[i].toldB;
       const bool begun = current_[j].toldA || current_[j].toldB;
       events_.push_back({begun ? Kind::Stay : Kind::Begin, current_[j]});
+      next_.push_back(current_[j]);
       ++i;
       ++j;
     }
   }
-  active_.swap(current_);
+  active_.swap(next_);
+}
+
+// A contact between two sleeping (or static) sides goes on unreported, as nothing on it moves:
+// no stay each step, and no end until one side wakes and finds itself apart.
+bool ContactReporter::Resting(const Pair& p) {
+  const PhysicsEntry* a = p.a->entry_;
+  const PhysicsEntry* b = p.b->entry_;
+  return a && b && !a->object->isActive() && !b->object->isActive();
 }
 
 ContactReporter::Pair* ContactReporter::FindActive(const Pair& key) {

@@ -4,6 +4,7 @@
 // so reports come in the same order on every run. A collider that leaves the world (disabled,
 // deactivated, destroyed) ends its contacts: the other side, and its own object when it is not
 // being destroyed, get one exit/end report, in the next report or just before it is destroyed.
+// A contact whose sides all sleep goes on unreported (no stays) until one of them wakes.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,12 +56,14 @@ class ContactReporter {
   bool Admit(const Event& e);
   void DeliverOne(const Event& e, bool toA, Collider* flushed);
   Pair* FindActive(const Pair& key);
+  static bool Resting(const Pair& p);
   void FillCollision(Collision& out, const Event& e, bool toA) const;
   template <class F>
   void ForEachComponent(GameObject& o, F&& f);
 
   std::vector<Pair> current_;
   std::vector<Pair> active_;  // sorted, as of the last report
+  std::vector<Pair> next_;    // the same for this report, while it is built
   std::vector<ContactPoint> points_;
   std::vector<Event> events_;
   std::vector<Event> pending_;  // ends not reported yet

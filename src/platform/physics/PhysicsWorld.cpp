@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
@@ -62,7 +63,7 @@ int Depth(const GameObject& o) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl : TransformWatcher {
   explicit Impl(Engine& e)
       : engine(e),
         dispatcher(&config),
@@ -83,21 +84,28 @@ struct PhysicsWorld::Impl {
   SteppedWorld world;
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
   std::vector<std::unique_ptr<PhysicsEntry>> entries;
+  std::vector<PhysicsEntry*> bodies;  // the entries of rigid bodies, in the order of `entries`
+  std::unordered_map<GameObject*, std::vector<PhysicsEntry*>> byOwner;
+  std::vector<Transform*> moved;  // watched transforms moved since the last sync
   std::vector<Ref<GameObject>> dirty;
   std::unordered_set<const GameObject*> dirtySet;  // the same objects, to keep the list unique
   std::vector<std::pair<int, PhysicsEntry*>> writeOrder;
   std::vector<PhysicsEntry*> carriedRiders;  // riders whose carry is put right after the step
+  std::vector<PhysicsEntry*> carried;        // what a platform took along in the last step
+  std::vector<Collider*> colliderScratch;
   ContactReporter contacts;
   float stepLength = 0.02f;
   bool anyKinematicMove = false;  // a MovePosition/MoveRotation is carried out this step
   std::uint64_t nextId = 0;
 
+  void TransformMoved(Transform& t) override { moved.push_back(&t); }
   void MarkDirty(GameObject& owner);
+  void Unwatch(GameObject& owner);
   void RemoveEntries(GameObject& owner);
   void Rebuild(GameObject& owner);
   PhysicsEntry& MakeEntry(GameObject& owner, Rigidbody* body, const std::vector<Collider*>& colliders, bool trigger);
   void EnableSweeps(btRigidBody& o, btCollisionShape& shape);
-  void DetectChanges();
+  bool NeedsRebuild(const PhysicsEntry& e) const;
   void RebuildDirty();
   void SyncTransform(PhysicsEntry& e);
   void Teleport(PhysicsEntry& e);
@@ -105,11 +113,13 @@ struct PhysicsWorld::Impl {
   void ApplySettings(PhysicsEntry& e);
   void ApplyMotion(PhysicsEntry& e);
   void CarryRiders();
+  void CarryAlong(const PhysicsEntry& platform, const btTransform& delta, Transform& t, bool root);
+  void Carry(PhysicsEntry& e, const PhysicsEntry& platform, const btTransform& delta);
   void FinishCarry();
-  static const PhysicsEntry* MovingPlatformFrom(const Transform* t);
   void WriteBack();
   void WriteBackOne(PhysicsEntry& e);
-  void Sync(bool stepping);
+  enum class SyncFor { kQuery, kFields, kStep };
+  void Sync(SyncFor what);
 };
 
 // --- structure ------------------------------------------------------------------------------
@@ -118,7 +128,17 @@ void PhysicsWorld::Impl::MarkDirty(GameObject& owner) {
   if (dirtySet.insert(&owner).second) dirty.emplace_back(&owner);
 }
 
+void PhysicsWorld::Impl::Unwatch(GameObject& owner) {
+  if (byOwner.erase(&owner) == 0) return;
+  owner.transform().Watch(nullptr);
+  std::erase(moved, &owner.transform());
+}
+
 void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
+  Unwatch(owner);
+  std::erase_if(bodies, [&](const PhysicsEntry* e) { return e->owner == &owner; });
+  std::erase_if(carried, [&](const PhysicsEntry* e) { return e->owner == &owner; });
+  std::erase_if(carriedRiders, [&](const PhysicsEntry* e) { return e->owner == &owner; });
   std::erase_if(entries, [&](const std::unique_ptr<PhysicsEntry>& e) {
     if (e->owner != &owner) return false;
     // What rested on it may be asleep and would hang in the air.
@@ -235,6 +255,10 @@ PhysicsEntry& PhysicsWorld::Impl::MakeEntry(GameObject& owner, Rigidbody* body, 
       o.setAngularVelocity(ToBt(body->angularVelocity) * o.getAngularFactor());
     }
   }
+  if (body) bodies.push_back(e.get());
+  std::vector<PhysicsEntry*>& mine = byOwner[&owner];
+  if (mine.empty()) owner.transform().Watch(this);
+  mine.push_back(e.get());
   entries.push_back(std::move(e));
   return *entries.back();
 }
@@ -253,18 +277,14 @@ void PhysicsWorld::Impl::EnableSweeps(btRigidBody& o, btCollisionShape& shape) {
 }
 
 // Field edits that need a new Bullet object: shapes, centres, trigger flags, scale, kinematic.
-void PhysicsWorld::Impl::DetectChanges() {
-  for (const auto& e : entries) {
-    bool changed = e->body && e->body->isKinematic != e->applied.isKinematic;
-    for (const AppliedCollider& c : e->colliders) {
-      changed = changed || c.collider->isTrigger != c.isTrigger || c.collider->center != c.center ||
-                !(c.collider->shape() == c.shape);
+bool PhysicsWorld::Impl::NeedsRebuild(const PhysicsEntry& e) const {
+  if (e.body && e.body->isKinematic != e.applied.isKinematic) return true;
+  for (const AppliedCollider& c : e.colliders) {
+    if (c.collider->isTrigger != c.isTrigger || c.collider->center != c.center || !(c.collider->shape() == c.shape)) {
+      return true;
     }
-    if (!changed && e->owner->transform().changeCount() != e->syncedChange) {
-      changed = e->owner->transform().lossyScale() != e->scale;
-    }
-    if (changed) MarkDirty(*e->owner);
   }
+  return e.owner->transform().changeCount() != e.syncedChange && e.owner->transform().lossyScale() != e.scale;
 }
 
 void PhysicsWorld::Impl::RebuildDirty() {
@@ -295,7 +315,9 @@ void PhysicsWorld::Impl::Teleport(PhysicsEntry& e) {
     }
   } else {
     world.updateSingleAabb(&o);
-    if (!e.trigger) WakeAround(o);
+    // A solid moved away leaves what rested on it in the air; a volume moved onto a sleeping
+    // body must still find it.
+    WakeAround(o);
   }
 }
 
@@ -390,26 +412,27 @@ void PhysicsWorld::Impl::ApplyMotion(PhysicsEntry& e) {
   if (wake) o.activate(true);
 }
 
-void PhysicsWorld::Impl::Sync(bool stepping) {
-  DetectChanges();
-  RebuildDirty();
+// What the game reshaped is built again: game code writes collider fields directly, so they are
+// compared (a few values an entry). Of the poses, only what moved since comes over: the watched
+// transforms say so. A ray needs only poses and shapes; a step, the bodies' fields as well.
+void PhysicsWorld::Impl::Sync(SyncFor what) {
   for (const auto& e : entries) {
-    SyncTransform(*e);
-    if (!e->body) continue;
+    if (NeedsRebuild(*e)) MarkDirty(*e->owner);
+  }
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    moved[i]->MoveTaken();
+    const auto it = byOwner.find(&moved[i]->gameObject());
+    if (it == byOwner.end()) continue;
+    for (PhysicsEntry* e : it->second) SyncTransform(*e);
+  }
+  moved.clear();
+  RebuildDirty();
+  if (what == SyncFor::kQuery) return;
+  for (PhysicsEntry* e : bodies) {
     ApplySettings(*e);
-    if (stepping) ApplyMotion(*e);
+    if (what == SyncFor::kStep) ApplyMotion(*e);
   }
-  if (stepping) CarryRiders();
-}
-
-// The nearest body from `t` up, when that body is kinematic and moving this step.
-const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformFrom(const Transform* t) {
-  for (; t; t = t->parent()) {
-    const Rigidbody* rb = t->gameObject().GetComponent<Rigidbody>();
-    if (!rb || !rb->entry_) continue;
-    return rb->isKinematic && rb->entry_->kinematicMove ? rb->entry_ : nullptr;
-  }
-  return nullptr;
+  if (what == SyncFor::kStep) CarryRiders();
 }
 
 // What rides on a platform moved by MovePosition/MoveRotation moves with it over the step. A
@@ -422,43 +445,65 @@ const PhysicsEntry* PhysicsWorld::Impl::MovingPlatformFrom(const Transform* t) {
 // triggers, colliders on its children) are placed where the platform takes them, rather than
 // following a step behind.
 void PhysicsWorld::Impl::CarryRiders() {
-  for (const auto& e : entries) e->carried = glm::vec3(0.0f);
+  for (PhysicsEntry* e : carried) e->carried = glm::vec3(0.0f);
+  carried.clear();
   carriedRiders.clear();
   if (!anyKinematicMove) return;
   anyKinematicMove = false;
   world.PosesChanged();
-  for (const auto& e : entries) {
-    const bool rider = e->body && !e->body->isKinematic;
-    if (e->body && !rider) continue;
-    const Transform& t = e->owner->transform();
-    const PhysicsEntry* platform = MovingPlatformFrom(rider ? t.parent() : &t);
-    if (!platform) continue;
+  for (PhysicsEntry* platform : bodies) {
+    if (!platform->body->isKinematic || !platform->kinematicMove) continue;
     const btRigidBody& p = *platform->object;
     // Bullet still holds the platform's pose before the move as its interpolation pose.
     const btTransform delta = p.getWorldTransform() * p.getInterpolationWorldTransform().inverse();
-    btRigidBody& o = *e->object;
-    btTransform pose = o.getWorldTransform();
-    if (rider) {
-      // Bullet derives the platform's velocity over the step the same way, for its solver.
-      btVector3 linear;
-      btVector3 angular;
-      btTransformUtil::calculateVelocity(p.getInterpolationWorldTransform(), p.getWorldTransform(), stepLength, linear,
-                                         angular);
-      const btVector3 at = pose.getOrigin();
-      const btVector3 surface = linear + angular.cross(at - p.getWorldTransform().getOrigin());
-      e->carried = ToGlm(surface);
-      e->carryCorrection = ToGlm(delta * at - at - surface * stepLength);
-      if (e->carryCorrection != glm::vec3(0.0f)) carriedRiders.push_back(e.get());
-      pose.setBasis(delta.getBasis() * pose.getBasis());
-      o.setLinearVelocity(o.getLinearVelocity() + ToBt(e->carried));
-      o.activate(true);
-    } else {
-      pose = delta * pose;
-    }
-    o.setWorldTransform(pose);
-    o.setInterpolationWorldTransform(pose);
-    world.updateSingleAabb(&o);
+    CarryAlong(*platform, delta, platform->owner->transform(), true);
   }
+}
+
+// The platform's object and what hangs below it, down to the next body: a dynamic body there
+// rides; below a body of its own, things follow that body instead.
+void PhysicsWorld::Impl::CarryAlong(const PhysicsEntry& platform, const btTransform& delta, Transform& t, bool root) {
+  GameObject& o = t.gameObject();
+  if (!root) {
+    const Rigidbody* rb = o.GetComponent<Rigidbody>();
+    if (rb && rb->entry_) {
+      if (!rb->isKinematic) Carry(*rb->entry_, platform, delta);
+      return;
+    }
+  }
+  o.GetComponents(colliderScratch);
+  for (std::size_t i = 0; i < colliderScratch.size(); ++i) {
+    PhysicsEntry* e = colliderScratch[i]->entry_;
+    if (e && !e->body) Carry(*e, platform, delta);
+  }
+  for (Transform* child : t.children()) CarryAlong(platform, delta, *child, false);
+}
+
+void PhysicsWorld::Impl::Carry(PhysicsEntry& e, const PhysicsEntry& platform, const btTransform& delta) {
+  const btRigidBody& p = *platform.object;
+  btRigidBody& o = *e.object;
+  btTransform pose = o.getWorldTransform();
+  if (e.body) {
+    // Bullet derives the platform's velocity over the step the same way, for its solver.
+    btVector3 linear;
+    btVector3 angular;
+    btTransformUtil::calculateVelocity(p.getInterpolationWorldTransform(), p.getWorldTransform(), stepLength, linear,
+                                       angular);
+    const btVector3 at = pose.getOrigin();
+    const btVector3 surface = linear + angular.cross(at - p.getWorldTransform().getOrigin());
+    e.carried = ToGlm(surface);
+    carried.push_back(&e);
+    e.carryCorrection = ToGlm(delta * at - at - surface * stepLength);
+    if (e.carryCorrection != glm::vec3(0.0f)) carriedRiders.push_back(&e);
+    pose.setBasis(delta.getBasis() * pose.getBasis());
+    o.setLinearVelocity(o.getLinearVelocity() + ToBt(e.carried));
+    o.activate(true);
+  } else {
+    pose = delta * pose;
+  }
+  o.setWorldTransform(pose);
+  o.setInterpolationWorldTransform(pose);
+  world.updateSingleAabb(&o);
 }
 
 // Riders on turning platforms: from the tangent the step moved them along, onto the arc.
@@ -479,13 +524,12 @@ void PhysicsWorld::Impl::FinishCarry() {
 void PhysicsWorld::Impl::WriteBack() {
   writeOrder.clear();
   bool nested = false;
-  for (const auto& e : entries) {
-    if (!e->body) continue;
+  for (PhysicsEntry* e : bodies) {
     const bool moved = e->body->isKinematic ? e->kinematicMove : e->object->isActive();
     if (!moved) continue;
     const int depth = e->owner->transform().parent() ? Depth(*e->owner) : 0;
     nested = nested || depth > 0;
-    writeOrder.emplace_back(depth, e.get());
+    writeOrder.emplace_back(depth, e);
   }
   // Parents first: a body's own pose out of the step then stands, and is not moved a second
   // time by its parent's. A rider has travelled with its platform inside the step.
@@ -523,6 +567,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(engine
 
 PhysicsWorld::~PhysicsWorld() {
   impl_->contacts.Clear();
+  for (const auto& [owner, mine] : impl_->byOwner) owner->transform().Watch(nullptr);
   for (const auto& e : impl_->entries) {
     impl_->world.removeRigidBody(e->object.get());
     for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
@@ -531,7 +576,10 @@ PhysicsWorld::~PhysicsWorld() {
 }
 
 // A freed object's address may come back for a new one, which must not look dirty already.
-void PhysicsWorld::OnObjectDestroyed(GameObject& object) { impl_->dirtySet.erase(&object); }
+void PhysicsWorld::OnObjectDestroyed(GameObject& object) {
+  impl_->dirtySet.erase(&object);
+  impl_->Unwatch(object);
+}
 
 void PhysicsWorld::OnSceneLoaded(Engine& engine) { SetGravity(engine.sceneSettings().gravity); }
 
@@ -545,7 +593,7 @@ void PhysicsWorld::SetGravity(const glm::vec3& g) {
 void PhysicsWorld::PhysicsStep(Engine&, double dt) {
   Impl& m = *impl_;
   m.stepLength = static_cast<float>(dt);
-  m.Sync(true);
+  m.Sync(Impl::SyncFor::kStep);
   m.world.stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
   m.FinishCarry();
   m.world.DetectContactsNow();
@@ -553,7 +601,7 @@ void PhysicsWorld::PhysicsStep(Engine&, double dt) {
   m.contacts.Report(m.dispatcher);
 }
 
-void PhysicsWorld::SyncToPhysics() { impl_->Sync(false); }
+void PhysicsWorld::SyncToPhysics() { impl_->Sync(Impl::SyncFor::kFields); }
 
 namespace {
 
@@ -599,7 +647,7 @@ bool PhysicsWorld::Raycast(const RayQuery& query, RaycastHit* hit) {
   const float length = std::min(query.maxDistance, kMaxRayLength);
   const float dirLength = glm::length(query.direction);
   if (!(length > 0.0f) || !(dirLength > 0.0f)) return false;
-  impl_->Sync(false);
+  impl_->Sync(Impl::SyncFor::kQuery);
   const glm::vec3 dir = query.direction / dirLength;
   const btVector3 from = ToBt(query.origin);
   const btVector3 to = ToBt(query.origin + dir * length);

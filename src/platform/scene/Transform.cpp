@@ -15,6 +15,10 @@ namespace platform {
 void Transform::MarkChanged() {
   hasChanged = true;
   ++changeCount_;
+  if (watcher_ && !moveTold_) {
+    moveTold_ = true;
+    watcher_->TransformMoved(*this);
+  }
   for (Transform* c : children_) c->MarkChanged();
 }
 

@@ -12,11 +12,23 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 
 // The rotation that points +Z along `forward` with +Y as near to `up` as it can be; identity for
 // a zero direction. Looking straight along `up` (a camera right overhead) has no roll to take
 // from it, so +Y then leans toward world +Z (or +X when looking along Z).
 glm::quat LookRotation(const glm::vec3& forward, const glm::vec3& up = {0, 1, 0});
+
+// Told once when a transform it watches moves (itself or through an ancestor), and again after
+// the next move once it has taken the news (MoveTaken). The physics world watches what it holds
+// bodies and colliders for, so it brings over only what moved.
+class TransformWatcher {
+ public:
+  virtual void TransformMoved(Transform& t) = 0;
+
+ protected:
+  ~TransformWatcher() = default;
+};
 
 class Transform {
  public:
@@ -78,6 +90,11 @@ class Transform {
   bool hasChanged = false;
   // Bumped on every change of this transform or an ancestor.
   std::uint64_t changeCount() const { return changeCount_; }
+  void Watch(TransformWatcher* watcher) {
+    watcher_ = watcher;
+    moveTold_ = false;
+  }
+  void MoveTaken() { moveTold_ = false; }
 
  private:
   void MarkChanged();
@@ -90,6 +107,8 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t changeCount_ = 0;
+  TransformWatcher* watcher_ = nullptr;
+  bool moveTold_ = false;
 
   friend class GameObject;
   friend class Engine;

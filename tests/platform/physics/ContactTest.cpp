@@ -57,6 +57,43 @@ TEST_F(Contacts, ABodyLaunchedFromRestEndsItsContactInThatStep) {
   EXPECT_EQ(Journal(), (Lines{"zone:End(Ball)", "ball:End(Zone)"}));
 }
 
+// Resting contacts of a sleeping body go quiet: no stay each step and no end while it sleeps;
+// woken and lifted off, it ends once.
+TEST_F(Contacts, ASleepingBodyHearsNoStaysUntilItWakes) {
+  LoadSceneText(FallScene(false));
+  auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
+  int steps = 0;
+  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
+  ASSERT_TRUE(ball->IsSleeping());
+  Journal().clear();
+  Steps(50);
+  EXPECT_TRUE(Journal().empty());
+  ball->velocity = {0, 8, 0};
+  Steps(10);
+  EXPECT_EQ(Count("ball:End(Zone)"), 1);
+  EXPECT_EQ(Count("zone:End(Ball)"), 1);
+  EXPECT_EQ(Count("ball:Begin(Zone)"), 0);
+}
+
+// A volume moved by hand onto a body asleep on the floor finds it.
+TEST_F(Contacts, AVolumeMovedOntoASleepingBodyEntersIt) {
+  LoadSceneText(R"({"objects": [
+    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
+    {"name": "Zone", "position": [0, -10, 0], "components": [
+      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "ContactLog", "label": "zone"}]},
+    {"name": "Ball", "position": [0, 0.25, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "ContactLog", "label": "ball"}]}]})");
+  auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
+  int steps = 0;
+  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
+  ASSERT_TRUE(ball->IsSleeping());
+  Journal().clear();
+  engine().Find("Zone")->transform().SetPosition({0, 0, 0});
+  Steps(2);
+  EXPECT_EQ(Count("zone:Enter(Ball)"), 1);
+  EXPECT_EQ(Count("ball:Enter(Zone)"), 1);
+}
+
 TEST_F(Contacts, AHandlerThatThrowsIsLoggedAndTheOtherSideStillHears) {
   LoadSceneText(FallScene(true, R"(, "throwOn": "Enter")"));
   Steps(150);
