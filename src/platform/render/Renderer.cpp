@@ -506,7 +506,29 @@ void Glyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const glm::
   }
 }
 
-void FilledImage(SpriteBatch& batch, const Image& img, Rect r, const glm::vec4& c) {
+// Nine pieces: the corners keep `border` units (shrunk to fit a small rectangle), each showing a
+// quarter of the sprite; the edges and the middle stretch.
+void SlicedImage(SpriteBatch& batch, const Rect& r, float border, const glm::vec4& c) {
+  const glm::vec2 size = r.size();
+  const float b = std::min({border, size.x * 0.5f, size.y * 0.5f});
+  const float xs[4] = {r.min.x, r.min.x + b, r.max.x - b, r.max.x};
+  const float ys[4] = {r.min.y, r.min.y + b, r.max.y - b, r.max.y};
+  const float uv[4] = {0.0f, 0.5f, 0.5f, 1.0f};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
+      batch.Quad({{xs[i], ys[j], 0}, {uv[i], uv[j]}, c}, {{xs[i + 1], ys[j], 0}, {uv[i + 1], uv[j]}, c},
+                 {{xs[i + 1], ys[j + 1], 0}, {uv[i + 1], uv[j + 1]}, c}, {{xs[i], ys[j + 1], 0}, {uv[i], uv[j + 1]}, c});
+    }
+  }
+}
+
+// `scale` is the element's accumulated local scale, which a sliced image's corners follow.
+void FilledImage(SpriteBatch& batch, const Image& img, Rect r, float scale, const glm::vec4& c) {
+  if (img.sliceBorder > 0.0f) {
+    SlicedImage(batch, r, img.sliceBorder * scale, c);
+    return;
+  }
   const float fill = std::clamp(img.fillAmount, 0.0f, 1.0f);
   if (fill <= 0.0f) return;
   glm::vec2 uv0(0, 0), uv1(1, 1);
@@ -554,12 +576,13 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
   const UIRect* rect = o.GetComponent<UIRect>();
   if (rect) {
     const auto start = Clock::now();
-    const Rect r = rect->CanvasRect(screen);
+    const UIRect::Placement place = rect->Place(screen);
+    const Rect& r = place.rect;
     if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
       glm::vec4 c = img->color;
       c.a *= alpha;
       sprites_->SetTexture(TextureFor(img->sprite));
-      FilledImage(*sprites_, *img, r, c);
+      FilledImage(*sprites_, *img, r, std::min(std::abs(place.scale.x), std::abs(place.scale.y)), c);
     }
     if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
       if (const FontAtlas* font = FontAtlas::Get(text->font)) {
@@ -568,7 +591,7 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
         sprites_->SetTexture(TextureFor(font->texture()));
         // Laid out at the text's own size in a box at the origin, then placed and scaled: a label
         // that moves or grows (an animated title) is not laid out again.
-        const float scale = rect->Place(screen).scale.y;
+        const float scale = place.scale.y;
         // Below a hundredth of its size a label is no more than a dot; it is not drawn.
         if (scale > 0.01f) {
           const Rect box{glm::vec2(0.0f), (r.max - r.min) / scale};

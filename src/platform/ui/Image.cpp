@@ -10,7 +10,8 @@ PLATFORM_REGISTER_COMPONENT(Image) {
       .Field("fillAmount", &Image::fillAmount)
       .Field("fillMethod", &Image::fillMethod)
       .Field("raycastTarget", &Image::raycastTarget)
-      .Field("preserveAspect", &Image::preserveAspect);
+      .Field("preserveAspect", &Image::preserveAspect)
+      .Field("sliceBorder", &Image::sliceBorder);
 }
 
 }  // namespace platform

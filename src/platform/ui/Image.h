@@ -1,6 +1,9 @@
 #pragma once
 // Draws its UI rectangle in a colour, or a sprite tinted by the colour. `fillAmount` shows
 // only part of it (0..1), from the side or around the centre as `fillMethod` says.
+// With a `sliceBorder`, the sprite is drawn in nine pieces: each quarter of it keeps its corner
+// at that size (in canvas units) and only the middle stretches, so a rounded panel keeps round
+// corners at any size. A sliced image is always drawn whole.
 #include <glm/vec4.hpp>
 
 #include "platform/data/ValueCodec.h"
@@ -21,6 +24,8 @@ class Image : public Component {
   bool raycastTarget = true;
   // Keep the sprite's aspect inside the rectangle.
   bool preserveAspect = false;
+  // Corner size in canvas units of the nine-piece drawing; 0 stretches the sprite whole.
+  float sliceBorder = 0.0f;
 };
 
 template <>

@@ -124,6 +124,24 @@ TEST_F(RenderTest, ImageFillShowsOnlyItsFraction) {
   EXPECT_TRUE(Near(At(0.1f, 0.5f), kBackground));
 }
 
+// Nine pieces keep the sprite's corners at their size: a disc drawn sliced over the whole screen
+// is a rounded rectangle, not an ellipse.
+TEST_F(RenderTest, SlicedImageKeepsItsCornersRound) {
+  Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Panel", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "sprite": "circle", "color": [1, 0, 1, 1], "sliceBorder": 300}]}]})"));
+  // 300 units at 1/6 scale: corners of 50 pixels.
+  EXPECT_TRUE(Near(At(4, 4), kBackground));
+  EXPECT_TRUE(Near(At(kWidth - 5, kHeight - 5), kBackground));
+  for (auto [x, y] : {std::pair{40, 20}, {kWidth - 41, 20}, {3, kHeight / 2}, {kWidth / 2, 2}, {kWidth / 2, kHeight / 2}}) {
+    EXPECT_TRUE(Near(At(x, y), {255, 0, 255})) << x << "," << y;
+  }
+  engine().Find("Panel")->GetComponent<platform::Image>()->sliceBorder = 0.0f;
+  DrawAgain();
+  EXPECT_TRUE(Near(At(40, 20), kBackground));
+}
+
 // The character's outline shows around it, and its hidden part as a silhouette through a wall.
 TEST_F(RenderTest, OutlineAndSilhouetteShowThroughAWall) {
   Draw(SceneWith(Box("Wall", "[-2, 0, -3]", R"({"shader": "unlit", "color": [1, 1, 1, 1]})", "[4, 8, 0.2]") + ",\n" +
