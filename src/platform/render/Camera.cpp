@@ -11,8 +11,26 @@
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
 #include "platform/physics/Physics.h"
+#include "platform/ui/Canvas.h"
 
 namespace platform {
+
+namespace {
+
+// World canvases take the pointer through the main camera's view.
+const bool kWorldCanvasRay = [] {
+  Canvas::SetScreenRay([](const Engine& engine, glm::vec2 screenPoint, glm::vec3& origin, glm::vec3& direction) {
+    const Camera* camera = Camera::main(engine);
+    if (!camera) return false;
+    const Ray r = camera->ScreenPointToRay(screenPoint);
+    origin = r.origin;
+    direction = r.direction;
+    return true;
+  });
+  return true;
+}();
+
+}  // namespace
 
 PLATFORM_REGISTER_COMPONENT(Camera) {
   type.Field("fieldOfView", &Camera::fieldOfView)

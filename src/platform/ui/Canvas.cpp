@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
+
+#include <glm/mat4x4.hpp>
+#include <glm/matrix.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
@@ -17,13 +21,17 @@ PLATFORM_REGISTER_COMPONENT(Canvas) {
   type.Field("renderMode", &Canvas::renderMode)
       .Field("sortingOrder", &Canvas::sortingOrder)
       .Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight);
+      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .Field("matchShorterSide", &Canvas::matchShorterSide);
 }
 
 float Canvas::ScaleFactor(glm::vec2 screenSize) const {
   if (renderMode == RenderMode::World) return 1.0f;
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f) {
     return 1.0f;
+  }
+  if (matchShorterSide) {
+    return std::min(screenSize.x, screenSize.y) / std::min(referenceResolution.x, referenceResolution.y);
   }
   const float w = std::log2(screenSize.x / referenceResolution.x);
   const float h = std::log2(screenSize.y / referenceResolution.y);
@@ -68,6 +76,11 @@ void Canvas::All(Engine& engine, std::vector<Canvas*>& out) {
 
 namespace {
 
+Canvas::ScreenRay& WorldRay() {
+  static Canvas::ScreenRay ray;
+  return ray;
+}
+
 bool TakesRays(const GameObject& o) {
   if (const Image* i = o.GetComponent<Image>(); i && i->enabled() && i->raycastTarget) return true;
   if (const Text* t = o.GetComponent<Text>(); t && t->enabled() && t->raycastTarget) return true;
@@ -83,18 +96,48 @@ void Collect(GameObject& o, glm::vec2 screen, glm::vec2 point, bool interactable
     }
   }
   UIRect* r = o.GetComponent<UIRect>();
-  if (r && interactable && TakesRays(o) && r->ContainsScreenPoint(point)) hits.push_back(r);
+  if (r && interactable && TakesRays(o) && r->CanvasRect(screen).Contains(point)) hits.push_back(r);
   for (Transform* child : o.transform().children()) Collect(child->gameObject(), screen, point, interactable, hits);
 }
 
 }  // namespace
 
+void Canvas::SetScreenRay(ScreenRay ray) { WorldRay() = std::move(ray); }
+
+bool Canvas::ScreenToCanvasPoint(glm::vec2 screenPoint, glm::vec2& canvasPoint) const {
+  const Engine& engine = *gameObject().engine();
+  if (renderMode == RenderMode::Screen) {
+    canvasPoint = screenPoint / ScaleFactor(ScreenSize(engine));
+    return true;
+  }
+  glm::vec3 origin, direction;
+  if (!WorldRay() || !WorldRay()(engine, screenPoint, origin, direction)) return false;
+  // Into the canvas's own space, where it lies in the plane z = 0.
+  const glm::mat4 toLocal = glm::inverse(transform().localToWorldMatrix());
+  const glm::vec3 o = glm::vec3(toLocal * glm::vec4(origin, 1.0f));
+  const glm::vec3 d = glm::vec3(toLocal * glm::vec4(direction, 0.0f));
+  if (std::abs(d.z) < 1e-8f) return false;
+  const float t = -o.z / d.z;
+  if (t < 0.0f) return false;
+  canvasPoint = glm::vec2(o + d * t);
+  return true;
+}
+
 std::vector<UIRect*> Canvas::RaycastAll(Engine& engine, glm::vec2 screenPoint) {
-  std::vector<UIRect*> hits;
   const glm::vec2 screen = ScreenSize(engine);
-  for (Canvas* c : All(engine)) {
-    if (c->renderMode != RenderMode::Screen) continue;
-    Collect(c->gameObject(), screen, screenPoint, true, hits);
+  std::vector<Canvas*> canvases = All(engine);
+  // World canvases draw first, the farthest first; screen canvases over them by sorting order.
+  glm::vec3 origin(0.0f), direction(0.0f);
+  const bool ray = WorldRay() && WorldRay()(engine, screenPoint, origin, direction);
+  auto depth = [&](const Canvas* c) {
+    return c->renderMode == RenderMode::World ? (ray ? -glm::length(c->transform().position() - origin) : 0.0f)
+                                              : std::numeric_limits<float>::infinity();
+  };
+  std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) { return depth(a) < depth(b); });
+  std::vector<UIRect*> hits;
+  for (Canvas* c : canvases) {
+    glm::vec2 point;
+    if (c->ScreenToCanvasPoint(screenPoint, point)) Collect(c->gameObject(), screen, point, true, hits);
   }
   std::reverse(hits.begin(), hits.end());
   return hits;

@@ -72,6 +72,11 @@ Rect UIRect::ScreenRect(glm::vec2 screenSize) const {
 
 Rect UIRect::ScreenRect() const { return ScreenRect(Canvas::ScreenSize(*gameObject().engine())); }
 
-bool UIRect::ContainsScreenPoint(glm::vec2 screenPoint) const { return ScreenRect().Contains(screenPoint); }
+bool UIRect::ContainsScreenPoint(glm::vec2 screenPoint) const {
+  const Canvas* cv = canvas();
+  glm::vec2 point = screenPoint;
+  if (cv && !cv->ScreenToCanvasPoint(screenPoint, point)) return false;
+  return CanvasRect(Canvas::ScreenSize(*gameObject().engine())).Contains(point);
+}
 
 }  // namespace platform

@@ -16,6 +16,9 @@
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/input/InputSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
 #include "support/EngineFixture.h"
 
 namespace {
@@ -155,6 +158,42 @@ TEST_F(RenderDataTest, ScreenRayHitsTheColliderUnderThePoint) {
   EXPECT_EQ(hit.gameObject()->name, "Node");
   EXPECT_NEAR(hit.distance, glm::length(glm::vec3(3, 0, 0) - glm::vec3(0, 0, -10)) - 0.5f - cam->nearClipPlane, 0.3f);
   EXPECT_FALSE(cam->RaycastFromScreen({640, 360}, hit));
+}
+
+// A world canvas takes the pointer where the main camera's ray meets it, under screen canvases
+// and whichever way it is turned; a tap there presses its button.
+TEST_F(RenderDataTest, WorldCanvasWidgetsTakeThePointerThroughTheCamera) {
+  engine().SetScreenSize(1280, 720);
+  LoadSceneText(R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10], "components": [{"type": "Camera"}]},
+    {"name": "Lamp"},
+    {"name": "Panel", "position": [3, 0, 0], "components": [{"type": "Canvas", "renderMode": "world"}, {"type": "UIRect", "sizeDelta": [4, 4]}],
+     "children": [{"name": "Press", "components": [{"type": "UIRect", "sizeDelta": [2, 1]}, {"type": "Image"},
+                    {"type": "Button", "onClick": [{"target": {"ref": "Lamp"}, "call": "SetActive", "arg": false}]}]}]},
+    {"name": "Hud", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Corner", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0], "sizeDelta": [300, 300]}, {"type": "Image"}]}]}]})");
+  Step(1);
+  Camera* cam = Camera::main();
+  ASSERT_TRUE(cam);
+  auto under = [&](glm::vec3 world) {
+    const auto hits = platform::Canvas::RaycastAll(engine(), glm::vec2(cam->WorldToScreenPoint(world)));
+    return hits.empty() ? std::string("(nothing)") : hits.front()->gameObject().name;
+  };
+  EXPECT_EQ(under({3, 0, 0}), "Press");
+  EXPECT_EQ(under({3.9f, 0.4f, 0}), "Press");
+  EXPECT_EQ(under({4.1f, 0, 0}), "(nothing)");
+  EXPECT_EQ(under({3, 0.6f, 0}), "(nothing)");
+  // Turned to face the camera, the same point of the panel is still its button.
+  engine().Find("Panel")->transform().SetEulerAngles({0, 180, 0});
+  EXPECT_EQ(under({3.9f, 0.4f, 0}), "Press");
+  // A screen canvas lies over it.
+  engine().Find("Panel")->transform().SetPosition({-12, -7, 5});
+  EXPECT_EQ(under({-12, -7, 5}), "Corner");
+
+  engine().Find("Panel")->transform().SetPosition({3, 0, 0});
+  engine().System<platform::InputSystem>().SimulateTap(glm::vec2(cam->WorldToScreenPoint({3, 0, 0})));
+  Step(2);
+  EXPECT_FALSE(engine().Find("Lamp") != nullptr);
 }
 
 TEST_F(RenderDataTest, ParticlesBurstFadeAndClear) {

@@ -57,6 +57,11 @@ TEST_F(UIRectTest, ScaleFollowsTheScreenBetweenWidthAndHeight) {
   EXPECT_NEAR(c.ScaleFactor({1080, 2340}), std::sqrt((1080.0f / 1920) * (2340.0f / 1080)), 1e-5f);
   c.matchWidthOrHeight = 0.0f;
   EXPECT_NEAR(c.ScaleFactor({1080, 2340}), 1080.0f / 1920, 1e-5f);
+  // By the shorter side: the same scale held either way up, whatever the shape of the screen.
+  c.matchShorterSide = true;
+  for (const glm::vec2 screen : {glm::vec2(1280, 720), glm::vec2(720, 1280), glm::vec2(1024, 768), glm::vec2(768, 1024)}) {
+    EXPECT_NEAR(c.ScaleFactor(screen), std::min(screen.x, screen.y) / 1080.0f, 1e-5f) << screen.x << "x" << screen.y;
+  }
 }
 
 TEST_F(UIRectTest, ChildrenLayOutInsideTheirParentAndItsScale) {

@@ -1,0 +1,52 @@
+#pragma once
+// Keyboard and controller navigation of a screen's widgets, with a visible focus: a direction
+// moves the focus to the nearest usable widget that way, confirm presses it (a button clicks, a
+// toggle flips), left and right change a focused slider, and back presses the first of the
+// `cancelButtons` that can be pressed. Only widgets a tap could reach count, so a window open
+// over a menu keeps the focus inside it. The focus ring shows from the first key or controller
+// press and hides when the mouse or a finger is used. Widgets on world canvases are not reached.
+#include <vector>
+
+#include "platform/scene/Component.h"
+#include "platform/ui/NavigationInput.h"
+
+namespace platform {
+
+class Button;
+class UIRect;
+
+class UINavigator : public Component {
+ public:
+  // Drawn around the focused widget; it should sit on a screen canvas of its own, over the rest.
+  Ref<UIRect> focusRing;
+  // Canvas units of the ring's canvas between the widget's edge and the ring.
+  float ringPadding = 10.0f;
+  // Focused first when it can be reached; else the widget nearest the top left.
+  Ref<GameObject> firstSelected;
+  std::vector<Ref<Button>> cancelButtons;
+  // A slider moves this fraction of its range per step (whole-number sliders at least 1).
+  float sliderStep = 0.1f;
+
+  // The focused widget, or null.
+  Component* focused() const { return focused_.get(); }
+  bool ringShown() const { return shown_; }
+  // Focuses a widget (a Button, Toggle or Slider) directly; false when it cannot be reached.
+  bool Focus(Component* widget);
+
+  void OnFrame() override;
+
+ private:
+  void Move(glm::ivec2 dir);
+  void Confirm();
+  void Cancel();
+  bool Reachable(const Component& widget) const;
+  std::vector<Component*> Candidates() const;
+  Component* DefaultFocus() const;
+  void PlaceRing();
+
+  NavigationInput input_;
+  Ref<Component> focused_;
+  bool shown_ = false;
+};
+
+}  // namespace platform
