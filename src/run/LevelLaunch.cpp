@@ -1,12 +1,11 @@
 #include "run/LevelLaunch.h"
 
 #include <filesystem>
-#include <utility>
 
 #include "platform/core/Engine.h"
-#include "platform/data/JsonFile.h"
 #include "platform/data/Prefab.h"
 #include "platform/runner/Runner.h"
+#include "run/LevelCourses.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
 #include "save/SaveData.h"
@@ -27,41 +26,8 @@ const bool kRegistered = [] {
                                         [](platform::Engine& e, const std::string& value) {
                                           e.System<LevelLaunch>().SetCourse(value);
                                         });
-  // Until the main menu exists, the game window opened without options starts in the first level.
-  platform::RunnerExtensions::AddSessionSetup([](platform::Engine& e, const platform::RunnerOptions& o) {
-    const bool plainStart = !o.headless && !o.scene && o.sceneFile.empty() && o.extra.empty();
-    if (plainStart && e.ScenePath(names::kMainMenuScene).empty() && !e.ScenePath(names::kLevelScene).empty()) {
-      e.System<LevelLaunch>().StartFirstLevelOnceUp();
-    }
-  });
   return true;
 }();
-
-// The array under `key` of a JSON object, or an empty one for anything else.
-const nlohmann::json& ArrayIn(const nlohmann::json& j, const char* key) {
-  static const nlohmann::json kNone = nlohmann::json::array();
-  if (!j.is_object() || !j.contains(key) || !j[key].is_array()) return kNone;
-  return j[key];
-}
-
-bool Names(const nlohmann::json& j, const char* key, const char* value) {
-  return j.is_object() && j.contains(key) && j[key] == value;
-}
-
-// How many course templates the level scene's manager lists, read from the scene file. A file
-// laid out otherwise counts none here; loading it reports what is wrong with it.
-std::size_t CoursesInLevelScene(const platform::Engine& engine) {
-  const std::filesystem::path file = engine.ScenePath(names::kLevelScene);
-  if (file.empty()) return 0;
-  const nlohmann::json scene = platform::ReadJsonFile(file);
-  for (const auto& object : ArrayIn(scene, "objects")) {
-    if (!Names(object, "name", names::kManager)) continue;
-    for (const auto& component : ArrayIn(object, "components")) {
-      if (Names(component, "type", "Manager")) return ArrayIn(component, "levelList").size();
-    }
-  }
-  return 0;
-}
 
 }  // namespace
 
@@ -84,10 +50,10 @@ int LevelLaunch::ParseSlot(const std::string& value) {
 
 void LevelLaunch::SetLevel(int slot) {
   // Options run in name order, so a --course given with --level is already known here.
-  const std::size_t courses = CoursesInLevelScene(engine_);
-  if (!course_ && static_cast<std::size_t>(slot) >= courses) {
-    throw platform::UsageError("level slot " + std::to_string(slot) + " has no course (the level scene has " +
-                               std::to_string(courses) + "); give one with --course FILE");
+  const std::vector<bool> courses = LevelCourses::Listed(engine_);
+  if (!course_ && !LevelCourses::Has(courses, slot)) {
+    throw platform::UsageError("level slot " + std::to_string(slot) + " has no course (the level scene lists " +
+                               std::to_string(courses.size()) + "); give one with --course FILE");
   }
   slot_ = slot;
   ApplyToScene();
@@ -118,7 +84,6 @@ void LevelLaunch::GoToLevelScene() {
 // Scene 0 may never ask for another scene (its loader may be missing): then the level comes
 // after its first frame, as the runner does for --scene.
 void LevelLaunch::BeforeFrame(platform::Engine& engine) {
-  if (std::exchange(startFirstLevel_, false)) SetLevel(0);
   if (engine.time().frameCount > 1 && engine.redirectPending() && !engine.loadPending()) engine.ApplyRedirectNow();
 }
 

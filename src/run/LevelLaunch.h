@@ -17,8 +17,6 @@ class LevelLaunch : public platform::EngineSystem {
   void SetLevel(int slot);
   // Throws DataError when the course file cannot be read.
   void SetCourse(const std::string& file);
-  // The first level, once scene 0 has been created (for a start without options).
-  void StartFirstLevelOnceUp() { startFirstLevel_ = true; }
 
   void BeforeFrame(platform::Engine& engine) override;
   void OnSceneLoaded(platform::Engine& engine) override;
@@ -36,7 +34,6 @@ class LevelLaunch : public platform::EngineSystem {
   std::optional<int> courseSlot_;
   bool levelUp_ = false;
   bool requested_ = false;
-  bool startFirstLevel_ = false;
 };
 
 }  // namespace game

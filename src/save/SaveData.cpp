@@ -1,9 +1,11 @@
 #include "save/SaveData.h"
 
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/store/KeyValueStore.h"
+#include "player/SkinAssigner.h"
 #include "save/StoredArrays.h"
 
 namespace platform {
@@ -38,11 +40,6 @@ platform::Ref<SaveData> SaveData::instance;
 
 namespace {
 
-SaveData::SkinHandOver& HandOver() {
-  static SaveData::SkinHandOver handOver;
-  return handOver;
-}
-
 // `value` when it is one of 0 .. count - 1, else the key's default, with the reason in the log.
 int InRange(int value, int count, int fallback, std::string_view key) {
   if (value >= 0 && value < count) return value;
@@ -65,8 +62,6 @@ void ResetUnknownStates(std::vector<int>& states) {
 
 SaveData* SaveData::GetInstance() { return instance.get(); }
 
-void SaveData::SetSkinHandOver(SkinHandOver handOver) { HandOver() = std::move(handOver); }
-
 KeyValueStore& SaveData::Store() const { return gameObject().engine()->System<KeyValueStore>(); }
 
 void SaveData::OnCreate() {
@@ -78,6 +73,15 @@ void SaveData::OnCreate() {
   }
   engine.KeepAcrossLoads(gameObject());
   Load(Store());
+}
+
+void SaveData::Reload() { Load(Store()); }
+
+platform::AudioSource* SaveData::MenuMusic() const {
+  for (platform::Transform* child : transform().children()) {
+    if (auto* source = child->gameObject().GetComponentInChildren<platform::AudioSource>(true)) return source;
+  }
+  return nullptr;
 }
 
 void SaveData::OnDestroy() {
@@ -109,7 +113,7 @@ void SaveData::Load(KeyValueStore& store) {
   skinList = StoredArrays::ReadBoolArrayAtLeast(store, "SkinsUnlocked", false, kSkinCount);
   skinList[0] = true;
 
-  if (platform::Component* holder = skinAssigner.get(); holder && HandOver()) HandOver()(*holder, defaultSkin);
+  if (SkinAssigner* holder = skinAssigner.get()) holder->skinToUse = defaultSkin;
 
   levelsData = StoredArrays::ReadIntArrayAtLeast(store, "LevelsData", 0, kLevelSlots);
   ResetUnknownStates(levelsData);

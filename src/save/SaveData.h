@@ -2,7 +2,6 @@
 // The one record of the player's progress and settings, on the persistent object "DataManager".
 // It fills itself from the key-value store when its object is created; Save writes it back and
 // flushes the store. Everything else reads and changes the fields in memory.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -10,10 +9,13 @@
 #include "platform/scene/Ref.h"
 
 namespace platform {
+class AudioSource;
 class KeyValueStore;
 }
 
 namespace game {
+
+class SkinAssigner;
 
 class SaveData : public platform::Component {
  public:
@@ -27,7 +29,7 @@ class SaveData : public platform::Component {
   static constexpr int kLevelCompleted = 2;
 
   // The skin holder on "SkinManager"; when set, loading hands it the stored skin choice.
-  platform::Ref<platform::Component> skinAssigner;
+  platform::Ref<SkinAssigner> skinAssigner;
   bool fixedJoy = false;
   std::vector<bool> skinList;
   int totalCoins = 0;
@@ -63,10 +65,11 @@ class SaveData : public platform::Component {
   // Whether every per-level array has an entry for `slot`.
   bool HoldsLevelSlot(int slot) const;
 
-  // How the stored skin choice reaches the skin holder (its skinToUse). The skin holder's module
-  // installs this; until then a set skinAssigner is left as it is.
-  using SkinHandOver = std::function<void(platform::Component& skinHolder, int skin)>;
-  static void SetSkinHandOver(SkinHandOver handOver);
+  // The source of the menu music, among the record object's children; null when it has none.
+  platform::AudioSource* MenuMusic() const;
+  // Reads the stored fields again from the store, as when the record was created (after the
+  // store was emptied, for example).
+  void Reload();
 
   void OnCreate() override;
   void OnDestroy() override;

@@ -14,6 +14,7 @@
 #include "platform/runner/Runner.h"
 #include "platform/store/Base64.h"
 #include "platform/store/KeyValueStore.h"
+#include "player/SkinAssigner.h"
 #include "save/SaveData.h"
 #include "save/StoredArrays.h"
 #include "support/EngineFixture.h"
@@ -25,17 +26,7 @@ using game::SaveData;
 using game::StoredArrays;
 using platform::KeyValueStore;
 
-// Stands in for the skin holder of the start-up scene: all the record touches is its skin number.
-class SkinHolder : public platform::Component {
- public:
-  int skinToUse = -1;
-};
-
-}  // namespace
-
-PLATFORM_REGISTER_COMPONENT(SkinHolder) { type.Field("skinToUse", &SkinHolder::skinToUse); }
-
-namespace {
+using game::SkinAssigner;
 
 constexpr const char* kOneRecord = R"({"objects": [{"name": "DataManager", "components": [{"type": "SaveData"}]}]})";
 
@@ -179,22 +170,18 @@ TEST_F(SaveDataTest, SaveAndAFreshStartGiveBackEveryStoredField) {
 TEST_F(SaveDataTest, TheFirstRecordStaysLiveAndLaterCopiesDestroyThemselves) {
   Prepare([](KeyValueStore& s) { s.SetInt("DefaultSkin", 7); });
   platform::Log::ClearCaptured();
-  SaveData::SetSkinHandOver([](platform::Component& holder, int skin) {
-    static_cast<SkinHolder&>(holder).skinToUse = skin;
-  });
   LoadSceneText(R"({"objects": [
-    {"name": "SkinA", "components": [{"type": "SkinHolder"}]},
-    {"name": "SkinB", "components": [{"type": "SkinHolder"}]},
+    {"name": "SkinA", "components": [{"type": "SkinAssigner", "skinToUse": -1}]},
+    {"name": "SkinB", "components": [{"type": "SkinAssigner", "skinToUse": -1}]},
     {"name": "DataManager", "components": [{"type": "SaveData", "skinAssigner": {"ref": "SkinA"}}]},
     {"name": "DataManager", "components": [{"type": "SaveData", "skinAssigner": {"ref": "SkinB"}}]}]})");
-  SaveData::SetSkinHandOver(nullptr);
   SaveData* first = SaveData::GetInstance();
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(first->skinAssigner.get(), platform::Find("SkinA")->GetComponent<SkinHolder>());
+  EXPECT_EQ(first->skinAssigner.get(), platform::Find("SkinA")->GetComponent<SkinAssigner>());
   first->totalCoins = 55;
   // Both copies ran their loading steps, so both skin holders got the stored skin.
-  EXPECT_EQ(platform::Find("SkinA")->GetComponent<SkinHolder>()->skinToUse, 7);
-  EXPECT_EQ(platform::Find("SkinB")->GetComponent<SkinHolder>()->skinToUse, 7);
+  EXPECT_EQ(platform::Find("SkinA")->GetComponent<SkinAssigner>()->skinToUse, 7);
+  EXPECT_EQ(platform::Find("SkinB")->GetComponent<SkinAssigner>()->skinToUse, 7);
   Step();
   std::vector<SaveData*> records;
   for (const auto& o : engine().objects()) {

@@ -1,0 +1,89 @@
+#pragma once
+// The main menu: the intro, the music, effect and graphics settings, the statistics panel, the
+// windows it opens and closes, the start of the game (on to the world map), web links, quitting,
+// deleting the stored data, and the shop panel's refresh, which also opens the two extra levels.
+#include <string>
+#include <vector>
+
+#include "platform/animation/Animator.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Routine.h"
+#include "platform/scene/Component.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CanvasGroup.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UIRect.h"
+
+namespace game {
+
+class AudioManager;
+class SaveData;
+class SkinAssigner;
+
+class MainMenu : public platform::Component {
+ public:
+  static constexpr float kIntroDelay = 0.8f;
+  static constexpr float kTransitionTime = 1.0f;
+
+  platform::Ref<platform::Animator> anim;
+  platform::Ref<AudioManager> audioManager;
+  platform::Ref<game::SaveData> saveData;
+  std::vector<platform::Ref<platform::Text>> stats;
+  platform::Ref<platform::AudioSource> musicManager;
+  platform::Ref<platform::Slider> musicSlider;
+  platform::Ref<platform::Slider> SFXSlider;
+  platform::Ref<platform::Slider> graphicSlider;
+  platform::Ref<platform::Animator> transitionAnim;
+  platform::AudioMixer audioMixer;
+
+  // The shop panel.
+  platform::Ref<platform::CanvasGroup> extraLevel01Sign;
+  platform::Ref<platform::CanvasGroup> extraLevel02Sign;
+  platform::Ref<platform::UIRect> selectedSkin;
+  platform::Ref<platform::UIRect> selectedWater;
+  platform::Ref<platform::Text> coinCounter;
+  platform::Ref<platform::Text> greenCoinCounter;
+  platform::Ref<platform::Text> starCoinCounter;
+  platform::Ref<SkinAssigner> skinAssigner;
+  std::vector<platform::Ref<platform::Button>> skinPanel;
+  std::vector<platform::Ref<platform::Button>> slimePanel;
+  platform::Ref<platform::GameObject> extraLevel01;
+  platform::Ref<platform::GameObject> extraLevel02;
+  platform::Ref<platform::Text> totalSkins;
+  int greenCounter = 0;
+  int starCounter = 0;
+
+  void OnStart() override;
+  void OnFrame() override;
+
+  void StartGame();
+  void Exit();
+  void OpenWindow(platform::GameObject* windowToOpen);
+  void CloseWindow(platform::GameObject* windowToOpen);
+  void TriggerShop();
+  void StartMusicLowPass(bool openShop);
+  void Links(const std::string& linkURL);
+  void ResetValues();
+  void EditGraphicSettings(float level);
+  void AssignLeaderBoard();
+  void SaveData();
+  void DeleteData();
+  void UnlockAll();
+  void LoadShop();
+
+  // A counter of the shop: a leading 0 for 1 to 9, a single 0 for none.
+  static std::string TwoDigits(int n);
+
+ private:
+  platform::Routine Intro();
+  platform::Routine StartTransition();
+  void PlaySFX(int slot);
+  void UnlockAchievementSkins();
+  void UnlockExtraLevels();
+  void PlaceMarkers();
+  static void RemoveLock(platform::GameObject& holder, int child);
+};
+
+}  // namespace game
