@@ -132,7 +132,7 @@ void WorldMapManager::AssignLevelInfo() {
 }
 
 // Beyond what the record gives the panel: locked nodes look shaded, and nodes whose slot has no
-// course yet are marked, so they show as coming soon and cannot be started.
+// course yet are marked, so they cannot be started and, once open, show as coming soon.
 void WorldMapManager::ShowNodeStates() {
   for (std::size_t i = 0; i < levelInf.size(); ++i) {
     LevelInfo& info = *levelInf[i];
@@ -223,7 +223,8 @@ void WorldMapManager::ShowPanel(const LevelInfo& info) {
     completion.text = kTutorial;
     completion.color = kTutorialBlue;
   }
-  if (!info.hasCourse) {
+  // An open slot the level scene has no course for yet: it says so rather than "Unlocked".
+  if (info.state == 1 && !info.hasCourse) {
     completion.text = "Coming soon";
     completion.color = kComingSoon;
   }

@@ -469,8 +469,16 @@ void Engine::ApplyRedirectNow() {
   redirect_.reset();
 }
 
-void Engine::LoadSceneNow(int buildIndex) { LoadRequest({buildIndex, {}}); }
-void Engine::LoadSceneFileNow(const std::filesystem::path& file) { LoadRequest({-1, file}); }
+// A load made now supersedes one asked for earlier in the frame; loads that the new scene's
+// objects ask for while they come to life still happen.
+void Engine::LoadSceneNow(int buildIndex) {
+  pendingLoad_.reset();
+  LoadRequest({buildIndex, {}});
+}
+void Engine::LoadSceneFileNow(const std::filesystem::path& file) {
+  pendingLoad_.reset();
+  LoadRequest({-1, file});
+}
 
 void Engine::LoadRequest(const SceneRequest& request) {
   if (request.file.empty()) {

@@ -106,7 +106,8 @@ class Engine {
   // Requests a load; it happens at the end of the frame.
   void LoadScene(int buildIndex);
   void LoadSceneFile(const std::filesystem::path& file);
-  // Loads now (used at start-up); throws DataError and leaves everything as it was on bad data.
+  // Loads now (used at start-up), in place of any load still pending; throws DataError and leaves
+  // everything as it was on bad data.
   void LoadSceneNow(int buildIndex);
   void LoadSceneFileNow(const std::filesystem::path& file);
   // The first load requested by the running scene goes here instead (start-up options).

@@ -70,7 +70,9 @@ std::vector<Component*> UINavigator::Candidates() const {
 }
 
 Component* UINavigator::DefaultFocus() const {
-  if (GameObject* first = firstSelected.get()) {
+  for (const Ref<GameObject>& preferred : firstSelected) {
+    GameObject* first = preferred.get();
+    if (!first) continue;
     for (const auto& c : first->components()) {
       if (AsWidget(*c) && Reachable(*c)) return c.get();
     }
@@ -98,12 +100,10 @@ void UINavigator::OnFrame() {
   const InputSystem& input = engine.System<InputSystem>();
   if (input.pointer().down) shown_ = false;
   const NavigationStep step = input_.Poll(input, Time::unscaledDeltaTime());
-  // A window that opened or closed may have covered the focused widget.
-  if (shown_ && (!focused_ || !Reachable(*focused_))) focused_.Reset(DefaultFocus());
+  Refocus();
   if (step.any()) {
     const bool wasShown = shown_;
     shown_ = true;
-    if (!focused_ || !Reachable(*focused_)) focused_.Reset(DefaultFocus());
     if (step.cancel) {
       Cancel();
     } else if (step.confirm && wasShown) {
@@ -113,6 +113,25 @@ void UINavigator::OnFrame() {
     }
   }
   PlaceRing();
+}
+
+// A window that opened over the focused widget takes the focus; once it closes, the focus goes
+// back to where it was.
+void UINavigator::Refocus() {
+  if (focused_ && Reachable(*focused_)) return;
+  for (std::size_t i = covered_.size(); i-- > 0;) {
+    if (Component* c = covered_[i].get(); c && Reachable(*c)) {
+      focused_.Reset(c);
+      covered_.resize(i);
+      return;
+    }
+  }
+  constexpr std::size_t kRemembered = 8;
+  if (Component* old = focused_.get(); old && old->isActiveAndEnabled()) {
+    if (covered_.size() == kRemembered) covered_.erase(covered_.begin());
+    covered_.emplace_back(old);
+  }
+  focused_.Reset(DefaultFocus());
 }
 
 void UINavigator::Move(glm::ivec2 dir) {

@@ -4,7 +4,8 @@
 // toggle flips), left and right change a focused slider, and back presses the first of the
 // `cancelButtons` that can be pressed. Only widgets a tap could reach count, so a window open
 // over a menu keeps the focus inside it. The focus ring shows from the first key or controller
-// press and hides when the mouse or a finger is used. Widgets on world canvases are not reached.
+// press and hides when the mouse or a finger is used. When a window closes, the focus goes back
+// to the widget it was on before the window covered it. Widgets on world canvases are not reached.
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -21,8 +22,9 @@ class UINavigator : public Component {
   Ref<UIRect> focusRing;
   // Canvas units of the ring's canvas between the widget's edge and the ring.
   float ringPadding = 10.0f;
-  // Focused first when it can be reached; else the widget nearest the top left.
-  Ref<GameObject> firstSelected;
+  // Where the focus goes when it has nowhere else to be: the first of these that can be reached
+  // (one for the main screen and one for each window, say); else the widget nearest the top left.
+  std::vector<Ref<GameObject>> firstSelected;
   std::vector<Ref<Button>> cancelButtons;
   // A slider moves this fraction of its range per step (whole-number sliders at least 1).
   float sliderStep = 0.1f;
@@ -43,9 +45,12 @@ class UINavigator : public Component {
   std::vector<Component*> Candidates() const;
   Component* DefaultFocus() const;
   void PlaceRing();
+  void Refocus();
 
   NavigationInput input_;
   Ref<Component> focused_;
+  // Widgets the focus left because something covered them, the latest last.
+  std::vector<Ref<Component>> covered_;
   bool shown_ = false;
 };
 

@@ -213,4 +213,16 @@ TEST_F(FrameOrder, PersistentObjectsSurviveLoadsWithoutASecondCopy) {
   EXPECT_LT(platform::Time::timeSinceLevelLoad(), platform::Time::time());
 }
 
+// A load made now replaces one that was only asked for; one the new scene asks for still follows.
+TEST_F(FrameOrder, ALoadMadeNowSupersedesAPendingOne) {
+  const auto first = temp.Write("first.json", R"({"objects": [{"name": "First"}]})");
+  const auto second = temp.Write("second.json", R"({"objects": [{"name": "Second"}]})");
+  engine().LoadSceneFile(first);
+  LoadSceneFile(second);
+  EXPECT_FALSE(engine().loadPending());
+  Step(1);
+  EXPECT_NE(engine().Find("Second"), nullptr);
+  EXPECT_EQ(engine().Find("First"), nullptr);
+}
+
 }  // namespace

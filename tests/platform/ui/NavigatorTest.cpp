@@ -88,7 +88,7 @@ TEST_F(NavigatorTest, ConfirmPressesButtonsAndTogglesAndSidewaysChangesASlider) 
   EXPECT_EQ(probe->flags, std::vector<bool>{false});
 }
 
-TEST_F(NavigatorTest, AnOpenWindowKeepsTheFocusAndBackClosesIt) {
+TEST_F(NavigatorTest, AnOpenWindowKeepsTheFocusBackClosesItAndTheFocusReturns) {
   Key("down");
   engine().Find("Canvas")->transform().Find("Window")->gameObject().SetActive(true);
   Step();
@@ -103,6 +103,8 @@ TEST_F(NavigatorTest, AnOpenWindowKeepsTheFocusAndBackClosesIt) {
   Key("escape");
   EXPECT_FALSE(engine().FindByPath("Canvas/Window")->activeSelf());
   EXPECT_TRUE(probe->values.empty());
+  // The focus is back where it was before the window covered it.
+  EXPECT_EQ(Focused(), "Play");
   // With the window gone, back reaches the next one in the list.
   Key("backspace");
   EXPECT_EQ(probe->values, std::vector<float>{9.0f});
