@@ -2,7 +2,7 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
-PLAY_ARGS ?= --level 0
+PLAY_ARGS ?=
 
 FUZZ_RUNS ?= 20000
 
