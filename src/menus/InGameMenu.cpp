@@ -179,9 +179,16 @@ void InGameMenu::ChangeSceneGamePad(int scene) {
   BeginExit(scene);
 }
 
+// A next level that has no course yet is shown on the world map instead, as coming soon.
 void InGameMenu::NextLevel(int scene) {
   if (leaving_) return;
   saveData->currentLevel += 1;
+  const auto next = static_cast<std::size_t>(saveData->currentLevel);
+  const bool hasCourse = next < manager->levelList.size() && manager->levelList[next];
+  if (scene == names::kLevelScene && !hasCourse) {
+    platform::Log::Info("Level " + std::to_string(saveData->currentLevel + 1) + " is coming soon: back to the world map");
+    scene = names::kWorldMapScene;
+  }
   BeginExit(scene);
 }
 

@@ -78,6 +78,12 @@ class InGameMenuTest : public gametest::LevelTest {
   }
   // The closing transition runs 1.2 s of game time; the new scene is up after it.
   void WaitForNextScene() { RunFor(1.3); }
+  // Next goes on to the level scene only for a slot with a course; the rest wait on the map.
+  void GiveTheNextSlotACourse() {
+    auto& list = manager().levelList;
+    list.resize(std::max<std::size_t>(list.size(), 2));
+    list[1] = list[0];
+  }
   bool Logged(platform::LogLevel level, const std::string& part) {
     for (const auto& e : platform::Log::Captured()) {
       if (e.level == level && e.text.find(part) != std::string::npos) return true;
@@ -266,6 +272,7 @@ TEST_F(InGameMenuTest, NextSavesTheRunIntoTheStoreOnceAndMovesOn) {
   Finish();
   ASSERT_TRUE(button("Canvas/CompletedPanel/NextButton").interactable);
   EXPECT_FALSE(engine().System<platform::KeyValueStore>().HasKey("LevelsData")) << "the finish alone stores nothing";
+  GiveTheNextSlotACourse();
   Tap("Canvas/CompletedPanel/NextButton");
   // A second press while the transition runs neither counts the run again nor skips a level.
   menu().SaveProgress();
@@ -297,7 +304,7 @@ TEST_F(InGameMenuTest, TheEndScreensButtonsSaveAndLeave) {
     int level;
   } cases[] = {{"Canvas/TimeOutPanel/RetryButton", false, 3, 0},
                {"Canvas/CompletedPanel/RetryButton", true, 3, 0},
-               {"Canvas/CompletedPanel/MapButton", true, 0, 1}};
+               {"Canvas/CompletedPanel/MapButton", true, 2, 1}};
   for (const auto& c : cases) {
     Restart(engine().config());
     StartLevel();
@@ -398,7 +405,7 @@ TEST_F(InGameMenuGamepadTest, StartPausesAndLeftAndRightLeaveFromThePauseMenu) {
   const struct {
     const char* control;
     int scene;
-  } cases[] = {{"leftShoulder", 3}, {"leftTrigger", 3}, {"rightShoulder", 0}, {"rightTrigger", 0}};
+  } cases[] = {{"leftShoulder", 3}, {"leftTrigger", 3}, {"rightShoulder", 2}, {"rightTrigger", 2}};
   for (const auto& c : cases) {
     Restart(engine().config());
     StartWithPad(false);
@@ -422,10 +429,11 @@ TEST_F(InGameMenuGamepadTest, AfterTheFinishTheFirstLeftOrRightTakesTheEndScreen
     const char* control;
     bool nextOpen;
     int scene;
-  } cases[] = {{"leftShoulder", true, 0}, {"rightShoulder", true, 3}, {"rightShoulder", false, 0}};
+  } cases[] = {{"leftShoulder", true, 2}, {"rightShoulder", true, 3}, {"rightShoulder", false, 2}};
   for (const auto& c : cases) {
     Restart(engine().config());
     StartWithPad(false);
+    GiveTheNextSlotACourse();
     Finish();
     if (!c.nextOpen) button("Canvas/CompletedPanel/NextButton").interactable = false;
     Pad(c.control);

@@ -111,7 +111,8 @@ TEST(ScriptedRunTest, NextAfterTheFirstCourseStoresTheFinishedLevel) {
   const Dump dump = RunScriptFile(temp, file, 19.5);
   EXPECT_TRUE(Dump::Component(dump.At("next pressed"), "Manager", "Manager")["runFinished"].get<bool>());
   const json& end = dump.At("exit");
-  EXPECT_EQ(end["scene"], 3);
+  // Level 2 has no course yet: Next shows it on the world map.
+  EXPECT_EQ(end["scene"], 2);
   EXPECT_EQ(Dump::Component(end, "DataManager", "SaveData")["currentLevel"], 1);
   EXPECT_FALSE(end["store"].empty());
 
