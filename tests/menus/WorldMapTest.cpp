@@ -339,8 +339,8 @@ TEST_F(WorldMapTest, TheDifficultyShownFollowsTheCamera) {
   const struct {
     float z;
     const char* sprite;
-  } cases[] = {{-40, "ui/Zone1.json"}, {199.9f, "ui/Zone1.json"}, {200, "ui/Zone2.json"}, {549.9f, "ui/Zone2.json"},
-               {550, "ui/Zone3.json"}, {904.9f, "ui/Zone3.json"}, {905, "ui/Zone4.json"}, {1075, "ui/Zone4.json"}};
+  } cases[] = {{-40, "ui/Zone1.png"}, {199.9f, "ui/Zone1.png"}, {200, "ui/Zone2.png"}, {549.9f, "ui/Zone2.png"},
+               {550, "ui/Zone3.png"}, {904.9f, "ui/Zone3.png"}, {905, "ui/Zone4.png"}, {1075, "ui/Zone4.png"}};
   for (const auto& c : cases) {
     SetCameraZ(c.z);
     RunFor(0.21);

@@ -1,0 +1,214 @@
+// The main menu, its statistics window and the world map with a level's panel open, drawn in a
+// real window (under xvfb-run) in landscape and in portrait: each part reaches the screen inside
+// it, and the layout keeps its buttons apart. TC_RENDER_TEST_SHOTS names a folder to keep them.
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+#include "platform/input/InputSystem.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/runner/Runner.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/UIRect.h"
+#include "save/SaveData.h"
+#include "support/EngineFixture.h"
+
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+
+struct Pixel {
+  int r, g, b;
+};
+
+struct Size {
+  int w, h;
+  const char* name;
+};
+constexpr Size kLandscape{1280, 720, "landscape"};
+constexpr Size kPortrait{720, 1280, "portrait"};
+
+// The game in a window of a given size, stepped by hand at 60 frames a second.
+class WindowedGame {
+ public:
+  WindowedGame(Size size, const testsupport::TempDir& temp, const std::vector<std::string>& args = {})
+      : size_(size), window_(platform::WindowSettings{"Tideclimb", size.w, size.h, false, false}) {
+    std::vector<std::string> all = args;
+    all.insert(all.end(), {"--data-dir", (temp.path() / "data").string()});
+    session_ = std::make_unique<platform::RunSession>(platform::ParseCommandLine(all));
+    engine().System<platform::Renderer>().Attach(window_.shaderVersion());
+  }
+  ~WindowedGame() { engine().System<platform::Renderer>().Detach(); }
+
+  platform::Engine& engine() { return session_->engine(); }
+  glm::ivec2 drawable() const { return window_.drawableSize(); }
+  void RunFor(double seconds) {
+    const double end = engine().time().realtimeSinceStartup + seconds - 1e-9;
+    while (engine().time().realtimeSinceStartup < end) {
+      engine().SetScreenSize(drawable().x, drawable().y);
+      session_->Step(kDt);
+    }
+  }
+  void Tap(glm::vec2 p) {
+    engine().System<platform::InputSystem>().SimulateTap(p);
+    RunFor(2 * kDt);
+  }
+  // Saves the last frame (into TC_RENDER_TEST_SHOTS when set) and reads it back.
+  void Shoot(const testsupport::TempDir& temp, const std::string& name) {
+    const char* dir = std::getenv("TC_RENDER_TEST_SHOTS");
+    const std::filesystem::path file = (dir ? std::filesystem::path(dir) : temp.path()) / (name + "_" + size_.name + ".png");
+    ASSERT_TRUE(engine().System<platform::Renderer>().SaveScreenshot(file));
+    int channels = 0;
+    unsigned char* data = stbi_load(file.string().c_str(), &w_, &h_, &channels, 3);
+    ASSERT_NE(data, nullptr);
+    px_.assign(data, data + static_cast<std::size_t>(w_) * h_ * 3);
+    stbi_image_free(data);
+  }
+  // A pixel at a screen point (origin bottom left, as the UI's).
+  Pixel At(glm::vec2 p) const {
+    const int x = std::clamp(static_cast<int>(p.x), 0, w_ - 1);
+    const int y = std::clamp(h_ - 1 - static_cast<int>(p.y), 0, h_ - 1);
+    const unsigned char* q = &px_[(static_cast<std::size_t>(y) * w_ + x) * 3];
+    return {q[0], q[1], q[2]};
+  }
+  platform::Rect RectOf(const std::string& path) {
+    return engine().FindByPath(path)->RequireComponent<platform::UIRect>().ScreenRect();
+  }
+  // How many pixels inside the element's rectangle are dark (text of the game's ink colour).
+  int DarkIn(const platform::Rect& r) const {
+    int n = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y) {
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) {
+        const Pixel p = At({x, y});
+        n += p.r + p.g + p.b < 240;
+      }
+    }
+    return n;
+  }
+  bool InsideScreen(const platform::Rect& r) const {
+    return r.min.x >= 0 && r.min.y >= 0 && r.max.x <= static_cast<float>(w_) && r.max.y <= static_cast<float>(h_);
+  }
+
+ private:
+  Size size_;
+  platform::GlWindow window_;
+  std::unique_ptr<platform::RunSession> session_;
+  int w_ = 0, h_ = 0;
+  std::vector<unsigned char> px_;
+};
+
+class MenuScreenshotTest : public ::testing::TestWithParam<Size> {
+ protected:
+  void SetUp() override {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "needs the X display of xvfb-run";
+  }
+  testsupport::TempDir temp;
+};
+
+const char* kMenuButtons[] = {"Play", "Shop", "Stats", "Settings", "Credits", "Quit"};
+
+TEST_P(MenuScreenshotTest, TheMainMenuShowsItsTitleAndEveryButtonOnScreen) {
+  WindowedGame game(GetParam(), temp);
+  game.RunFor(2.0);
+  game.Shoot(temp, "main_menu");
+  EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Main/Title/Text")), 500) << "the title's letters";
+  std::vector<platform::Rect> rects;
+  for (const char* b : kMenuButtons) {
+    const std::string path = std::string("Canvas/Main/Buttons/") + b;
+    const platform::Rect r = game.RectOf(path);
+    EXPECT_TRUE(game.InsideScreen(r)) << b;
+    // Buttons at least 48 pixels high at 720 lines, their caption inked on the face.
+    EXPECT_GE(r.size().y * 720.0f / std::min(GetParam().w, GetParam().h), 48.0f) << b;
+    EXPECT_GT(game.DarkIn(game.RectOf(path + "/Label")), 80) << b;
+    for (const platform::Rect& other : rects) {
+      const bool apart = r.max.x <= other.min.x || other.max.x <= r.min.x || r.max.y <= other.min.y || other.max.y <= r.min.y;
+      EXPECT_TRUE(apart) << b << " overlaps another button";
+    }
+    rects.push_back(r);
+  }
+  // The Play button's green face.
+  const Pixel play = game.At(game.RectOf("Canvas/Main/Buttons/Play").center() + glm::vec2(0, 30));
+  EXPECT_GT(play.g, play.r + 40);
+  EXPECT_GT(play.g, play.b + 40);
+}
+
+TEST_P(MenuScreenshotTest, TheStatisticsWindowShowsTheRecordsNumbers) {
+  WindowedGame game(GetParam(), temp);
+  game.RunFor(1.8);
+  game.engine().Find("DataManager")->RequireComponent<game::SaveData>().totalJumps = 1234;
+  game.Tap(game.RectOf("Canvas/Main/Buttons/Stats").center());
+  game.RunFor(0.6);
+  game.Shoot(temp, "statistics");
+  const platform::Rect panel = game.RectOf("Canvas/Windows/Stats/Panel");
+  EXPECT_TRUE(game.InsideScreen(panel));
+  // The panel's cream face, and the number of jumps written in its row.
+  const Pixel face = game.At({panel.center().x, panel.min.y + 40});
+  EXPECT_GT(face.r, 230);
+  EXPECT_GT(face.g, 220);
+  const platform::Rect jumps = game.RectOf("Canvas/Windows/Stats/Panel/Value5");
+  int blue = 0;
+  for (int y = static_cast<int>(jumps.min.y); y < static_cast<int>(jumps.max.y); ++y) {
+    for (int x = static_cast<int>(jumps.min.x); x < static_cast<int>(jumps.max.x); ++x) {
+      const Pixel p = game.At({x, y});
+      blue += p.b > p.r + 60;
+    }
+  }
+  EXPECT_GT(blue, 60) << "the blue digits of 1234";
+  EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Windows/Stats/Panel/Label5")), 80);
+}
+
+TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
+  WindowedGame game(GetParam(), temp, {"--scene", "2"});
+  game.RunFor(0.8);
+  platform::Engine& e = game.engine();
+  const glm::vec3 node = e.FindByPath("Levels/Level01")->transform().position();
+  game.Tap(glm::vec2(platform::Camera::main(e)->WorldToScreenPoint(node)));
+  game.RunFor(1.0);
+  game.Shoot(temp, "world_map");
+  ASSERT_NE(e.FindByPath("Camera"), nullptr);
+  // The panel's dark face just above the node, its title in the first zone's gold over it.
+  const platform::Camera& camera = *platform::Camera::main(e);
+  const glm::vec2 nodeOnScreen(camera.WorldToScreenPoint(node));
+  auto worldCanvasPoint = [&](const std::string& path) {
+    const auto& r = e.FindByPath(path)->RequireComponent<platform::UIRect>();
+    const glm::vec2 local = r.CanvasRect(platform::Canvas::ScreenSize(e)).center();
+    const glm::vec4 world = r.canvas()->transform().localToWorldMatrix() * glm::vec4(local, 0, 1);
+    return glm::vec2(camera.WorldToScreenPoint(glm::vec3(world)));
+  };
+  const glm::vec2 title = worldCanvasPoint("InfoPanel/Canvas/Panel/Title");
+  EXPECT_GT(title.y, nodeOnScreen.y);
+  EXPECT_LT(title.y, static_cast<float>(GetParam().h));
+  const Pixel face = game.At(worldCanvasPoint("InfoPanel/Canvas/Panel/Deaths") + glm::vec2(0, -22));
+  EXPECT_LT(face.r + face.g + face.b, 200) << "the panel's dark face";
+  int gold = 0;
+  for (int dy = -12; dy <= 12; ++dy) {
+    for (int dx = -80; dx <= 80; ++dx) {
+      const Pixel p = game.At(title + glm::vec2(dx, dy));
+      gold += p.r > 200 && p.g > 150 && p.b < 150;
+    }
+  }
+  EXPECT_GT(gold, 40) << "the title's letters";
+  // The start button's green on the panel, and the difficulty badge in its corner.
+  const glm::vec2 start = worldCanvasPoint("InfoPanel/Canvas/Panel/Start");
+  int green = 0;
+  for (int dx = -60; dx <= 60; dx += 4) {
+    const Pixel p = game.At(start + glm::vec2(dx, 4));
+    green += p.g > p.r + 30 && p.g > p.b + 30;
+  }
+  EXPECT_GT(green, 8) << "the start button's green face";
+  const platform::Rect badge = game.RectOf("Hud/Difficulty");
+  EXPECT_TRUE(game.InsideScreen(badge));
+  const Pixel sand = game.At(badge.center() + glm::vec2(-badge.size().x * 0.3f, 0));
+  EXPECT_GT(sand.r, 200) << "the first zone's badge";
+}
+
+INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait),
+                         [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
+
+}  // namespace
