@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
+#include "menus/WindowAnimation.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
@@ -84,14 +85,12 @@ void MainMenu::Exit() {
 
 void MainMenu::OpenWindow(platform::GameObject* windowToOpen) {
   PlaySFX(1);
-  if (!windowToOpen) throw platform::MissingReference();
-  windowToOpen->RequireComponent<platform::Animator>().Play("WindowOpen");
+  PlayWindowState(windowToOpen, "WindowOpen");
 }
 
 void MainMenu::CloseWindow(platform::GameObject* windowToOpen) {
   PlaySFX(1);
-  if (!windowToOpen) throw platform::MissingReference();
-  windowToOpen->RequireComponent<platform::Animator>().Play("WindowClose");
+  PlayWindowState(windowToOpen, "WindowClose");
 }
 
 void MainMenu::TriggerShop() {

@@ -20,6 +20,12 @@ int MapNavigation::CurrentSlot() const {
 void MapNavigation::OnFrame() {
   const platform::NavigationStep step = input_.Poll(platform::Input::system(), platform::Time::unscaledDeltaTime());
   if (!step.any()) return;
+  for (const platform::Ref<platform::Button>& close : closeButtons) {
+    if (platform::Button* b = close.get(); b && b->AcceptsPointer()) {
+      if (step.cancel || step.confirm) b->Click();
+      return;
+    }
+  }
   WorldMapManager& m = *map;
   const bool open = m.levelSelected.get() != nullptr;
   if (step.cancel) {
@@ -51,7 +57,8 @@ void MapNavigation::Step(int by) {
 PLATFORM_REGISTER_COMPONENT(MapNavigation) {
   type.Field("map", &MapNavigation::map)
       .Field("startButton", &MapNavigation::startButton)
-      .Field("backButton", &MapNavigation::backButton);
+      .Field("backButton", &MapNavigation::backButton)
+      .Field("closeButtons", &MapNavigation::closeButtons);
 }
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #pragma once
 // The world map by keyboard and controller: left and right (or down and up) choose the previous
 // or next level node, confirm presses the panel's start button (or first opens the panel on the
-// next level to play), and back closes the panel, or else presses the back button.
+// next level to play), and back closes an open window or the panel, or else presses the back
+// button. Nothing else moves while a window is open.
+#include <vector>
+
 #include "platform/scene/Component.h"
 #include "platform/ui/NavigationInput.h"
 
@@ -18,6 +21,8 @@ class MapNavigation : public platform::Component {
   platform::Ref<WorldMapManager> map;
   platform::Ref<platform::Button> startButton;
   platform::Ref<platform::Button> backButton;
+  // The close buttons of the map's windows; one that can be pressed means its window is open.
+  std::vector<platform::Ref<platform::Button>> closeButtons;
 
   void OnFrame() override;
 

@@ -4,6 +4,7 @@
 
 #include "menus/CameraDrag.h"
 #include "menus/LevelInfo.h"
+#include "menus/WindowAnimation.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -236,14 +237,12 @@ void WorldMapManager::ShowPanel(const LevelInfo& info) {
 
 void WorldMapManager::OpenWindow(platform::GameObject* windowToOpen) {
   PlaySFX(3);
-  if (!windowToOpen) throw platform::MissingReference();
-  windowToOpen->RequireComponent<platform::Animator>().Play("WindowOpen");
+  PlayWindowState(windowToOpen, "WindowOpen");
 }
 
 void WorldMapManager::CloseWindow(platform::GameObject* windowToOpen) {
   PlaySFX(2);
-  if (!windowToOpen) throw platform::MissingReference();
-  windowToOpen->RequireComponent<platform::Animator>().Play("WindowClose");
+  PlayWindowState(windowToOpen, "WindowClose");
 }
 
 void WorldMapManager::PlayTransiton(int scene) {

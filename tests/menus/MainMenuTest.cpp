@@ -10,7 +10,6 @@
 #include "platform/core/Log.h"
 #include "platform/data/Binding.h"
 #include "platform/links/Links.h"
-#include "platform/store/StoreFile.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
@@ -233,9 +232,8 @@ TEST_F(MainMenuTest, DeletingTheDataAfterConfirmingStartsAfreshAndEmptiesTheStor
   EXPECT_TRUE(store().entries().empty());
   EXPECT_TRUE(store().flushed().empty());
   // What a later start finds on disk.
-  platform::StoreEntries onDisk;
-  ASSERT_NE(platform::StoreFile::Open(store().file(), onDisk), nullptr);
-  EXPECT_TRUE(onDisk.empty());
+  const platform::KeyValueStore later(store().file().parent_path());
+  EXPECT_TRUE(later.entries().empty());
   const game::SaveData& r = record();
   EXPECT_EQ(r.levelsData[0], 1);
   EXPECT_EQ(r.levelsData[1], 0);

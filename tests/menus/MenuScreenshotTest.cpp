@@ -204,6 +204,22 @@ TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   EXPECT_GT(green, 8) << "the start button's green face";
   const platform::Rect badge = game.RectOf("Hud/Difficulty");
   EXPECT_TRUE(game.InsideScreen(badge));
+  // The panel keeps clear of the screen's own buttons and badge.
+  const auto& panel = e.FindByPath("InfoPanel/Canvas/Panel")->RequireComponent<platform::UIRect>();
+  const platform::Rect local = panel.CanvasRect(platform::Canvas::ScreenSize(e));
+  platform::Rect onScreen{glm::vec2(1e9f), glm::vec2(-1e9f)};
+  for (const glm::vec2 corner : {local.min, local.max, glm::vec2(local.min.x, local.max.y), glm::vec2(local.max.x, local.min.y)}) {
+    const glm::vec4 world = panel.canvas()->transform().localToWorldMatrix() * glm::vec4(corner, 0, 1);
+    const glm::vec2 p(camera.WorldToScreenPoint(glm::vec3(world)));
+    onScreen.min = glm::min(onScreen.min, p);
+    onScreen.max = glm::max(onScreen.max, p);
+  }
+  for (const char* hud : {"Hud/Back", "Hud/Difficulty"}) {
+    const platform::Rect r = game.RectOf(hud);
+    const bool apart = r.max.x <= onScreen.min.x || onScreen.max.x <= r.min.x || r.max.y <= onScreen.min.y ||
+                       onScreen.max.y <= r.min.y;
+    EXPECT_TRUE(apart) << "the panel covers " << hud;
+  }
   const Pixel sand = game.At(badge.center() + glm::vec2(-badge.size().x * 0.3f, 0));
   EXPECT_GT(sand.r, 200) << "the first zone's badge";
 }

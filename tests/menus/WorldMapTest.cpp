@@ -418,6 +418,25 @@ TEST_F(WorldMapTest, TheKeyboardAndAControllerChooseAndStartLevels) {
   EXPECT_EQ(engine().sceneBuildIndex(), 3);
 }
 
+TEST_F(WorldMapTest, TheHelpWindowOpensAndClosesWithItsSoundsAndKeepsTheMapStill) {
+  OpenMap();
+  TapUi("Hud/HelpButton");
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"click_open"});
+  EXPECT_EQ(On<platform::Animator>("Hud/Help").currentState(), "WindowOpen");
+  RunFor(0.4);
+  EXPECT_TRUE(Shown("Hud/Help/Panel"));
+  // The window lies over the map: neither a tap nor a key reaches a node.
+  TapNode(0);
+  Key("right");
+  EXPECT_EQ(map().levelSelected.get(), nullptr);
+  TakeClips();
+  Key("escape");
+  EXPECT_EQ(TakeClips(), std::vector<std::string>{"click_close"});
+  RunFor(0.3);
+  EXPECT_FALSE(Shown("Hud/Help/Panel"));
+  EXPECT_EQ(engine().sceneBuildIndex(), 2);
+}
+
 TEST_F(WorldMapTest, BackWithNoPanelOpenReturnsToTheMenu) {
   OpenMap();
   Key("escape");
