@@ -19,12 +19,34 @@ inline void* CountedAllocate(std::size_t n, std::size_t align = 0) {
   return p;
 }
 
+// The forms that return null instead of throwing (std::stable_sort's buffer asks with these):
+// they must allocate here too, or the sanitizer sees their memory freed by the wrong hand.
+inline void* CountedAllocateOrNull(std::size_t n, std::size_t align = 0) noexcept {
+  try {
+    return CountedAllocate(n, align);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
 }  // namespace testsupport
 
 void* operator new(std::size_t n) { return testsupport::CountedAllocate(n); }
 void* operator new[](std::size_t n) { return testsupport::CountedAllocate(n); }
 void* operator new(std::size_t n, std::align_val_t a) { return testsupport::CountedAllocate(n, static_cast<std::size_t>(a)); }
 void* operator new[](std::size_t n, std::align_val_t a) { return testsupport::CountedAllocate(n, static_cast<std::size_t>(a)); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return testsupport::CountedAllocateOrNull(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return testsupport::CountedAllocateOrNull(n); }
+void* operator new(std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return testsupport::CountedAllocateOrNull(n, static_cast<std::size_t>(a));
+}
+void* operator new[](std::size_t n, std::align_val_t a, const std::nothrow_t&) noexcept {
+  return testsupport::CountedAllocateOrNull(n, static_cast<std::size_t>(a));
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t, const std::nothrow_t&) noexcept { std::free(p); }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
