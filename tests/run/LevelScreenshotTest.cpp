@@ -67,16 +67,26 @@ TEST_F(LevelScreenshotTest, CharacterWaterAndTimerAreOnScreen) {
   const glm::vec3 where = camera->WorldToScreenPoint(e.Find("PlayerPrefab")->transform().position());
   const int px = static_cast<int>(where.x * shot.w / e.screenWidth());
   const int py = shot.h - 1 - static_cast<int>(where.y * shot.h / e.screenHeight());
-  // The character's pink, where the camera sees it.
-  const glm::ivec3 body = shot.At(px, py);
-  EXPECT_GT(body.r, body.b + 10) << "at " << px << "," << py;
-  EXPECT_GT(body.r, body.g + 40) << "at " << px << "," << py;
+  // The character's pink (the first skin's), where the camera sees it; its face and light belly
+  // take the middle.
+  int pink = 0;
+  for (int y = py - 12; y <= py + 12; ++y) {
+    for (int x = px - 12; x <= px + 12; ++x) {
+      const glm::ivec3 c = shot.At(x, y);
+      pink += c.r > c.b + 10 && c.r > c.g + 40;
+    }
+  }
+  EXPECT_GT(pink, 150) << "around " << px << "," << py;
 
-  // The water fills the bottom of the view, blue over green over red.
+  // The water fills the bottom of the view, blue over green over red, and a greyscale copy
+  // tells it from the sky: it is clearly darker.
   const glm::ivec3 water = shot.At(shot.w / 4, shot.h * 9 / 10);
   EXPECT_GT(water.b, water.g);
   EXPECT_GT(water.g, water.r);
-  EXPECT_GT(water.b, 180);
+  const glm::ivec3 sky = shot.At(shot.w / 8, shot.h * 3 / 10);
+  auto grey = [](glm::ivec3 c) { return 0.299 * c.r + 0.587 * c.g + 0.114 * c.b; };
+  EXPECT_LT(grey(water), grey(sky) * 0.8) << "water " << water.r << "," << water.g << "," << water.b << ", sky " << sky.r
+                                           << "," << sky.g << "," << sky.b;
 
   // The timer's white digits at the top centre.
   int white = 0;

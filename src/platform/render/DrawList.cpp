@@ -1,6 +1,7 @@
 #include "platform/render/DrawList.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -10,6 +11,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -22,6 +24,17 @@ namespace {
 
 // Scene order of a component: its object's arrival, then its own.
 std::uint64_t SceneOrder(const Component& c) { return (c.gameObject().serial() << 24) + (c.serial() & 0xFFFFFF); }
+
+// The world box round a mesh drawn with `model`: the local box's centre moved, its half sizes
+// through the absolute values of the matrix.
+void WorldBounds(const Mesh& mesh, const glm::mat4& model, glm::vec3& lo, glm::vec3& hi) {
+  const glm::vec3 centre = glm::vec3(model * glm::vec4((mesh.boundsMin() + mesh.boundsMax()) * 0.5f, 1.0f));
+  const glm::vec3 half = (mesh.boundsMax() - mesh.boundsMin()) * 0.5f;
+  glm::vec3 extent(0.0f);
+  for (int axis = 0; axis < 3; ++axis) extent += glm::abs(glm::vec3(model[axis])) * half[axis];
+  lo = centre - extent;
+  hi = centre + extent;
+}
 
 }  // namespace
 
@@ -45,6 +58,7 @@ void DrawList::Clear() {
   outlines.clear();
   shadows.clear();
   late.clear();
+  contacts.clear();
   items_.clear();
   boxes_.clear();
   objectCount = 0;
@@ -56,6 +70,7 @@ void DrawList::Build(Engine& engine, const Camera& camera) {
   CollectMeshes(engine, eye);
   CollectEffects(engine, eye);
   CollectShadows(engine);
+  CollectWaterContacts(eye);
   BatchOpaque();
   BatchOutlines();
   std::sort(late.begin(), late.end(), [](const LateItem& a, const LateItem& b) {
@@ -92,19 +107,46 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
     } else {
       items_.push_back({f->mesh.get(), &m, queue, model, outline, glm::distance(center, eye), order});
     }
-    if (r->receiveShadows) {
-      // World bounds for blob shadows to land on.
-      glm::vec3 lo(1e30f), hi(-1e30f);
-      for (int k = 0; k < 8; ++k) {
-        const glm::vec3 c((k & 1) ? f->mesh->boundsMax().x : f->mesh->boundsMin().x,
-                          (k & 2) ? f->mesh->boundsMax().y : f->mesh->boundsMin().y,
-                          (k & 4) ? f->mesh->boundsMax().z : f->mesh->boundsMin().z);
-        const glm::vec3 w = glm::vec3(model * glm::vec4(c, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
+    // World bounds for blob shadows to land on and for water to foam round.
+    glm::vec3 lo, hi;
+    WorldBounds(*f->mesh, model, lo, hi);
+    boxes_.push_back({lo, hi, &o, r->receiveShadows, IsWater(m)});
+  }
+}
+
+bool DrawList::IsWater(const Material& m) { return m.shader == "water" || m.shader == "waterFlat"; }
+
+void DrawList::CollectWaterContacts(const glm::vec3& eye) {
+  for (LateItem& li : late) {
+    if (li.kind != LateItem::Kind::Mesh || !IsWater(*li.mesh.material)) continue;
+    glm::vec3 lo, hi;
+    WorldBounds(*li.mesh.mesh, li.mesh.models.front(), lo, hi);
+    const float surface = hi.y;
+    li.contactFirst = static_cast<int>(contacts.size());
+    // The nearest few to the camera, kept in order by insertion.
+    std::array<float, kMaxWaterContacts> distance{};
+    int n = 0;
+    for (const Box& b : boxes_) {
+      if (b.water || b.min.y >= surface || b.max.y <= surface) continue;
+      if (b.max.x < lo.x || b.min.x > hi.x || b.max.z < lo.z || b.min.z > hi.z) continue;
+      const glm::vec2 centre((b.min.x + b.max.x) * 0.5f, (b.min.z + b.max.z) * 0.5f);
+      const float d = glm::distance(centre, glm::vec2(eye.x, eye.z));
+      int at = n;
+      while (at > 0 && distance[static_cast<std::size_t>(at - 1)] > d) --at;
+      if (at >= kMaxWaterContacts) continue;
+      if (n < kMaxWaterContacts) {
+        contacts.emplace_back();
+        ++n;
       }
-      boxes_.push_back({lo, hi, &o});
+      for (int k = n - 1; k > at; --k) {
+        distance[static_cast<std::size_t>(k)] = distance[static_cast<std::size_t>(k - 1)];
+        contacts[static_cast<std::size_t>(li.contactFirst + k)] = contacts[static_cast<std::size_t>(li.contactFirst + k - 1)];
+      }
+      distance[static_cast<std::size_t>(at)] = d;
+      contacts[static_cast<std::size_t>(li.contactFirst + at)] =
+          glm::vec4(centre, (b.max.x - b.min.x) * 0.5f, (b.max.z - b.min.z) * 0.5f);
     }
+    li.contactCount = n;
   }
 }
 
@@ -147,6 +189,7 @@ void DrawList::CollectShadows(Engine& engine) {
     const glm::vec3 p = o.transform().position();
     float ground = -1e30f;
     for (const Box& b : boxes_) {
+      if (!b.receivesShadows) continue;
       const auto* owner = static_cast<const GameObject*>(b.owner);
       if (owner == &o || owner->transform().IsChildOf(o.transform())) continue;
       if (p.x < b.min.x || p.x > b.max.x || p.z < b.min.z || p.z > b.max.z) continue;

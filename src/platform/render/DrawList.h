@@ -4,7 +4,8 @@
 // instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
 // draws no more than the one before allocates nothing.
 // Order: queues up to 2500 front to back by batch, then outlines, then later queues (3000,
-// 3800, ...) back to front within each queue.
+// 3800, ...) back to front within each queue. A water surface also gets the footprints of the
+// things that stand in it (for its foam), the nearest to the camera first.
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +59,9 @@ struct LateItem {
   // Items at the same queue and distance keep the scene's order: meshes first, then effects.
   std::uint64_t order = 0;
   MeshBatch mesh;  // Kind::Mesh: one object
+  // Kind::Mesh on a water shader: its entries in DrawList::contacts.
+  int contactFirst = 0;
+  int contactCount = 0;
   const TrailRenderer* trail = nullptr;
   const LineRenderer* line = nullptr;
   const ParticleSystem* particles = nullptr;
@@ -73,7 +77,14 @@ class DrawList {
   std::vector<OutlineBatch> outlines;
   std::vector<ShadowDraw> shadows;
   std::vector<LateItem> late;
+  // Where things cross a water surface: (centre x, centre z, half width x, half width z) of
+  // their bounds, at most kMaxWaterContacts for each surface.
+  static constexpr int kMaxWaterContacts = 16;
+  std::vector<glm::vec4> contacts;
   int objectCount = 0;
+
+  // Whether a material's shader draws water (with foam where things cross it).
+  static bool IsWater(const Material& m);
 
  private:
   struct Item {
@@ -88,6 +99,7 @@ class DrawList {
   void CollectMeshes(Engine& engine, const glm::vec3& eye);
   void CollectEffects(Engine& engine, const glm::vec3& eye);
   void CollectShadows(Engine& engine);
+  void CollectWaterContacts(const glm::vec3& eye);
   void BatchOpaque();
   void BatchOutlines();
   // A matrix list for a new batch, taken from those of the previous frame.
@@ -99,6 +111,8 @@ class DrawList {
   struct Box {
     glm::vec3 min, max;
     const void* owner;
+    bool receivesShadows;
+    bool water;
   };
   std::vector<Box> boxes_;
 };

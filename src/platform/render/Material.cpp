@@ -19,7 +19,8 @@ const std::map<std::string, int>& ShaderQueues() {
   static const std::map<std::string, int> q = {
       {"lit", Material::kQueueOpaque},          {"unlit", Material::kQueueOpaque},
       {"cutout", Material::kQueueAlphaTest},    {"transparent", Material::kQueueTransparent},
-      {"water", Material::kQueueTransparent},   {"scroll", Material::kQueueTransparent},
+      {"water", Material::kQueueTransparent},   {"waterFlat", Material::kQueueTransparent},
+      {"scroll", Material::kQueueTransparent},
       {"particle", Material::kQueueTransparent},
   };
   return q;

@@ -8,6 +8,10 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/constants.hpp>
 
+#include "platform/data/DataError.h"
+#include "platform/data/ReadContext.h"
+#include "platform/render/ModelFile.h"
+
 namespace platform {
 
 Mesh::Mesh(std::string name, std::vector<Vertex> vertices, std::vector<std::uint32_t> indices)
@@ -28,7 +32,7 @@ struct Builder {
   std::vector<Vertex> v;
   std::vector<std::uint32_t> i;
   std::uint32_t Add(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-    v.push_back({p, n, uv});
+    v.push_back({p, n, uv, glm::vec4(1.0f)});
     return static_cast<std::uint32_t>(v.size() - 1);
   }
   // Triangles wind clockwise seen from the front (left-handed world, front faces clockwise).
@@ -216,7 +220,8 @@ std::shared_ptr<const Mesh> MakeQuad(const std::string& name) {
 // A squashed, slightly pear-shaped ball with a soft wobble, for the character.
 std::shared_ptr<const Mesh> MakeBlob(const std::string& name) {
   Builder b;
-  b.Lathe(32, 20, [](float t) {
+  // Fine enough that the skins' painted patches keep smooth edges.
+  b.Lathe(48, 32, [](float t) {
     const float a = kPi * (t - 0.5f);
     const float bulge = 1.0f + 0.12f * std::cos(a * 2.0f + 0.6f);
     return glm::vec2(0.5f * std::cos(a) * bulge, 0.45f * std::sin(a) - 0.02f);
@@ -282,19 +287,27 @@ const std::vector<std::string>& Mesh::BuiltInNames() {
   return names;
 }
 
+std::shared_ptr<const Mesh> Mesh::Load(const std::string& name, const std::filesystem::path& assetsDir) {
+  if (MeshRef m = Get(name)) return m;
+  if (name.find('/') == std::string::npos) {
+    std::string names;
+    for (const auto& n : BuiltInNames()) names += (names.empty() ? "" : ", ") + n;
+    throw DataError("unknown mesh \"" + name + "\" (one of " + names + ", or a model file such as models/NAME.json)");
+  }
+  return ModelFile::Load(name, assetsDir);
+}
+
 void ValueCodec<MeshRef>::Read(const nlohmann::json& j, MeshRef& out, ReadContext& ctx) {
   if (j.is_null()) {
     out.reset();
     return;
   }
   if (!j.is_string()) ctx.Fail("expected a mesh name, got " + j.dump());
-  MeshRef m = Mesh::Get(j.get<std::string>());
-  if (!m) {
-    std::string names;
-    for (const auto& n : Mesh::BuiltInNames()) names += (names.empty() ? "" : ", ") + n;
-    ctx.Fail("unknown mesh " + j.dump() + " (one of " + names + ")");
+  try {
+    out = Mesh::Load(j.get<std::string>(), ctx.AssetsDir());
+  } catch (const DataError& e) {
+    ctx.Fail(e.what());
   }
-  out = std::move(m);
 }
 
 nlohmann::json ValueCodec<MeshRef>::Write(const MeshRef& m) { return m ? nlohmann::json(m->name()) : nlohmann::json(nullptr); }

@@ -2,14 +2,17 @@
 // Triangle meshes in memory. The built-in shapes are generated at unit size, centred on the
 // origin: "box", "sphere", "capsule" (height 2), "cylinder" (height 2), "cone", "torus",
 // "plane" (10x10, facing up), "quad" (1x1, facing -Z), "blob" (the character's soft body),
-// and the slabs "star" and "hexagon" (1 across, faces towards -Z and +Z, 1 deep).
+// and the slabs "star" and "hexagon" (1 across, faces towards -Z and +Z, 1 deep). A model file
+// ("models/NAME.json", see ModelFile.h) builds a mesh from these shapes with painted colours.
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
 
 #include "platform/data/ValueCodec.h"
 
@@ -19,6 +22,8 @@ struct Vertex {
   glm::vec3 position;
   glm::vec3 normal;
   glm::vec2 uv;
+  // Multiplies the material's colour; white on the built-in shapes.
+  glm::vec4 color{1.0f};
 };
 
 class Mesh {
@@ -34,6 +39,9 @@ class Mesh {
   // A built-in shape, generated once and shared; null for an unknown name.
   static std::shared_ptr<const Mesh> Get(const std::string& name);
   static const std::vector<std::string>& BuiltInNames();
+  // A built-in shape, or a model file under `assetsDir` (a name with a "/" in it), loaded once;
+  // throws DataError for a name that is neither or a model file that is wrong.
+  static std::shared_ptr<const Mesh> Load(const std::string& name, const std::filesystem::path& assetsDir);
 
  private:
   std::string name_;
@@ -45,7 +53,7 @@ class Mesh {
 
 using MeshRef = std::shared_ptr<const Mesh>;
 
-// A mesh by name ("sphere"); null for none.
+// A mesh by name: a built-in shape ("sphere") or a model file ("models/skins/Fox.json"); null for none.
 template <>
 struct ValueCodec<MeshRef> {
   static const char* Kind() { return "mesh"; }

@@ -42,18 +42,21 @@ using Clock = std::chrono::steady_clock;
 constexpr const char* kWaterColor = "WaterColor";
 constexpr const char* kScrollTexture = "scrollTexture";
 constexpr float kUnusableAlpha = 0.45f;
+// Stencil bits of the outline pass: the outlined object's whole area, and where it shows itself.
+constexpr GLuint kAreaBit = 0x01;
+constexpr GLuint kShowsBit = 0x02;
 const glm::vec4 kDefaultWater{0.25f, 0.6f, 0.95f, 0.8f};
 
 int ShaderMode(const std::string& shader) {
   if (shader == "unlit" || shader == "particle") return 1;
   if (shader == "cutout") return 2;
-  if (shader == "water") return 3;
+  if (shader == "water" || shader == "waterFlat") return 3;
   if (shader == "scroll") return 4;
   return 0;
 }
 
 bool Blends(const std::string& shader) {
-  return shader == "transparent" || shader == "water" || shader == "scroll" || shader == "particle";
+  return shader == "transparent" || shader == "water" || shader == "waterFlat" || shader == "scroll" || shader == "particle";
 }
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -69,6 +72,7 @@ void Renderer::Attach(const std::string& versionLine) {
   versionLine_ = versionLine;
   meshShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::MeshFragment());
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
+  waterShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::WaterFragment());
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
   ShaderProgram& m = *meshShader_;
@@ -85,6 +89,19 @@ void Renderer::Attach(const std::string& versionLine) {
   mesh_.uTexST = m.Uniform("uTexST");
   mesh_.uTime = m.Uniform("uTime");
   mesh_.uViewProj = m.Uniform("uViewProj");
+  ShaderProgram& w = *waterShader_;
+  waterUniforms_.uCamPos = w.Uniform("uCamPos");
+  waterUniforms_.uColor = w.Uniform("uColor");
+  waterUniforms_.uContactCount = w.Uniform("uContactCount");
+  waterUniforms_.uContacts = w.Uniform("uContacts");
+  waterUniforms_.uDepthTint = w.Uniform("uDepthTint");
+  waterUniforms_.uFlat = w.Uniform("uFlat");
+  waterUniforms_.uLightColor = w.Uniform("uLightColor");
+  waterUniforms_.uLightDir = w.Uniform("uLightDir");
+  waterUniforms_.uTex = w.Uniform("uTex");
+  waterUniforms_.uTexST = w.Uniform("uTexST");
+  waterUniforms_.uTime = w.Uniform("uTime");
+  waterUniforms_.uViewProj = w.Uniform("uViewProj");
   white_ = Texture::Load("white");
   soft_ = Texture::Load("soft");
   water_ = Texture::Load("water");
@@ -108,6 +125,7 @@ void Renderer::Detach() {
   sprites_.reset();
   meshShader_.reset();
   spriteShader_.reset();
+  waterShader_.reset();
   attached_ = false;
 }
 
@@ -129,6 +147,8 @@ Renderer::GpuMesh& Renderer::MeshFor(const Mesh& mesh) {
   gl::VertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, normal)));
   gl::EnableVertexAttribArray(2);
   gl::VertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, uv)));
+  gl::EnableVertexAttribArray(7);
+  gl::VertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, color)));
   // One model matrix per instance, from the shared instance buffer.
   gl::BindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
   for (GLuint k = 0; k < 4; ++k) {
@@ -222,6 +242,8 @@ void Renderer::DrawScene(Engine& engine) {
   const glm::vec3 lightDir = sun ? glm::normalize(sun->direction()) : glm::normalize(glm::vec3(0.3f, -1.0f, 0.45f));
   const glm::vec3 lightColor = sun ? glm::vec3(sun->color) * sun->intensity : glm::vec3(1.0f);
   const float ambient = sun ? sun->ambient : 0.45f;
+  lightDir_ = lightDir;
+  lightColor_ = lightColor;
   meshShader_->Use();
   gl::UniformMatrix4fv(mesh_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
   gl::Uniform3f(mesh_.uLightDir, lightDir.x, lightDir.y, lightDir.z);
@@ -261,10 +283,7 @@ void Renderer::SetMaterial(const Material& m, double time) {
   glm::vec4 color = m.GetColor();
   std::string texProperty = Material::kMainTex;
   TextureRef tex = m.mainTexture();
-  if (mode == 3) {
-    color = m.HasColor(kWaterColor) ? m.GetColor(kWaterColor) : kDefaultWater;
-    if (!tex) tex = water_;
-  } else if (mode == 4) {
+  if (mode == 4) {
     texProperty = kScrollTexture;
     tex = m.GetTexture(kScrollTexture);
     if (!tex) tex = waterfall_;
@@ -277,6 +296,30 @@ void Renderer::SetMaterial(const Material& m, double time) {
   gl::Uniform1f(mesh_.uScrollSpeed, m.GetFloat("scrollSpeed", 0.5f));
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(tex));
+}
+
+void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
+  waterShader_->Use();
+  const WaterUniforms& u = waterUniforms_;
+  gl::UniformMatrix4fv(u.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+  gl::Uniform3f(u.uCamPos, eye_.x, eye_.y, eye_.z);
+  gl::Uniform3f(u.uLightDir, lightDir_.x, lightDir_.y, lightDir_.z);
+  gl::Uniform3f(u.uLightColor, lightColor_.x, lightColor_.y, lightColor_.z);
+  const glm::vec4 color = m.HasColor(kWaterColor) ? m.GetColor(kWaterColor) : kDefaultWater;
+  gl::Uniform4f(u.uColor, color.r, color.g, color.b, color.a);
+  const glm::vec2 off = m.GetTextureOffset(Material::kMainTex);
+  const glm::vec2 sc = m.GetTextureScale(Material::kMainTex);
+  gl::Uniform4f(u.uTexST, off.x, off.y, sc.x, sc.y);
+  gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
+  gl::Uniform1i(u.uFlat, m.shader == "waterFlat" ? 1 : 0);
+  gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
+  gl::Uniform1i(u.uContactCount, item.contactCount);
+  if (item.contactCount > 0) {
+    gl::Uniform4fv(u.uContacts, item.contactCount, glm::value_ptr(list_.contacts[static_cast<std::size_t>(item.contactFirst)]));
+  }
+  gl::Uniform1i(u.uTex, 0);
+  gl::ActiveTexture(GL_TEXTURE0);
+  gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));
 }
 
 void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models) {
@@ -316,13 +359,23 @@ void Renderer::DrawOutlines() {
       gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
     if (b.mode == M::OutlineAndSilhouette || b.mode == M::SilhouetteOnly) {
-      gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
+      // Where any part of the object shows, its own front parts hide its inner ones (eyes set
+      // into a body): those pixels are marked first, and only what other things hide is filled.
+      gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      gl::StencilMask(kShowsBit);
+      gl::StencilFunc(GL_ALWAYS, kShowsBit, kShowsBit);
+      gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      gl::DepthFunc(GL_LEQUAL);
+      DrawBatch(*b.mesh, b.models);
+      gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      gl::StencilMask(0xFF);
+      gl::StencilFunc(GL_NOTEQUAL, kShowsBit, kShowsBit);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(GL_GREATER);
       DrawBatch(*b.mesh, b.models);
     }
     if (b.mode != M::SilhouetteOnly) {
-      gl::StencilFunc(GL_NOTEQUAL, 1, 0xFF);
+      gl::StencilFunc(GL_NOTEQUAL, 1, kAreaBit);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(b.mode == M::OutlineVisible ? GL_LEQUAL : b.mode == M::OutlineHidden ? GL_GREATER : GL_ALWAYS);
       gl::CullFace(GL_FRONT);
@@ -382,7 +435,11 @@ void Renderer::DrawLate(Engine& engine) {
           gl::Disable(GL_BLEND);
         }
         gl::DepthMask(blend ? GL_FALSE : GL_TRUE);
-        SetMaterial(*item.mesh.material, time);
+        if (DrawList::IsWater(*item.mesh.material)) {
+          SetWater(*item.mesh.material, time, item);
+        } else {
+          SetMaterial(*item.mesh.material, time);
+        }
         DrawBatch(*item.mesh.mesh, item.mesh.models);
         break;
       }

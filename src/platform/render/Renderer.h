@@ -86,6 +86,21 @@ class Renderer : public EngineSystem {
     GLint uTime = -1;
     GLint uViewProj = -1;
   };
+  // Uniform locations of the water shader.
+  struct WaterUniforms {
+    GLint uCamPos = -1;
+    GLint uColor = -1;
+    GLint uContactCount = -1;
+    GLint uContacts = -1;
+    GLint uDepthTint = -1;
+    GLint uFlat = -1;
+    GLint uLightColor = -1;
+    GLint uLightDir = -1;
+    GLint uTex = -1;
+    GLint uTexST = -1;
+    GLint uTime = -1;
+    GLint uViewProj = -1;
+  };
   // A text's glyphs as last laid out; laid out again only when the text or its box changes.
   struct TextCache {
     const FontAtlas* font = nullptr;
@@ -101,6 +116,8 @@ class Renderer : public EngineSystem {
   GLuint TextureFor(const TextureRef& texture);
   void DrawScene(Engine& engine);
   void SetMaterial(const Material& m, double time);
+  // A water surface: its material, and the footprints of what stands in it.
+  void SetWater(const Material& m, double time, const LateItem& item);
   void DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models);
   void DrawOutlines();
   void DrawShadows();
@@ -118,6 +135,7 @@ class Renderer : public EngineSystem {
   std::string versionLine_;
   std::unique_ptr<ShaderProgram> meshShader_;
   std::unique_ptr<ShaderProgram> spriteShader_;
+  std::unique_ptr<ShaderProgram> waterShader_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -125,6 +143,7 @@ class Renderer : public EngineSystem {
   DrawList list_;
   std::vector<Canvas*> canvases_;
   MeshUniforms mesh_;
+  WaterUniforms waterUniforms_;
   TextureRef white_, soft_, water_, waterfall_;
   std::unordered_map<const Text*, TextCache> texts_;
   std::vector<glm::vec3> points_;
@@ -133,6 +152,8 @@ class Renderer : public EngineSystem {
   glm::vec3 eye_{0.0f};
   glm::vec3 camRight_{1, 0, 0};
   glm::vec3 camUp_{0, 1, 0};
+  glm::vec3 lightDir_{0, -1, 0};
+  glm::vec3 lightColor_{1.0f};
   glm::ivec2 viewport_{0, 0};
   std::string diagnostics_;
   double cpuMs_ = 0.0;

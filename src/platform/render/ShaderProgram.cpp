@@ -67,7 +67,8 @@ GLint ShaderProgram::Uniform(const char* name) {
   return loc;
 }
 
-// Modes of the mesh shader: 0 lit, 1 unlit, 2 cutout, 3 water, 4 scrolling texture, 5 flat colour.
+// Modes of the mesh shader: 0 lit, 1 unlit, 2 cutout, 4 scrolling texture, 5 flat colour. Water has a
+// program of its own on the same vertex shader.
 const char* ShaderSources::MeshVertex() {
   return R"(
 layout(location = 0) in vec3 aPos;
@@ -77,6 +78,7 @@ layout(location = 3) in vec4 aModel0;
 layout(location = 4) in vec4 aModel1;
 layout(location = 5) in vec4 aModel2;
 layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProj;
 uniform vec4 uTexST;
 uniform float uExpand;
@@ -84,6 +86,7 @@ uniform vec2 uPixel;
 out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
+out vec4 vColor;
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -101,6 +104,7 @@ void main() {
   vNormal = n;
   vUV = aUV * uTexST.zw + uTexST.xy;
   vWorld = world.xyz;
+  vColor = aColor;
 }
 )";
 }
@@ -110,6 +114,7 @@ const char* ShaderSources::MeshFragment() {
 in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
+in vec4 vColor;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uMode;
@@ -140,25 +145,87 @@ void main() {
     fragColor = uColor;
     return;
   }
-  if (uMode == 3) {
-    vec2 flow = vec2(uTime * 0.03, uTime * 0.02);
-    float a = texture(uTex, vUV + flow).r;
-    float b = texture(uTex, vUV * 1.7 - flow).r;
-    vec3 v = normalize(uCamPos - vWorld);
-    float fresnel = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 2.0);
-    vec3 c = uColor.rgb * (0.75 + 0.35 * (a + b) * 0.5) + vec3(fresnel * 0.2);
-    fragColor = vec4(c, clamp(uColor.a + fresnel * 0.2, 0.0, 1.0));
-    return;
-  }
   vec2 uv = vUV;
   if (uMode == 4) uv.y += uTime * uScrollSpeed;
-  vec4 t = texture(uTex, uv) * uColor;
+  vec4 t = texture(uTex, uv) * uColor * vColor;
   if (uMode == 2 && t.a < 0.5) discard;
   if (uMode == 1 || uMode == 4) {
     fragColor = t;
     return;
   }
   fragColor = vec4(Shade(t.rgb, n), t.a);
+}
+)";
+}
+
+// Water. The flat kind is the plain surface of the simplest graphics setting: its tint with two
+// drifting noise layers and a rim of sky at grazing angles. The full kind reads as water from any
+// height: travelling waves and drifting ripples tilt the surface (sun glints, crests), the tint
+// deepens to darker and more saturated than the sky it is chosen with, and round everything that
+// stands in it the water turns shallow, see-through and foamy. Wave detail fades with distance
+// so the far water stays calm instead of shimmering.
+const char* ShaderSources::WaterFragment() {
+  return R"(
+in vec3 vNormal;
+in vec2 vUV;
+in vec3 vWorld;
+uniform sampler2D uTex;
+uniform vec4 uColor;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uCamPos;
+uniform float uTime;
+uniform int uFlat;
+uniform float uDepthTint;
+uniform vec4 uContacts[16];
+uniform int uContactCount;
+out vec4 fragColor;
+vec3 Deep(vec3 c) {
+  float l = dot(c, vec3(0.299, 0.587, 0.114));
+  return clamp(mix(vec3(l), c, 1.4), 0.0, 1.0) * 0.62;
+}
+vec2 Wave(vec2 p, vec2 dir, float k, float speed, float slope) {
+  return dir * (slope * cos(k * dot(dir, p) - speed * uTime));
+}
+void main() {
+  vec3 n = normalize(vNormal);
+  vec3 v = normalize(uCamPos - vWorld);
+  if (uFlat == 1) {
+    vec2 flow = vec2(uTime * 0.03, uTime * 0.02);
+    float a = texture(uTex, vUV + flow).r;
+    float b = texture(uTex, vUV * 1.7 - flow).r;
+    float fresnel = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 2.0);
+    vec3 tint = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
+    vec3 c = tint * (0.75 + 0.35 * (a + b) * 0.5) + vec3(fresnel * 0.2);
+    fragColor = vec4(c, clamp(uColor.a + fresnel * 0.2, 0.0, 1.0));
+    return;
+  }
+  vec2 p = vWorld.xz;
+  float calm = 1.0 / (1.0 + length(uCamPos - vWorld) * 0.015);
+  vec2 slope = Wave(p, vec2(0.80, 0.60), 0.42, 1.6, 0.16) + Wave(p, vec2(-0.55, 0.83), 0.71, 2.1, 0.10) +
+               Wave(p, vec2(0.20, -0.98), 1.30, 2.9, 0.06);
+  float r1 = texture(uTex, p * 0.045 + vec2(uTime * 0.020, uTime * 0.013)).r;
+  float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
+  float ripple = (r1 + r2) * 0.5 - 1.0;
+  if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
+  float d = 1e4;
+  for (int i = 0; i < uContactCount; ++i) {
+    vec4 c = uContacts[i];
+    d = min(d, length(max(abs(p - c.xy) - c.zw, 0.0)));
+  }
+  float shallow = 1.0 - smoothstep(0.0, 7.0, d);
+  float reach = 1.7 + 0.5 * sin(uTime * 2.3 - d * 2.2) + ripple * 4.0;
+  float foam = 1.0 - smoothstep(reach * 0.4, reach, d);
+  vec3 deep = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
+  vec3 c = mix(deep, mix(uColor.rgb, vec3(1.0), 0.12), shallow * 0.55);
+  float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
+  c = mix(c, uColor.rgb, fresnel * 0.3);
+  c *= 1.0 + ripple * 0.5 * calm + (slope.x + slope.y) * 0.35 * calm;
+  vec3 h = normalize(v - uLightDir);
+  c += uLightColor * pow(max(dot(n, h), 0.0), 80.0) * 0.7 * calm;
+  c = mix(c, vec3(1.0), foam * 0.85);
+  float alpha = mix(0.94, 0.6, shallow) * clamp(uColor.a, 0.0, 1.0);
+  fragColor = vec4(c, max(alpha, foam * 0.95));
 }
 )";
 }

@@ -28,6 +28,8 @@ class ShaderProgram {
 struct ShaderSources {
   static const char* MeshVertex();
   static const char* MeshFragment();
+  // Drawn with MeshVertex.
+  static const char* WaterFragment();
   static const char* SpriteVertex();
   static const char* SpriteFragment();
 };

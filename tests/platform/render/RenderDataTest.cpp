@@ -3,6 +3,7 @@
 
 #include <glm/geometric.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
 #include "platform/data/DataError.h"
@@ -12,6 +13,8 @@
 #include "platform/render/LineRenderer.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/ModelFile.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/TextLayout.h"
@@ -250,6 +253,16 @@ TEST_F(RenderDataTest, LinePointsInLocalOrWorldSpace) {
   EXPECT_TRUE(Close(line.WorldPositions()[1], {0, 0, 2}));
 }
 
+// Winding of one triangle against its vertex normals: +1 agrees, -1 turned over, 0 degenerate.
+int Winding(const platform::Mesh& mesh, std::size_t i) {
+  const auto& a = mesh.vertices()[mesh.indices()[i]];
+  const auto& b = mesh.vertices()[mesh.indices()[i + 1]];
+  const auto& c = mesh.vertices()[mesh.indices()[i + 2]];
+  const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
+  if (glm::length(n) < 1e-9f) return 0;
+  return glm::dot(n, a.normal + b.normal + c.normal) > 0.0f ? 1 : -1;
+}
+
 // Every triangle of every built-in shape winds the same way round its normals, so culling
 // and outline hulls work on all of them.
 TEST(MeshTest, BuiltInShapesWindConsistentlyWithTheirNormals) {
@@ -259,15 +272,115 @@ TEST(MeshTest, BuiltInShapesWindConsistentlyWithTheirNormals) {
     ASSERT_TRUE(mesh);
     ASSERT_EQ(mesh->indices().size() % 3, 0u);
     int wrong = 0;
-    for (std::size_t i = 0; i < mesh->indices().size(); i += 3) {
-      const auto& a = mesh->vertices()[mesh->indices()[i]];
-      const auto& b = mesh->vertices()[mesh->indices()[i + 1]];
-      const auto& c = mesh->vertices()[mesh->indices()[i + 2]];
-      const glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-      if (glm::length(n) < 1e-9f) continue;
-      if (glm::dot(n, a.normal + b.normal + c.normal) <= 0.0f) ++wrong;
-    }
+    for (std::size_t i = 0; i < mesh->indices().size(); i += 3) wrong += Winding(*mesh, i) < 0;
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+// A model: a body painted with a belly patch and a mirrored ear pair, placed and sized.
+TEST(ModelFileTest, PartsArePlacedPaintedAndMirrored) {
+  const auto model = platform::ModelFile::Build(nlohmann::json::parse(R"({"parts": [
+    {"shape": "sphere", "color": [1, 0, 0, 1], "paint": [{"toward": [0, 0, 1], "within": 30, "color": [0, 0, 1, 1]}]},
+    {"shape": "cone", "position": [0.3, 0.5, 0], "rotation": [0, 0, -20], "scale": [0.1, 0.2, 0.1], "color": [0, 1, 0, 1],
+     "mirror": true}]})"),
+                                                "test model");
+  const auto sphere = platform::Mesh::Get("sphere");
+  const auto cone = platform::Mesh::Get("cone");
+  ASSERT_EQ(model->vertices().size(), sphere->vertices().size() + 2 * cone->vertices().size());
+  EXPECT_EQ(model->name(), "test model");
+  int front = 0, back = 0, left = 0, right = 0;
+  for (std::size_t i = 0; i < sphere->vertices().size(); ++i) {
+    const platform::Vertex& v = model->vertices()[i];
+    const glm::vec3 d = glm::normalize(v.position);
+    if (d.z > 0.9f) front += v.color == glm::vec4(0, 0, 1, 1);
+    if (d.z < 0.8f) back += v.color == glm::vec4(1, 0, 0, 1);
+  }
+  for (std::size_t i = sphere->vertices().size(); i < model->vertices().size(); ++i) {
+    const platform::Vertex& v = model->vertices()[i];
+    EXPECT_EQ(v.color, glm::vec4(0, 1, 0, 1));
+    (v.position.x > 0 ? right : left) += 1;
+  }
+  EXPECT_GT(front, 0);
+  EXPECT_GT(back, static_cast<int>(sphere->vertices().size()) / 2);
+  EXPECT_EQ(left, right);
+  EXPECT_NEAR(model->boundsMax().x, -model->boundsMin().x, 1e-4f);
+  EXPECT_GT(model->boundsMax().y, 0.55f);
+  // The mirrored copy winds the right way round too.
+  for (std::size_t i = 0; i < model->indices().size(); i += 3) ASSERT_GE(Winding(*model, i), 0) << "triangle " << i / 3;
+}
+
+TEST(ModelFileTest, StripesBandsAndSpotsPaintTheirRegions) {
+  const auto model = platform::ModelFile::Build(nlohmann::json::parse(R"({"parts": [
+    {"shape": "box", "color": [1, 1, 1, 1], "paint": [{"band": [0, 1, 0], "from": 0.9, "to": 1, "color": [0, 0, 0, 1]}]},
+    {"shape": "capsule", "position": [3, 0, 0], "color": [1, 1, 1, 1], "paint": [{"stripes": [0, 1, 0], "count": 1, "color": [0, 0, 0, 1]}]},
+    {"shape": "sphere", "position": [6, 0, 0], "color": [1, 1, 1, 1], "paint": [{"spots": 1, "size": 30, "color": [0, 0, 0, 1]}]}]})"),
+                                                "regions");
+  int topDark = 0, bottomDark = 0, middleDark = 0, endsDark = 0, spotted = 0;
+  for (const platform::Vertex& v : model->vertices()) {
+    const bool dark = v.color.r < 0.5f;
+    if (v.position.x < 1.0f) (v.position.y > 0.4f ? topDark : bottomDark) += dark;
+    // One stripe across a height of 2: the middle third.
+    if (v.position.x > 2.0f && v.position.x < 4.0f) {
+      if (std::abs(v.position.y) < 0.2f) middleDark += dark;
+      if (std::abs(v.position.y) > 0.5f) endsDark += dark;
+    }
+    if (v.position.x > 5.0f) spotted += dark;
+  }
+  EXPECT_GT(topDark, 0);
+  EXPECT_EQ(bottomDark, 0);
+  EXPECT_GT(middleDark, 0);
+  EXPECT_EQ(endsDark, 0);
+  EXPECT_GT(spotted, 0);
+}
+
+TEST_F(RenderDataTest, ModelFilesLoadByNameAndBadOnesNameTheirPart) {
+  temp.Write("models/Good.json", R"({"parts": [{"shape": "blob", "color": [0, 1, 0, 1]}]})");
+  temp.Write("models/Bad.json", R"({"parts": [{"shape": "blob"}, {"shape": "teapot"}]})");
+  platform::EngineConfig config;
+  config.assetsDir = temp.path();
+  config.dataDir = temp.path() / "data";
+  Restart(config);
+  LoadSceneText(R"({"objects": [{"name": "Body", "components": [{"type": "MeshFilter", "mesh": "models/Good.json"}]}]})");
+  const platform::MeshRef& mesh = engine().Find("Body")->GetComponent<platform::MeshFilter>()->mesh;
+  ASSERT_TRUE(mesh);
+  EXPECT_EQ(mesh->name(), "models/Good.json");
+  EXPECT_EQ(mesh->vertices().front().color, glm::vec4(0, 1, 0, 1));
+  EXPECT_EQ(platform::Mesh::Load("models/Good.json", temp.path()), mesh);
+
+  struct Case {
+    std::string json;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {R"({"parts": []})", "needs a list of \"parts\""},
+      {R"({"parts": [{"shape": "sphere", "size": 2}]})", "parts[0]: unknown key 'size'"},
+      {R"({"parts": [{"scale": [1, 1, 1]}]})", "parts[0]: needs a \"shape\""},
+      {R"({"parts": [{"shape": "models/Other.json"}]})", "not a built-in shape"},
+      {R"({"parts": [{"shape": "box", "color": [1, 0]}]})", "parts[0].color"},
+      {R"({"parts": [{"shape": "box", "paint": [{"color": [1, 0, 0]}]}]})", "exactly one of"},
+      {R"({"parts": [{"shape": "box", "paint": [{"toward": [0, 0, 0], "color": [1, 0, 0]}]}]})", "cannot be zero"},
+      {R"({"parts": [{"shape": "box", "paint": [{"spots": 0, "color": [1, 0, 0]}]}]})", "from 1 to 64 spots"},
+      {R"({"parts": [{"shape": "box", "paint": [{"band": [0, 1, 0], "from": 1, "to": 0, "color": [1, 0, 0]}]}]})",
+       "\"from\" must not be above \"to\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    try {
+      platform::ModelFile::Build(nlohmann::json::parse(c.json), "models/Case.json");
+      ADD_FAILURE() << "built";
+    } catch (const platform::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("models/Case.json"), std::string::npos) << e.what();
+    }
+  }
+  for (const std::string name : {"models/Bad.json", "models/Missing.json", "../models/Good.json"}) {
+    SCOPED_TRACE(name);
+    try {
+      LoadSceneText(R"({"objects": [{"name": "Body", "components": [{"type": "MeshFilter", "mesh": ")" + name + R"("}]}]})");
+      ADD_FAILURE() << "loaded";
+    } catch (const platform::DataError& e) {
+      EXPECT_NE(std::string(e.what()).find("Body"), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -158,6 +158,35 @@ TEST_F(RenderTest, OutlineAndSilhouetteShowThroughAWall) {
   EXPECT_GE(dark, 2);
 }
 
+// A model's parts set into its body (eyes, a nose) are hidden by the body itself; the silhouette
+// fills only what other things hide, so nothing of it shows on a model standing in the open.
+// Its vertex colours reach the screen.
+TEST_F(RenderTest, SilhouetteIgnoresAModelsOwnInnerParts) {
+  temp.Write("models/Face.json", R"({"parts": [
+    {"shape": "sphere", "color": [1, 0, 0, 1]},
+    {"shape": "sphere", "position": [0.25, 0.1, -0.35], "scale": [0.3, 0.3, 0.3], "color": [1, 1, 0, 1], "mirror": true},
+    {"shape": "box", "position": [0, 0, 0.3], "scale": [0.5, 0.5, 0.5], "color": [0, 0, 1, 1]}]})");
+  platform::EngineConfig config = engine().config();
+  config.assetsDir = temp.path();
+  Restart(config);
+  Draw(SceneWith(R"({"name": "Face", "scale": [4, 4, 4], "components": [{"type": "MeshFilter", "mesh": "models/Face.json"},
+    {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 1, 1, 1]}},
+    {"type": "Outline", "mode": "outlineAndSilhouette", "outlineColor": [0, 1, 0, 1], "outlineWidth": 3}]})"));
+  // The body is about 62 pixels across; the eyes stand out of its front (towards the camera).
+  int green = 0, yellow = 0, blue = 0;
+  for (int y = kHeight / 2 - 20; y < kHeight / 2 + 20; ++y) {
+    for (int x = kWidth / 2 - 20; x < kWidth / 2 + 20; ++x) {
+      const Pixel p = At(x, y);
+      green += Near(p, {0, 255, 0}, 40);
+      yellow += Near(p, {255, 255, 0}, 40);
+      blue += Near(p, {0, 0, 255}, 40);
+    }
+  }
+  EXPECT_EQ(green, 0);
+  EXPECT_GT(yellow, 50);
+  EXPECT_EQ(blue, 0) << "the box behind the face is inside the body";
+}
+
 TEST_F(RenderTest, BlobShadowDarkensTheGroundBelow) {
   for (const bool shadow : {false, true}) {
     SCOPED_TRACE(shadow);
