@@ -8,6 +8,7 @@
 // on the first course and on the 10× one.
 #include "BenchRatio.h"
 #include "GeneratedCourse.h"
+#include "KeepInPlay.h"
 
 #include <atomic>
 #include <chrono>
@@ -42,43 +43,12 @@ std::unique_ptr<platform::RunSession> StartLevel(int platforms, const std::strin
   return std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
 }
 
-// Holds the run in play and the character on its start platform.
-class KeepInPlay {
- public:
-  explicit KeepInPlay(platform::Engine& e)
-      : manager_(e.Find("Manager")->RequireComponent<game::Manager>()),
-        water_(e.Find("Water")->RequireComponent<game::Water>()),
-        player_(*e.Find("PlayerPrefab")),
-        start_(player_.transform().position()),
-        engine_(e) {}
-
-  void Frame(int frame) {
-    manager_.timer = 60.0f;
-    water_.moveSpeed = 0.0f;
-    if (auto* stick = platform::Joystick::InUse(engine_)) stick->SetScriptedInput({(frame / 12) % 2 ? 0.25f : -0.25f, 0.0f});
-    const glm::vec3 p = player_.transform().position();
-    if (glm::distance(p, start_) > 4.0f) {
-      player_.transform().SetPosition(start_);
-      player_.RequireComponent<platform::Rigidbody>().velocity = glm::vec3(0.0f);
-      ++putBack;
-    }
-  }
-  int putBack = 0;
-
- private:
-  game::Manager& manager_;
-  game::Water& water_;
-  platform::GameObject& player_;
-  glm::vec3 start_;
-  platform::Engine& engine_;
-};
-
 void LevelFrame(benchmark::State& state, bool gameCode) {
   platform::Log::SetEcho(false);
   auto session = StartLevel(static_cast<int>(state.range(0)));
   platform::Engine& e = session->engine();
   for (int i = 0; i < 10; ++i) session->Step(kFrame);
-  KeepInPlay keep(e);
+  tcbench::KeepInPlay keep(e);
   if (!gameCode) {
     for (const auto& o : e.objects()) {
       for (const auto& c : o->components()) {

@@ -79,7 +79,7 @@ class DrawList {
   std::vector<LateItem> late;
   // Where things cross a water surface: (centre x, centre z, half width x, half width z) of
   // their bounds, at most kMaxWaterContacts for each surface.
-  static constexpr int kMaxWaterContacts = 16;
+  static constexpr int kMaxWaterContacts = 8;
   std::vector<glm::vec4> contacts;
   int objectCount = 0;
 

@@ -1,6 +1,7 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 
@@ -92,7 +93,6 @@ void Renderer::Attach(const std::string& versionLine) {
   ShaderProgram& w = *waterShader_;
   waterUniforms_.uCamPos = w.Uniform("uCamPos");
   waterUniforms_.uColor = w.Uniform("uColor");
-  waterUniforms_.uContactCount = w.Uniform("uContactCount");
   waterUniforms_.uContacts = w.Uniform("uContacts");
   waterUniforms_.uDepthTint = w.Uniform("uDepthTint");
   waterUniforms_.uFlat = w.Uniform("uFlat");
@@ -313,10 +313,11 @@ void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
   gl::Uniform1i(u.uFlat, m.shader == "waterFlat" ? 1 : 0);
   gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
-  gl::Uniform1i(u.uContactCount, item.contactCount);
-  if (item.contactCount > 0) {
-    gl::Uniform4fv(u.uContacts, item.contactCount, glm::value_ptr(list_.contacts[static_cast<std::size_t>(item.contactFirst)]));
-  }
+  // The shader always reads every entry; the unused ones lie far away.
+  std::array<glm::vec4, DrawList::kMaxWaterContacts> contacts;
+  contacts.fill(glm::vec4(1e9f, 1e9f, 0.0f, 0.0f));
+  std::copy_n(list_.contacts.begin() + item.contactFirst, item.contactCount, contacts.begin());
+  gl::Uniform4fv(u.uContacts, static_cast<GLsizei>(contacts.size()), glm::value_ptr(contacts.front()));
   gl::Uniform1i(u.uTex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));

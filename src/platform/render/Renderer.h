@@ -90,7 +90,6 @@ class Renderer : public EngineSystem {
   struct WaterUniforms {
     GLint uCamPos = -1;
     GLint uColor = -1;
-    GLint uContactCount = -1;
     GLint uContacts = -1;
     GLint uDepthTint = -1;
     GLint uFlat = -1;

@@ -177,8 +177,7 @@ uniform vec3 uCamPos;
 uniform float uTime;
 uniform int uFlat;
 uniform float uDepthTint;
-uniform vec4 uContacts[16];
-uniform int uContactCount;
+uniform vec4 uContacts[8];
 out vec4 fragColor;
 vec3 Deep(vec3 c) {
   float l = dot(c, vec3(0.299, 0.587, 0.114));
@@ -208,21 +207,24 @@ void main() {
   float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
   float ripple = (r1 + r2) * 0.5 - 1.0;
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
+  // A fixed count with far-away entries beyond the used ones: the software rasteriser runs a
+  // loop of constant length far faster than one of uniform length.
   float d = 1e4;
-  for (int i = 0; i < uContactCount; ++i) {
-    vec4 c = uContacts[i];
-    d = min(d, length(max(abs(p - c.xy) - c.zw, 0.0)));
+  for (int i = 0; i < 8; ++i) {
+    vec4 k = uContacts[i];
+    d = min(d, length(max(abs(p - k.xy) - k.zw, 0.0)));
   }
   float shallow = 1.0 - smoothstep(0.0, 7.0, d);
   float reach = 1.7 + 0.5 * sin(uTime * 2.3 - d * 2.2) + ripple * 4.0;
   float foam = 1.0 - smoothstep(reach * 0.4, reach, d);
   vec3 deep = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
   vec3 c = mix(deep, mix(uColor.rgb, vec3(1.0), 0.12), shallow * 0.55);
-  float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0);
-  c = mix(c, uColor.rgb, fresnel * 0.3);
+  float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  c = mix(c, uColor.rgb, f * f * f * 0.3);
   c *= 1.0 + ripple * 0.5 * calm + (slope.x + slope.y) * 0.35 * calm;
-  vec3 h = normalize(v - uLightDir);
-  c += uLightColor * pow(max(dot(n, h), 0.0), 80.0) * 0.7 * calm;
+  float g = max(dot(n, normalize(v - uLightDir)), 0.0);
+  g *= g; g *= g; g *= g; g *= g; g *= g; g *= g;
+  c += uLightColor * g * 0.7 * calm;
   c = mix(c, vec3(1.0), foam * 0.85);
   float alpha = mix(0.94, 0.6, shallow) * clamp(uColor.a, 0.0, 1.0);
   fragColor = vec4(c, max(alpha, foam * 0.95));
