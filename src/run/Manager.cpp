@@ -25,6 +25,7 @@
 #include "menus/InGameMenu.h"
 #include "save/SaveData.h"
 #include "water/Water.h"
+#include "water/WaterPalette.h"
 
 namespace game {
 
@@ -213,10 +214,14 @@ void Manager::ChangeWater(int /*level*/) {
   if (const platform::MaterialRef* m = platform::EntryAt(waterMats, saveData->graphicLevel, *this, "waterMats")) {
     renderer.SetMaterial(*m);
   }
-  const glm::vec4* colour = platform::EntryAt(colors, saveData->waterColor, *this, "colors");
+  const glm::vec4* colour = WaterTables<glm::vec4>{colors, "colors", colorBlindColors, "colorBlindColors"}.Entry(*saveData, *this);
   if (!colour) return;
   renderer.material().SetColor("WaterColor", *colour);
   platform::FindRequired(names::kCamera).RequireComponent<platform::Camera>().backgroundColor = *colour;
+}
+
+WaterTables<platform::TextureRef> Manager::WaterFallTextures() const {
+  return {waterFallMats, "waterFallMats", colorBlindWaterFallMats, "colorBlindWaterFallMats"};
 }
 
 void Manager::EditGraphicSettings(float level) {
@@ -296,6 +301,8 @@ PLATFORM_REGISTER_COMPONENT(Manager) {
       .Field("waterMats", &Manager::waterMats)
       .Field("colors", &Manager::colors)
       .Field("waterFallMats", &Manager::waterFallMats)
+      .Field("colorBlindColors", &Manager::colorBlindColors)
+      .Field("colorBlindWaterFallMats", &Manager::colorBlindWaterFallMats)
       .Field("bckMusic", &Manager::bckMusic)
       .Field("timerText", &Manager::timerText)
       .Field("timerFill", &Manager::timerFill)

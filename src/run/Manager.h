@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
+#include "water/WaterPalette.h"
 
 namespace game {
 
@@ -50,6 +51,9 @@ class Manager : public platform::Component {
   std::vector<platform::MaterialRef> waterMats;
   std::vector<glm::vec4> colors;
   std::vector<platform::TextureRef> waterFallMats;
+  // The same two tables for the colour-blind water setting.
+  std::vector<glm::vec4> colorBlindColors;
+  std::vector<platform::TextureRef> colorBlindWaterFallMats;
   platform::Ref<platform::AudioSource> bckMusic;
   platform::Ref<platform::Text> timerText;
   platform::Ref<platform::Image> timerFill;
@@ -75,6 +79,8 @@ class Manager : public platform::Component {
   std::string LevelTitle(std::size_t slot) const;
   void EditGraphicSettings(float level);
   void ChangeWater(int level);
+  // The waterfall textures of both palettes.
+  WaterTables<platform::TextureRef> WaterFallTextures() const;
   platform::Routine PlayerDeath();
   void SpawnPowerUp(glm::vec3 spawnPos);
   void TimeOut();

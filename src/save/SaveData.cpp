@@ -91,6 +91,7 @@ void SaveData::OnDestroy() {
 void SaveData::Load(KeyValueStore& store) {
   fixedJoy = StoredArrays::ReadBool(store, "FixedJoy", false);
   assistMode = StoredArrays::ReadBool(store, "AssistMode", false);
+  colorBlindWater = StoredArrays::ReadBool(store, "ColorBlindWater", false);
 
   // The indices the game looks things up with must name something: a value out of range
   // (a damaged or hand-edited store) goes back to its default instead of breaking every level.
@@ -136,6 +137,7 @@ void SaveData::Save() {
   KeyValueStore& store = Store();
   StoredArrays::WriteBool(store, "FixedJoy", fixedJoy);
   StoredArrays::WriteBool(store, "AssistMode", assistMode);
+  StoredArrays::WriteBool(store, "ColorBlindWater", colorBlindWater);
 
   store.SetInt("eRunsCompleted", eRunsCompleted);
   store.SetInt("mRunsCompleted", mRunsCompleted);
@@ -192,6 +194,7 @@ PLATFORM_REGISTER_COMPONENT(SaveData) {
       .Field("currentLevel", &SaveData::currentLevel)
       .Field("titleName", &SaveData::titleName)
       .Field("assistMode", &SaveData::assistMode)
+      .Field("colorBlindWater", &SaveData::colorBlindWater)
       .Op("Save", &SaveData::Save);
 }
 

@@ -56,6 +56,9 @@ class SaveData : public platform::Component {
   int currentLevel = 0;
   std::vector<std::string> titleName;
   bool assistMode = false;
+  // The water colours swapped for a set told apart under the common colour-vision deficiencies
+  // (the colours keep their names). Records from before the setting existed read as off.
+  bool colorBlindWater = false;
 
   // The live record: the first one created.
   static SaveData* GetInstance();

@@ -22,11 +22,11 @@ void Waterfall::OnStart() { SetUp(); }
 void Waterfall::SetUp() {
   platform::MeshRenderer& renderer = gameObject().RequireComponent<platform::MeshRenderer>();
   managerCs.Reset(&platform::FindRequired(names::kManager).RequireComponent<Manager>());
-  mats = managerCs->waterFallMats;
   const SaveData& record = platform::FindRequired(names::kDataManager).RequireComponent<SaveData>();
-  if (const auto* texture = platform::EntryAt(mats, record.waterColor, *this, "waterFallMats")) {
-    renderer.material().SetTexture("scrollTexture", *texture);
-  }
+  // The run manager's textures of the palette in use.
+  const WaterTables<platform::TextureRef> tables = managerCs->WaterFallTextures();
+  mats = tables.For(record);
+  if (const auto* texture = tables.Entry(record, *this)) renderer.material().SetTexture("scrollTexture", *texture);
   audioManagerCs.Reset(&platform::FindRequired(names::kAudioManager).RequireComponent<AudioManager>());
 }
 

@@ -83,7 +83,7 @@ TEST_F(SaveDataTest, FirstStartGivesTheDefaults) {
                       r.gameMode, r.currentLevel}) {
     EXPECT_EQ(n, 0);
   }
-  EXPECT_FALSE(r.fixedJoy || r.assistMode || r.isPlaying);
+  EXPECT_FALSE(r.fixedJoy || r.assistMode || r.isPlaying || r.colorBlindWater);
   EXPECT_EQ(r.bestTime, 0.0f);
   EXPECT_TRUE(r.titleName.empty());
   EXPECT_TRUE(ErrorLines().empty());
@@ -101,10 +101,28 @@ TEST_F(SaveDataTest, SlotZeroStoredAsCompletedReadsOpen) {
   EXPECT_TRUE(r.skinList[0]);
 }
 
+// The colour-blind water setting came later than the rest: a record stored before it reads it
+// as off and keeps everything else; once switched on and saved, it stays on.
+TEST_F(SaveDataTest, ARecordFromBeforeTheColourBlindSettingReadsItAsOff) {
+  Prepare([](KeyValueStore& s) {
+    StoredArrays::WriteBool(s, "AssistMode", true);
+    s.SetInt("WaterColor", 3);
+  });
+  SaveData& r = Start();
+  EXPECT_FALSE(r.colorBlindWater);
+  EXPECT_TRUE(r.assistMode);
+  EXPECT_EQ(r.waterColor, 3);
+  r.colorBlindWater = true;
+  r.Save();
+  EXPECT_EQ(std::get<int>(engine().System<KeyValueStore>().flushed().at("ColorBlindWater")), 1);
+  EXPECT_TRUE(Start().colorBlindWater);
+}
+
 // Every stored field set apart from its default and from the others.
 void Fill(SaveData& r) {
   r.fixedJoy = true;
   r.assistMode = true;
+  r.colorBlindWater = true;
   r.skinList = With(std::vector<bool>(29, false), {{0, true}, {5, true}, {28, true}});
   int n = 100;
   for (int* f : {&r.totalCoins, &r.defaultSkin, &r.eRunsCompleted, &r.mRunsCompleted, &r.tRunsCompleted,
@@ -137,7 +155,7 @@ TEST_F(SaveDataTest, SaveAndAFreshStartGiveBackEveryStoredField) {
   KeyValueStore& store = engine().System<KeyValueStore>();
   std::vector<std::string> keys;
   for (const auto& [key, value] : store.flushed()) keys.push_back(key);
-  EXPECT_EQ(keys, (std::vector<std::string>{"AssistMode", "BestTime", "DefaultSkin", "FixedJoy", "GameMode",
+  EXPECT_EQ(keys, (std::vector<std::string>{"AssistMode", "BestTime", "ColorBlindWater", "DefaultSkin", "FixedJoy", "GameMode",
                                             "GraphicLevel", "LevelsCompleted", "LevelsData", "LevelsDeaths",
                                             "LevelsGreenCoins", "LevelsSkulls", "LevelsStars", "LevelsTime",
                                             "SkinsUnlocked", "TotalCandies", "TotalCoins", "TotalDeaths",
@@ -343,7 +361,7 @@ TEST_F(SaveDataTest, TheDumpShowsEveryField) {
                             "mRunsCompleted", "tRunsCompleted", "levelsCompleted", "totalJumps", "totalCandies",
                             "totalDeaths", "totalRevives", "graphicLevel", "waterColor", "gameMode", "bestTime",
                             "levelsData", "levelsDeaths", "levelsGreenCoins", "levelsTime", "levelsStars",
-                            "levelsSkulls", "isPlaying", "currentLevel", "titleName", "assistMode"}) {
+                            "levelsSkulls", "isPlaying", "currentLevel", "titleName", "assistMode", "colorBlindWater"}) {
     EXPECT_TRUE(d.contains(field)) << field;
   }
   EXPECT_EQ(d["skinList"].size(), 29u);
