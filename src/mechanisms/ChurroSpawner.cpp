@@ -17,8 +17,10 @@ platform::Routine ChurroSpawner::Spawn() {
   for (;;) {
     churro_.Reset();
     Release();
-    const glm::vec3 ahead = transform().forward() * movSpeed;
-    if (churro_) churro_->RequireComponent<platform::Rigidbody>().velocity = ahead + glm::vec3(0.0f, downForce, 0.0f);
+    if (churro_) {
+      churro_->RequireComponent<platform::Rigidbody>().velocity =
+          transform().forward() * movSpeed + glm::vec3(0.0f, downForce, 0.0f);
+    }
     co_await platform::Wait{turboWaitTime};
     if (churro_) {
       churro_->RequireComponent<platform::Rigidbody>().velocity = transform().forward() * movSpeed;
