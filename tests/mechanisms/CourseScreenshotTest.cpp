@@ -6,40 +6,16 @@
 #include <functional>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <stb/stb_image.h>
 
 #include "platform/render/Camera.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
+#include "support/Screenshot.h"
 
 namespace {
 
-struct Shot {
-  int w = 0, h = 0;
-  std::vector<unsigned char> px;
-  // Rows top first, as in the file; `y` counts from the top.
-  glm::ivec3 At(int x, int y) const {
-    const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
-    return {p[0], p[1], p[2]};
-  }
-  // Rec. 709 luma, 0..255.
-  int Grey(int x, int y) const {
-    const glm::ivec3 c = At(x, y);
-    return static_cast<int>(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
-  }
-};
-
-Shot ReadPng(const std::filesystem::path& file) {
-  Shot s;
-  int channels = 0;
-  unsigned char* data = stbi_load(file.string().c_str(), &s.w, &s.h, &channels, 4);
-  if (data) {
-    s.px.assign(data, data + static_cast<std::size_t>(s.w) * s.h * 4);
-    stbi_image_free(data);
-  }
-  return s;
-}
+using testsupport::ReadPng;
+using testsupport::Shot;
 
 class CourseScreenshotTest : public ::testing::Test {
  protected:
@@ -86,15 +62,15 @@ int GreySpread(const platform::Engine& e, const Shot& shot, const glm::vec3& lo,
   return greys[greys.size() * 19 / 20] - greys[greys.size() / 20];
 }
 
-// Standing on the ledge after the spring, the climber sees the spring below, the spike bed and
+// Standing on the ledge above the spring, the climber sees the spring below, the spike bed and
 // the fan ahead and the cannon up on its post: every one of them reads by shape and shade alone,
 // a light part against a dark one (steel teeth on their dark bed, the plate and coil on the dark
 // base, dark arrows in the pale air column, the dark barrel and its bright muzzle ring).
 TEST_F(CourseScreenshotTest, SpringSpikeFanAndCannonReadInGreyscale) {
   const std::string course = std::string(TC_ASSETS_DIR) + "/courses/Gauntlet.json";
-  const auto script = temp.Write("to_the_ledge.json", R"([
-    {"at": 1.0, "key": "space"}, {"at": 1.05, "stick": [0.375, 0]}, {"at": 1.85, "stick": [0, 0]},
-    {"at": 2.0, "stick": [0.375, 0]}, {"at": 2.72, "stick": [0, 0]}])");
+  // Put there straight away rather than steered: the window runs on real frame times.
+  const auto script = temp.Write("on_the_ledge.json", R"([
+    {"at": 0.5, "place": {"ref": "PlayerPrefab", "position": [-38, 13.5, 0]}}])");
   struct Piece {
     const char* name;
     glm::vec3 lo, hi;

@@ -17,6 +17,11 @@ struct Shot {
     const unsigned char* p = &px[(static_cast<std::size_t>(y) * w + x) * 4];
     return {p[0], p[1], p[2]};
   }
+  // Rec. 709 luma, 0..255: what the pixel looks like in greyscale.
+  int Grey(int x, int y) const {
+    const glm::ivec3 c = At(x, y);
+    return static_cast<int>(0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b);
+  }
 };
 
 // Empty (w = 0) when the file is missing or not a PNG.
