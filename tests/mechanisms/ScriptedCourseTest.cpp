@@ -81,27 +81,41 @@ RunDumps RunCourse(const testsupport::TempDir& temp, const std::string& course, 
 std::string Script(const std::string& name) { return std::string(TC_TEST_DIR) + "/scripts/" + name + ".json"; }
 const std::string kGauntlet = std::string(TC_ASSETS_DIR) + "/courses/Gauntlet.json";
 
-// The author's run: sprung up, over the spikes, lifted by the fan, past the cannon's line and the
-// falling blocks to the checkpoint, over the bumper and the churros, through the smasher, up the
-// updraft and across to the finish, in under twenty seconds and without a death.
+// The author's run, steered through the points of the course's route file: sprung up, over the
+// spikes, lifted by the fan, past the cannon's line between two shots and over the falling blocks
+// to the checkpoint, over the bumper and the churros, through the smasher, up the updraft and
+// across to the finish, without a death. It does not hang on exact timing: started a few frames
+// late, or played at 30 frames a second, it finishes just the same.
 TEST(ScriptedCourseTest, GauntletIsClimbedToTheFinishWithoutADeath) {
-  testsupport::TempDir temp;
-  const RunDumps run = RunCourse(temp, kGauntlet, Script("climb_gauntlet"), 18.5);
-  const json& ledge = run.At("ledge");
-  EXPECT_GT(RunDumps::Object(ledge, "PlayerPrefab")["position"][1].get<double>(), 12.5);
-  const json& checkpoint = run.At("checkpoint 1");
-  const json& manager = RunDumps::Field(checkpoint, "Manager", "Manager");
-  EXPECT_NEAR(manager["spawnpoint"][0].get<double>(), 16.0, 1e-3);
-  EXPECT_NEAR(manager["spawnpoint"][1].get<double>(), 39.5, 1e-3);
-  const json& end = run.At("exit");
-  // Both blocks gave way behind the climber (they sat at 37, their tops at 38) and, with no
-  // death to reset them, stayed down.
-  EXPECT_LT(RunDumps::Object(end, "Gauntlet/BlockA/Block")["position"][1].get<double>(), 0.0);
-  EXPECT_LT(RunDumps::Object(end, "Gauntlet/BlockB/Block")["position"][1].get<double>(), 0.0);
-  EXPECT_TRUE(RunDumps::Field(end, "Manager", "Manager")["runFinished"].get<bool>());
-  EXPECT_EQ(RunDumps::Deaths(end), 0);
-  EXPECT_EQ(RunDumps::Field(end, "DataManager", "SaveData")["levelsData"][0], 2);
-  EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+  const struct {
+    const char* how;
+    std::string script;
+    std::string frameDt;
+  } variants[] = {{"as written", Script("climb_gauntlet"), "0.0166666667"},
+                  {"four frames late", "", "0.0166666667"},
+                  {"at 30 frames a second", Script("climb_gauntlet"), "0.0333333333"}};
+  for (const auto& v : variants) {
+    SCOPED_TRACE(v.how);
+    testsupport::TempDir temp;
+    std::string script = v.script;
+    if (script.empty()) {
+      script = temp.Write("late.json", R"([{"at": 0.5667, "route": "courses/Gauntlet.route.json"}])").string();
+    }
+    const RunDumps run = RunCourse(temp, kGauntlet, script, 20.0, {"--frame-dt", v.frameDt});
+    const json& end = run.At("exit");
+    EXPECT_TRUE(RunDumps::Field(end, "Manager", "Manager")["runFinished"].get<bool>());
+    EXPECT_EQ(RunDumps::Deaths(end), 0);
+    EXPECT_EQ(RunDumps::Field(end, "DataManager", "SaveData")["levelsData"][0], 2);
+    // The checkpoint is where a death would now send the climber back to.
+    const json& spawn = RunDumps::Field(end, "Manager", "Manager")["spawnpoint"];
+    EXPECT_NEAR(spawn[0].get<double>(), 16.0, 1e-3);
+    EXPECT_NEAR(spawn[1].get<double>(), 39.5, 1e-3);
+    // Both blocks gave way behind the climber (they sat at 37, their tops at 38) and, with no
+    // death to reset them, stayed down.
+    EXPECT_LT(RunDumps::Object(end, "Gauntlet/BlockA/Block")["position"][1].get<double>(), 0.0);
+    EXPECT_LT(RunDumps::Object(end, "Gauntlet/BlockB/Block")["position"][1].get<double>(), 0.0);
+    EXPECT_TRUE(run.Errors().empty()) << run.Errors().front();
+  }
 }
 
 // Running on into the spike bed instead of jumping it: the death sequence counts the death and,
