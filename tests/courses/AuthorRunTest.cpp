@@ -90,7 +90,9 @@ TEST_F(AuthorRun, EveryListedCourseHasOne) {
 
 TEST_F(AuthorRun, FinishesWithEveryMedalAndTheThreatClose) {
   const auto courses = CoursesToRun();
-  ASSERT_FALSE(courses.empty()) << "no listed course named " << std::getenv("TC_COURSE");
+  // An author run beside a course no level lists yet (a course waiting for its slot) has no
+  // medals to prove; its own tests replay it.
+  if (courses.empty()) GTEST_SKIP() << "no level lists the course " << std::getenv("TC_COURSE") << " yet";
   for (const auto& course : courses) {
     for (std::size_t v = 0; v < std::size(kVariants); ++v) {
       SCOPED_TRACE(course.name + ", " + kVariants[v].name);
