@@ -27,7 +27,8 @@ class MechanismScreenshotTest : public ::testing::Test {
   // Plays the course in a window for `seconds` and keeps the last frame; TC_SHOT_DIR keeps a copy.
   Shot Play(const std::string& name, const std::string& seconds, const std::string& script = "") {
     const auto file = temp.path() / (name + ".png");
-    std::vector<std::string> args = {"--level", "0", "--course", "courses/Clockwork.json", "--seconds", seconds,
+    std::vector<std::string> args = {"--level", "0", "--course", "courses/Clockwork.json", "--frame-dt", "0.016666666666666666",
+                                     "--seconds", seconds,
                                      "--screenshot", file.string(), "--data-dir", (temp.path() / "data").string()};
     if (!script.empty()) {
       args.push_back("--script");

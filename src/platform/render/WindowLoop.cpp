@@ -138,7 +138,7 @@ int WindowLoop::Run(RunSession& session) {
     const glm::ivec2 size = window->drawableSize();
     engine.SetScreenSize(size.x, size.y);
     renderer.SetDiagnostics(state.diagnostics ? stats.Text() : std::string());
-    running = session.Step(dt);
+    running = session.Step(session.options().frameDtGiven ? session.options().frameDt : dt);
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
     window->Swap();
     cap.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);

@@ -73,7 +73,8 @@ std::string Usage() {
       "  --scene-file F        start in the scene file F (scene 0 is created first)\n"
       "  --data-dir DIR        where the save store lives\n"
       "  --seconds S           stop after S seconds of frame time\n"
-      "  --frame-dt DT         frame time of a headless run, 0.001 to 1/3 s (default 1/60 s)\n"
+      "  --frame-dt DT         frame time, 0.001 to 1/3 s (headless default 1/60 s; a window given it\n"
+      "                        advances by it instead of the clock)\n"
       "  --fps N               frame cap of the window where vsync does not pace it (default 60; 0 uncapped)\n"
       "  --script F            a JSON array of timed commands\n"
       "  --dump F              write a JSON line for each dump command and one at exit\n"
@@ -161,6 +162,7 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       if (o.seconds < 0.0) throw UsageError("--seconds cannot be negative");
     } else if (a == "--frame-dt") {
       o.frameDt = ParseNumber(a, value());
+      o.frameDtGiven = true;
       // A little slack, so that 0.3333333333333333 counts as the third of a second it means.
       if (o.frameDt < kMinFrameDt || o.frameDt > kMaxFrameDt + 1e-12) {
         throw UsageError("--frame-dt must be between 0.001 and 1/3 of a second");

@@ -25,6 +25,9 @@ struct RunnerOptions {
   std::filesystem::path dataDir;
   double seconds = -1.0;  // < 0: until the game quits
   double frameDt = 1.0 / 60.0;  // kMinFrameDt .. kMaxFrameDt
+  // Given on the command line: a window then advances by frameDt too, not by the clock, so a
+  // screenshot shows the same moment however fast the machine draws.
+  bool frameDtGiven = false;
   int fps = 60;  // the window's frame cap where vsync does not pace it; 0: uncapped
   std::filesystem::path script;
   std::filesystem::path dump;
