@@ -1,0 +1,98 @@
+// The level in play in a 1280x720 window on this machine's GL (Mesa's software renderer here),
+// the character kept on its start platform, on the first course and on generated courses of 10
+// and 100 times its platforms; against a frame that only clears and shows the same window.
+// Counters: frames a second, and the CPU time of the main thread a frame (the game's own work and
+// the GL calls it makes; the rasteriser's threads are not counted). For one-core figures:
+//   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
+#include <time.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BenchRatio.h"
+#include "GeneratedCourse.h"
+#include "KeepInPlay.h"
+#include "platform/core/Log.h"
+#include "platform/render/Gl.h"
+#include "platform/render/GlWindow.h"
+#include "platform/render/Renderer.h"
+#include "platform/runner/Runner.h"
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+platform::GlWindow& Window() {
+  static platform::GlWindow window(platform::WindowSettings{"window bench", 1280, 720, false, false});
+  return window;
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void Report(benchmark::State& state, double cpuMs) {
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["main_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
+}
+
+void BM_WindowLevel(benchmark::State& state) {
+  platform::Log::SetEcho(false);
+  platform::GlWindow& window = Window();
+  const int platforms = static_cast<int>(state.range(0));
+  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
+  std::vector<std::string> args = {"--level", "0", "--data-dir", data.string()};
+  if (platforms > 1) args.insert(args.end(), {"--course", tcbench::GeneratedCourse(TC_SOURCE_DIR, platforms).string()});
+  platform::RunSession session(platform::ParseCommandLine(args));
+  platform::Engine& e = session.engine();
+  e.SetScreenSize(1280, 720);
+  auto& renderer = e.System<platform::Renderer>();
+  renderer.Attach(window.shaderVersion());
+  for (int i = 0; i < 10; ++i) session.Step(kFrame);
+  tcbench::KeepInPlay keep(e);
+  int frame = 0;
+  // Every frame is finished and shown, warming up included: frames left queued would all be
+  // drawn inside the first measured one.
+  auto draw = [&] {
+    keep.Frame(frame++);
+    session.Step(kFrame);
+    platform::gl::Finish();
+    window.Swap();
+  };
+  while (frame < 60) draw();
+  const double cpuStart = ThreadCpuMs();
+  for (auto _ : state) draw();
+  Report(state, ThreadCpuMs() - cpuStart);
+  state.counters["draw_calls"] = renderer.lastDrawCalls();
+  state.counters["put_back"] = keep.putBack;
+  renderer.Detach();
+}
+
+void BM_WindowClear(benchmark::State& state) {
+  platform::GlWindow& window = Window();
+  const double cpuStart = ThreadCpuMs();
+  for (auto _ : state) {
+    platform::gl::ClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+    platform::gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    platform::gl::Finish();
+    window.Swap();
+  }
+  Report(state, ThreadCpuMs() - cpuStart);
+}
+
+BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
+BENCHMARK(BM_WindowLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string clear = "BM_WindowClear/min_time:1.000/real_time";
+  return tcbench::RunWithRatios(argc, argv,
+                                {{"BM_WindowLevel/1/min_time:2.000/real_time", clear},
+                                 {"BM_WindowLevel/10/min_time:2.000/real_time", clear},
+                                 {"BM_WindowLevel/100/min_time:2.000/real_time", clear},
+                                 {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
+}
