@@ -180,7 +180,7 @@ TEST(RouteCheckTest, EveryFieldIsCheckedAndTheFaultNamed) {
       {R"({"points": []})", "points: takes a list of at least one point"},
       {R"({"character": "C"})", "points: is missing"},
       {R"({"points": [{"to": [1, 2]}]})", "points[0].to: takes [x, y, z]"},
-      {R"({"points": [{"to": [1, 2, 3]}, {"to": [1, 2, 3], "jump": 3}]})", "points[1].jump: takes 1 (jump) or 2"},
+      {R"({"points": [{"to": [1, 2, 3]}, {"to": [1, 2, 3], "jump": 4}]})", "points[1].jump: takes 1 (jump), 2 (double jump) or 3"},
       {R"({"points": [{"to": [1, 2, 3], "wait": -1}]})", "points[0].wait: takes the seconds"},
       {R"({"points": [{"to": [1, 2, 3], "wait": {"ref": "Lift"}}]})", "points[0].wait.near: is missing"},
       {R"({"points": [{"to": [1, 2, 3], "wait": 1, "pass": true}]})", "points[0].wait: a point passed through"},

@@ -78,12 +78,13 @@ RouteWait ReadWait(const json& j, const std::string& where) {
     }
     return w;
   }
-  OnlyKeys(j, {"ref", "near", "within"}, where);
+  OnlyKeys(j, {"ref", "near", "within", "toward"}, where);
   if (!j.contains("ref")) Fail(where + ".ref", "is missing (or give the seconds to wait)");
   w.ref = Text(j, "ref", where);
   if (!j.contains("near")) Fail(where + ".near", "is missing");
   w.near = Vector(j["near"], where + ".near");
   Number(j, "within", w.within, 0.001f, kFar, where);
+  if (j.contains("toward")) w.toward = Vector(j["toward"], where + ".toward");
   return w;
 }
 
@@ -94,8 +95,8 @@ RoutePoint ReadPoint(const json& j, const std::string& where) {
   p.to = Vector(j["to"], where + ".to");
   if (j.contains("on")) p.on = Text(j, "on", where);
   if (j.contains("jump")) {
-    if (!j["jump"].is_number_integer() || j["jump"].get<int>() < 0 || j["jump"].get<int>() > 2) {
-      Fail(where + ".jump", "takes 1 (jump) or 2 (double jump), got " + j["jump"].dump());
+    if (!j["jump"].is_number_integer() || j["jump"].get<int>() < 0 || j["jump"].get<int>() > 3) {
+      Fail(where + ".jump", "takes 1 (jump), 2 (double jump) or 3 (with an extra jump), got " + j["jump"].dump());
     }
     p.jumps = j["jump"].get<int>();
   }

@@ -10,7 +10,8 @@
 //               {"to": [x, y, z], "jump": 1},            jump when setting off (2: double jump)
 //               {"to": [x, y, z], "wait": 1.5},          stand still there for 1.5 s
 //               {"to": [x, y, z], "press": "return"},    press a key on arrival
-//               {"to": [x, y, z], "wait": {"ref": "Course/Lift", "near": [x, y, z], "within": 1}},
+//               {"to": [x, y, z], "wait": {"ref": "Course/Lift", "near": [x, y, z], "within": 1,
+//                                          "toward": [1, 0, 0]}},
 //               {"to": [0, 1, 0], "on": "Course/Lift"},  a point on a moving object
 //               {"to": [x, y, z], "pass": true}]}        steer through it, in the air or not
 #include <optional>
@@ -36,16 +37,18 @@ struct StickResponse {
 
 struct RouteWait {
   float seconds = 0.0f;
-  // Or: until the object at `ref` is within `within` of `near`.
+  // Or: until the object at `ref` is within `within` of `near` (and, when `toward` is given,
+  // moving that way: a swinging piece passes the same place going and coming).
   std::string ref;
   glm::vec3 near{0.0f};
   float within = 1.0f;
+  std::optional<glm::vec3> toward;
 };
 
 struct RoutePoint {
   glm::vec3 to{0.0f};
   std::string on;  // when set, `to` is an offset from this object's position
-  int jumps = 0;   // jumps pressed when setting off toward the point: 0, 1, or 2 (a double jump)
+  int jumps = 0;   // jumps pressed when setting off toward the point: 0 to 3 (a double jump is 2)
   bool pass = false;
   std::optional<float> speed, within, timeout;
   std::optional<RouteWait> wait;
@@ -62,7 +65,7 @@ struct Route {
   float height = 2.5f;         // ... and this close in height (unless passed through)
   float timeout = 8.0f;        // seconds a leg may take before the route counts as stuck
   float approach = 8.0f;       // speed per unit of distance left when closing in on a point
-  float secondJumpAt = 0.0f;   // a double jump's second press, once the rise has slowed to this
+  float secondJumpAt = 0.0f;   // a double jump's next press, once the rise has slowed to this
   std::vector<std::string> watch;  // objects whose closest approach to the character is recorded
   std::vector<RoutePoint> points;
 

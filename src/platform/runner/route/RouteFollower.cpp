@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include <glm/geometric.hpp>
 
@@ -24,7 +25,7 @@ constexpr float kJumpedAway = 10.0f;
 constexpr float kSettledSpeed = 1.0f;
 // Faster than this, it has left the ground.
 constexpr float kAirborneSpeed = 2.0f;
-// The second press of a double jump comes no sooner than this after the first.
+// A further press of a double jump comes no sooner than this after the one before.
 constexpr double kSecondJumpDelay = 0.1;
 // A point passed through counts from this far below its height.
 constexpr float kPassBelow = 0.5f;
@@ -124,7 +125,7 @@ void RouteFollower::Start(Route route, std::string name) {
   closest_.clear();
   for (const auto& ref : route_.watch) closest_.push_back({ref});
   startedAt_ = gameTime();
-  secondPending_ = false;
+  jumpsPending_ = 0;
   airborne_ = false;
   BeginLeg(0);
   Log::Info("Route " + name_ + ": " + std::to_string(route_.points.size()) + " points");
@@ -213,8 +214,8 @@ bool RouteFollower::FollowLeg(const glm::vec3& p, const glm::vec3& v) {
   if (point.jumps > 0 && !legJumped_) {
     legJumped_ = true;
     airborne_ = false;
-    secondPending_ = point.jumps == 2;
-    firstJumpAt_ = gameTime();
+    jumpsPending_ = point.jumps - 1;
+    lastJumpAt_ = gameTime();
     PressJump();
   }
   Jumps(v);
@@ -227,15 +228,14 @@ bool RouteFollower::FollowLeg(const glm::vec3& p, const glm::vec3& v) {
     legDirection_ = toTarget;
   }
   // A point passed through asks for at least its height (a climb), one to stand at for about it.
-  const float below = point.pass ? kPassBelow : route_.height;
-  const bool atHeight = p.y >= target.y - below && p.y <= target.y + route_.height;
+  const bool atHeight = point.pass ? p.y >= target.y - kPassBelow : std::abs(p.y - target.y) <= route_.height;
   const bool close = distance <= point.within.value_or(route_.within);
   // A point passed through counts once the character is level with it and beside it or beyond
   // it (a fast leg may step over the circle between two frames); any other point once the
   // character stands there, after the jumps of its leg.
   const bool beyond = glm::dot(toTarget, legDirection_) <= 0.0f;
-  const bool settled = std::abs(v.y) < kSettledSpeed && !secondPending_ && (!legJumped_ || airborne_);
-  if (atHeight && (point.pass ? (close || beyond) && !secondPending_ : close && settled)) {
+  const bool settled = std::abs(v.y) < kSettledSpeed && jumpsPending_ == 0 && (!legJumped_ || airborne_);
+  if (atHeight && (point.pass ? (close || beyond) && jumpsPending_ == 0 : close && settled)) {
     Arrive(p);
     return state_ == State::Following;
   }
@@ -253,12 +253,13 @@ bool RouteFollower::FollowLeg(const glm::vec3& p, const glm::vec3& v) {
   return false;
 }
 
-// A double jump's second press comes near the top of the first, once the character has
-// left the ground.
+// Each further press of a double (or triple) jump comes near the top of the one before, once
+// the character has left the ground.
 void RouteFollower::Jumps(const glm::vec3& v) {
   if (std::abs(v.y) > kAirborneSpeed) airborne_ = true;
-  if (secondPending_ && airborne_ && gameTime() - firstJumpAt_ >= kSecondJumpDelay && v.y <= route_.secondJumpAt) {
-    secondPending_ = false;
+  if (jumpsPending_ > 0 && airborne_ && gameTime() - lastJumpAt_ >= kSecondJumpDelay && v.y <= route_.secondJumpAt) {
+    --jumpsPending_;
+    lastJumpAt_ = gameTime();
     PressJump();
   }
 }
@@ -270,6 +271,7 @@ void RouteFollower::Arrive(const glm::vec3& p) {
   if (point.wait) {
     state_ = State::Waiting;
     waitStart_ = gameTime();
+    waitedSeen_ = false;
     Steer(glm::vec3(0.0f));
     return;
   }
@@ -280,11 +282,16 @@ void RouteFollower::Arrive(const glm::vec3& p) {
   BeginLeg(index_ + 1);
 }
 
-bool RouteFollower::WaitOver() const {
+bool RouteFollower::WaitOver() {
   const RouteWait& w = *route_.points[index_].wait;
   if (w.ref.empty()) return gameTime() - waitStart_ >= w.seconds;
   const GameObject* o = Lookup(w.ref);
-  return o && glm::length(o->transform().position() - w.near) <= w.within;
+  if (!o) return false;
+  const glm::vec3 at = o->transform().position();
+  const glm::vec3 moved = at - std::exchange(waitedLast_, at);
+  const bool heading = !w.toward || (waitedSeen_ && glm::dot(moved, *w.toward) > 0.0f);
+  waitedSeen_ = true;
+  return heading && glm::length(at - w.near) <= w.within;
 }
 
 // The stick that moves the character at `worldVelocity` (horizontal) as the main camera sees

@@ -49,7 +49,7 @@ class RouteFollower : public EngineSystem {
   GameObject* Character();
   bool FollowLeg(const glm::vec3& p, const glm::vec3& v);
   void Jumps(const glm::vec3& v);
-  bool WaitOver() const;
+  bool WaitOver();
   void BeginLeg(std::size_t index);
   void Arrive(const glm::vec3& p);
   glm::vec3 Target(const RoutePoint& point) const;
@@ -71,9 +71,11 @@ class RouteFollower : public EngineSystem {
   double startedAt_ = 0.0;  // game time
   double legStart_ = 0.0;
   double waitStart_ = 0.0;
-  double firstJumpAt_ = 0.0;
+  glm::vec3 waitedLast_{0.0f};  // where the object waited for was a frame ago
+  bool waitedSeen_ = false;
+  double lastJumpAt_ = 0.0;
   bool legJumped_ = false;      // the current leg's jump has been pressed
-  bool secondPending_ = false;  // a double jump's second press is still to come
+  int jumpsPending_ = 0;        // presses of a double or triple jump still to come
   bool airborne_ = false;       // the character has left the ground since the last jump
   bool legDirectionSet_ = false;
   glm::vec3 legDirection_{0.0f};  // from the character to the point, as the leg began
