@@ -31,6 +31,42 @@ double Number(const json& j, const char* key, double fallback, double lo, double
   return v;
 }
 
+double Oscillator(const std::string& wave, double phase, double duty, std::uint32_t& noise) {
+  const double p = phase - std::floor(phase);
+  if (wave == "sine") return std::sin(2.0 * std::numbers::pi * p);
+  if (wave == "square") return p < duty ? 1.0 : -1.0;
+  if (wave == "triangle") return 1.0 - 4.0 * std::abs(p - 0.5);
+  if (wave == "saw") return 2.0 * p - 1.0;
+  // Noise: xorshift, so a clip renders the same on every machine.
+  noise ^= noise << 13;
+  noise ^= noise >> 17;
+  noise ^= noise << 5;
+  return static_cast<double>(noise) / 2147483648.0 - 1.0;
+}
+
+// Frequency at t seconds into the layer, and the length of the note sounding then.
+double FrequencyAt(const Layer& l, double t, double length, double& noteT, double& noteLength) {
+  if (l.notes.empty()) {
+    noteT = t;
+    noteLength = length;
+    const double k = length > 0 ? std::clamp(t / length, 0.0, 1.0) : 0.0;
+    return l.startFrequency * std::pow(l.endFrequency / l.startFrequency, k);
+  }
+  double begin = 0.0;
+  for (const Note& n : l.notes) {
+    if (t < begin + n.duration) {
+      noteT = t - begin;
+      noteLength = n.duration;
+      return n.frequency;
+    }
+    begin += n.duration;
+  }
+  noteT = noteLength = 0.0;
+  return 0.0;
+}
+
+}  // namespace
+
 Layer ParseLayer(const json& j, const std::string& where) {
   OnlyKeys(j, {"wave", "frequency", "notes", "duty", "vibrato", "start", "length", "gain", "envelope"}, where);
   Layer l;
@@ -79,42 +115,6 @@ Layer ParseLayer(const json& j, const std::string& where) {
   }
   return l;
 }
-
-double Oscillator(const std::string& wave, double phase, double duty, std::uint32_t& noise) {
-  const double p = phase - std::floor(phase);
-  if (wave == "sine") return std::sin(2.0 * std::numbers::pi * p);
-  if (wave == "square") return p < duty ? 1.0 : -1.0;
-  if (wave == "triangle") return 1.0 - 4.0 * std::abs(p - 0.5);
-  if (wave == "saw") return 2.0 * p - 1.0;
-  // Noise: xorshift, so a clip renders the same on every machine.
-  noise ^= noise << 13;
-  noise ^= noise >> 17;
-  noise ^= noise << 5;
-  return static_cast<double>(noise) / 2147483648.0 - 1.0;
-}
-
-// Frequency at t seconds into the layer, and the length of the note sounding then.
-double FrequencyAt(const Layer& l, double t, double length, double& noteT, double& noteLength) {
-  if (l.notes.empty()) {
-    noteT = t;
-    noteLength = length;
-    const double k = length > 0 ? std::clamp(t / length, 0.0, 1.0) : 0.0;
-    return l.startFrequency * std::pow(l.endFrequency / l.startFrequency, k);
-  }
-  double begin = 0.0;
-  for (const Note& n : l.notes) {
-    if (t < begin + n.duration) {
-      noteT = t - begin;
-      noteLength = n.duration;
-      return n.frequency;
-    }
-    begin += n.duration;
-  }
-  noteT = noteLength = 0.0;
-  return 0.0;
-}
-
-}  // namespace
 
 double Envelope::At(double t, double length) const {
   if (t < 0 || t > length) return 0.0;

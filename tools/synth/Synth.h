@@ -44,6 +44,7 @@ struct Params {
 
 // Throws std::invalid_argument naming the key for a bad parameter.
 Params ParseParams(const nlohmann::json& j);
+Layer ParseLayer(const nlohmann::json& j, const std::string& where);
 std::vector<std::int16_t> Render(const Params& p);
 
 }  // namespace synth

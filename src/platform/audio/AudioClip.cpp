@@ -72,7 +72,9 @@ std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, c
   std::vector<fs::path> files;
   std::error_code ec;
 #ifdef TC_GENERATED_AUDIO_DIR
-  if (fs::is_regular_file(own / (name + ".synth.json"), ec)) files.push_back(fs::path(TC_GENERATED_AUDIO_DIR) / (name + ".wav"));
+  for (const char* source : {".synth.json", ".music.json"}) {
+    if (fs::is_regular_file(own / (name + source), ec)) files.push_back(fs::path(TC_GENERATED_AUDIO_DIR) / (name + ".wav"));
+  }
 #endif
   files.push_back(own / (name + ".wav"));
   for (const fs::path& file : files) {
@@ -81,7 +83,8 @@ std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, c
     if (!slot) slot = LoadFile(file, name);
     return slot;
   }
-  throw std::runtime_error("no audio clip '" + requested + "' (no " + name + ".wav or " + name + ".synth.json in " +
+  throw std::runtime_error("no audio clip '" + requested + "' (no " + name + ".wav, " + name + ".synth.json or " + name +
+                           ".music.json in " +
                            own.string() + ")");
 }
 

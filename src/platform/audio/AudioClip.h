@@ -1,7 +1,8 @@
 #pragma once
 // A sound loaded from a WAV file: 16-bit PCM, one or two channels, kept in memory. Clips are
 // named by their file name without ".wav" and belong to a data folder: its audio/<name>.wav, or
-// the build's rendering (in the generated-clips folder) of its audio/<name>.synth.json.
+// the build's rendering (in the generated-clips folder) of its audio/<name>.synth.json or
+// <name>.music.json.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
