@@ -43,7 +43,7 @@ TEST_F(LevelLaunchRun, LevelOptionOpensTheLevelSceneWithThatSlot) {
   EXPECT_EQ(e.sceneBuildIndex(), 3);
   const game::SaveData& record = *e.Find("DataManager")->GetComponent<game::SaveData>();
   EXPECT_EQ(record.currentLevel, 0);
-  EXPECT_NE(e.FindByPath("FirstClimb"), nullptr);
+  EXPECT_NE(e.FindByPath("Tutorial"), nullptr);
   // Without the world map the banner gets a plain title, and the record's titles stay the
   // world map's to fill: it appends, and levels read their title by slot.
   EXPECT_EQ(e.FindByPath("LevelCheck/Banner")->GetComponent<platform::Text>()->text, "Level 1");
@@ -75,14 +75,14 @@ TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
   platform::Engine& e = session->engine();
   EXPECT_EQ(e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel, 5);
   EXPECT_NE(e.FindByPath("Tiny"), nullptr);
-  EXPECT_EQ(e.FindByPath("FirstClimb"), nullptr);
+  EXPECT_EQ(e.FindByPath("SandcastleKeep"), nullptr);
   // Later level scenes follow the record (the next level, a retry); the course given stays
   // with its own slot.
   const struct {
     int slot;
     const char* built;
     const char* absent;
-  } reloads[] = {{0, "FirstClimb", "Tiny"}, {5, "Tiny", "FirstClimb"}};
+  } reloads[] = {{0, "Tutorial", "Tiny"}, {5, "Tiny", "Tutorial"}};
   for (const auto& r : reloads) {
     e.Find("DataManager")->GetComponent<game::SaveData>()->currentLevel = r.slot;
     e.LoadScene(3);
@@ -94,7 +94,7 @@ TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
 }
 
 TEST_F(LevelLaunchRun, MissingCoursesAreRefusedBeforeTheRun) {
-  EXPECT_THROW(Start({"--level", "7"}), platform::UsageError);
+  EXPECT_THROW(Start({"--level", "40"}), platform::UsageError);
   EXPECT_THROW(Start({"--course", (temp.path() / "none.json").string()}), platform::DataError);
 }
 

@@ -44,7 +44,9 @@ class LevelScreenshotTest : public ::testing::Test {
            const std::vector<std::string>& more = {}) {
     file = temp.path() / (name + ".png");
     const auto scriptFile = temp.Write(name + ".json", script);
-    std::vector<std::string> args = {"--level", "0", "--frame-dt", "0.016666666666666666", "--seconds", std::to_string(seconds), "--screenshot", file.string(),
+    std::vector<std::string> args = {"--level", "0", "--course", "courses/FirstClimb.json", "--frame-dt",
+                                     "0.016666666666666666", "--seconds", std::to_string(seconds), "--screenshot",
+                                     file.string(),
                                      "--script", scriptFile.string(), "--data-dir", (temp.path() / "data").string()};
     args.insert(args.end(), more.begin(), more.end());
     session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));

@@ -50,9 +50,10 @@ std::filesystem::path ScriptFile(const std::string& script) {
   return std::string(TC_TEST_DIR) + "/scripts/" + script + ".json";
 }
 
-// `start` picks the level: the first one unless told otherwise.
+// `start` picks the level: the first course in the first slot unless told otherwise (the scripts
+// are timed for it).
 Dump RunScriptFile(const testsupport::TempDir& temp, const std::filesystem::path& script, double seconds,
-                   const std::vector<std::string>& start = {"--level", "0"}) {
+                   const std::vector<std::string>& start = {"--level", "0", "--course", "courses/FirstClimb.json"}) {
   const auto dumpFile = temp.path() / (script.stem().string() + ".jsonl");
   std::vector<std::string> args = {
       "--headless",  "--script", script.string(),

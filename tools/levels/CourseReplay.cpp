@@ -83,7 +83,8 @@ std::vector<Course> ListedCourses(const fs::path& assetsDir) {
 
 std::vector<int> ZoneStarts(const fs::path& assetsDir) {
   std::vector<int> out;
-  for (const json& s : ArrayIn(SceneComponent(LevelScene(assetsDir), "Music", "ZoneMusic"), "zoneStarts")) {
+  const json music = SceneComponent(LevelScene(assetsDir), "Music", "ZoneMusic");
+  for (const json& s : ArrayIn(music, "zoneStarts")) {
     if (s.is_number_integer()) out.push_back(s.get<int>());
   }
   return out;

@@ -1,6 +1,7 @@
 // tc_levels README.md: replays every course the level scene lists with its author run and
 // writes the level table between the README's level-table markers, so the figures there are
 // always those of the runs CI checks.
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,16 @@ std::string Fixed(double v, int decimals) {
   return buf;
 }
 
+// "FirstClimb" as "First Climb": the course's name where the world map gives no title.
+std::string Words(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (!out.empty() && std::isupper(static_cast<unsigned char>(c))) out += ' ';
+    out += c;
+  }
+  return out;
+}
+
 std::string Table(const fs::path& assets, const fs::path& work) {
   const auto zones = levels::ZoneStarts(assets);
   const auto titles = levels::LevelTitles(assets);
@@ -35,7 +46,7 @@ std::string Table(const fs::path& assets, const fs::path& work) {
     std::string closest = r.closest.count(r.firstWatched) ? Fixed(r.closest.at(r.firstWatched), 1) : "-";
     if (r.firstWatched != "Water") closest += " (" + r.firstWatched + ")";
     const auto slot = static_cast<std::size_t>(course.slot);
-    const std::string title = slot < titles.size() && !titles[slot].empty() ? titles[slot] : course.name;
+    const std::string title = slot < titles.size() && !titles[slot].empty() ? titles[slot] : Words(course.name);
     t += "| " + std::to_string(course.slot) + " | " + title + " | " + std::to_string(levels::ZoneOf(zones, course.slot)) +
          " | " + Fixed(r.maxTime, 0) + " | " + (r.finished ? std::to_string(r.finishTime) : "not finished") + " | " +
          closest + " | " + Fixed(r.timeLeft, 1) + " | " + (mechanisms.empty() ? "platforms" : mechanisms) + " |\n";

@@ -30,7 +30,8 @@ class FrameAllocationTest : public ::testing::Test {
  protected:
   void Start(bool headless) {
     platform::Log::SetEcho(false);
-    std::vector<std::string> args = {"--level", "0", "--data-dir", (temp.path() / "data").string()};
+    std::vector<std::string> args = {"--level", "0", "--course", "courses/FirstClimb.json", "--data-dir",
+                                     (temp.path() / "data").string()};
     if (headless) args.insert(args.begin(), "--headless");
     session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
     // Scene 0, then the level scene and its course.
