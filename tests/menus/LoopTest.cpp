@@ -1,6 +1,7 @@
 // The whole way round from a plain start, by script as a player would go: the main menu's Play,
-// a tap on the first node of the world map and on its panel's Play, the first course climbed to
-// the finish, Next, and back on the map with the next node open.
+// a tap on the first node of the world map and on its panel's Play, the tutorial played to the
+// finish by its author run, the completed panel's map button, and back on the map with the next
+// node open.
 #include <fstream>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@ namespace {
 using nlohmann::json;
 
 constexpr double kDt = 1.0 / 60.0;
-// When the first course's author run was recorded, the level scene came up after one frame.
-constexpr double kClimbLevelStart = kDt;
 constexpr double kPressPlay = 1.8;
 constexpr double kTapNode = 4.0;
 constexpr double kTapStart = 4.6;
@@ -80,7 +79,7 @@ Route FindRoute(const testsupport::TempDir& temp) {
   input.SimulateTap(route.start);
   while (e.sceneBuildIndex() != 3 && e.time().realtimeSinceStartup < kTapStart + 3) session.Step(kDt);
   route.levelUp = e.time().realtimeSinceStartup;
-  route.next = Middle(e, "Canvas/CompletedPanel/NextButton");
+  route.next = Middle(e, "Canvas/CompletedPanel/MapButton");
   return route;
 }
 
@@ -105,15 +104,13 @@ TEST(LoopTest, FromAPlainStartThroughTheFirstLevelAndBackToTheMapWithTheNextLeve
   const Route route = FindRoute(probe);
   ASSERT_EQ(route.levelUp > kTapStart, true) << "the panel's Play did not start the level";
 
-  // The player's script: the menu and the map, then the first course's author run from the
-  // moment its level scene is up, then Next on the completed panel.
-  const double shift = route.levelUp - kClimbLevelStart;
+  // The player's script: the menu and the map, then the tutorial's author run from the moment
+  // its level scene is up (it finishes within 16 seconds), then the completed panel's map button.
+  const double shift = route.levelUp;
   json script = json::array({Tap(kPressPlay, route.play), {{"at", 3.5}, {"dump", "map"}}, Tap(kTapNode, route.node),
                              Tap(kTapStart, route.start)});
-  for (json c : platform::ReadJsonFile(TC_TEST_DIR "/../run/scripts/climb_first_course.json")) {
-    c["at"] = c["at"].get<double>() + shift;
-    script.push_back(c);
-  }
+  script.push_back({{"at", shift + 0.2}, {"route", "courses/Tutorial.route.json"}});
+  script.push_back({{"at", 17.0 + shift}, {"dump", "finish"}});
   script.push_back(Tap(17.5 + shift, route.next));
   script.push_back({{"at", 20.0 + shift}, {"dump", "back on the map"}});
 

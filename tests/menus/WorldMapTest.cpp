@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+#include "run/LevelCourses.h"
 
 namespace {
 
@@ -60,6 +61,14 @@ class WorldMapTest : public menutest::MenuTest {
   void TapNode(int slot) {
     TapWorld(NodePosition(slot));
     RunFor(0.3);
+  }
+  // The first of the map's 25 slots the level scene has no course for, or -1 when all have one.
+  int FirstSlotWithoutCourse() {
+    const auto listed = game::LevelCourses::Listed(engine());
+    for (int slot = 0; slot < 25; ++slot) {
+      if (!game::LevelCourses::Has(listed, slot)) return slot;
+    }
+    return -1;
   }
 };
 
@@ -194,6 +203,8 @@ TEST_F(WorldMapTest, ThePanelShowsTheNodesMedalsAndCompletion) {
     PartWayThrough(r);
     r.levelsData[4] = 2;  // no medals, no coins
   });
+  // Node 0 is the tutorial as shipped; here it stands for an ordinary level first.
+  info(0).titleName = "First Climb";
   TapNode(0);
   EXPECT_EQ(PanelText("Title"), info(0).titleName);
   EXPECT_EQ(On<platform::Text>(kPanel + "Title").color, info(0).titleColor);
@@ -209,8 +220,7 @@ TEST_F(WorldMapTest, ThePanelShowsTheNodesMedalsAndCompletion) {
     glm::vec4 colour;
   } cases[] = {{1, "50%\nCompleted", {0.56f, 1, 0, 1}},
                {4, "25%\nCompleted", {0.56f, 1, 0, 1}},
-               // Open, but no course for it yet: it cannot be started.
-               {2, "Coming soon", {0.78f, 0.84f, 0.95f, 1}},
+               {2, "Unlocked", {0.56f, 1, 0, 1}},
                {3, "Locked", {1, 0.16f, 0.25f, 1}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.slot);
@@ -348,18 +358,31 @@ TEST_F(WorldMapTest, TheDifficultyShownFollowsTheCamera) {
   }
 }
 
-TEST_F(WorldMapTest, StartingALevelSetsTheSlotAndLeavesThroughTheTransition) {
-  OpenMap(PartWayThrough);
-  auto& music = On<platform::AudioSource>("DataManager/MenuMusic");
-  EXPECT_TRUE(music.isPlaying());
-  // A slot without a course cannot be started.
-  TapNode(2);
+// An open slot the level scene has no course for yet shows as coming soon and cannot be started.
+TEST_F(WorldMapTest, AnOpenSlotWithoutACourseIsComingSoon) {
+  const int soon = FirstSlotWithoutCourse();
+  if (soon < 0) GTEST_SKIP() << "every slot of the map has its course";
+  OpenMap([soon](game::SaveData& r) {
+    PartWayThrough(r);
+    r.levelsData[static_cast<std::size_t>(soon)] = 1;
+  });
+  SetCameraZ(NodePosition(soon).z - 150.0f);
+  RunFor(0.2);
+  TapNode(soon);
+  ASSERT_EQ(map().levelSelected.get(), &node(soon));
+  EXPECT_EQ(PanelText("Completion"), "Coming soon");
+  EXPECT_EQ(On<platform::Text>(kPanel + "Completion").color, glm::vec4(0.78f, 0.84f, 0.95f, 1));
   TakeClips();
   map().PlayTransiton(1);
   EXPECT_TRUE(TakeClips().empty());
   RunFor(1.1);
   EXPECT_EQ(engine().sceneBuildIndex(), 2);
+}
 
+TEST_F(WorldMapTest, StartingALevelSetsTheSlotAndLeavesThroughTheTransition) {
+  OpenMap(PartWayThrough);
+  auto& music = On<platform::AudioSource>("DataManager/MenuMusic");
+  EXPECT_TRUE(music.isPlaying());
   TapNode(0);
   TakeClips();
   TapUi(kPanel + "Start");
@@ -370,7 +393,7 @@ TEST_F(WorldMapTest, StartingALevelSetsTheSlotAndLeavesThroughTheTransition) {
   RunFor(1.05);
   EXPECT_EQ(engine().sceneBuildIndex(), 3);
   EXPECT_FLOAT_EQ(Lowpass(), 22000.0f);
-  EXPECT_NE(engine().FindByPath("FirstClimb"), nullptr);
+  EXPECT_NE(engine().FindByPath("Tutorial"), nullptr);
 }
 
 // Back from a level the menu music is paused: the map starts it again, muffled.

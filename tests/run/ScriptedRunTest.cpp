@@ -112,8 +112,8 @@ TEST(ScriptedRunTest, NextAfterTheFirstCourseStoresTheFinishedLevel) {
   const Dump dump = RunScriptFile(temp, file, 19.5);
   EXPECT_TRUE(Dump::Component(dump.At("next pressed"), "Manager", "Manager")["runFinished"].get<bool>());
   const json& end = dump.At("exit");
-  // Level 2 has no course yet: Next shows it on the world map.
-  EXPECT_EQ(end["scene"], 2);
+  // Next goes on to the course of the next slot.
+  EXPECT_EQ(end["scene"], 3);
   EXPECT_EQ(Dump::Component(end, "DataManager", "SaveData")["currentLevel"], 1);
   EXPECT_FALSE(end["store"].empty());
 
