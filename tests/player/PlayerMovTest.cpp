@@ -259,9 +259,10 @@ TEST_F(PlayerMovTest, JumpHeightsAndALandingThatDoesNotSink) {
   EXPECT_LT(sink, 0.06f) << "sank into the platform";
   EXPECT_LT(singleSink, 0.06f);
   EXPECT_NEAR(playerObject().transform().position().y, 1.0f, 0.005f);
-  // The grass drawn on top ends where the collider does.
+  // The grass drawn on top ends a centimetre above the collider: close enough that nothing sinks
+  // into it, apart enough that the two tops do not fight over the same pixels.
   const auto& grass = Object("FirstClimb/Platform00/Grass").transform();
-  EXPECT_NEAR(grass.position().y + grass.lossyScale().y / 2.0f, 0.0f, 1e-4f);
+  EXPECT_NEAR(grass.position().y + grass.lossyScale().y / 2.0f, 0.01f, 1e-4f);
 }
 
 // Any lasting contact asks the ground probe: against a wall, the jumps come back only when
