@@ -23,6 +23,8 @@ using nlohmann::json;
 constexpr float kJumpedAway = 10.0f;
 // Slower than this vertically, the character stands (or rides) rather than rises or falls.
 constexpr float kSettledSpeed = 1.0f;
+// ... for this long (the top of a jump is slower than that for some 30 ms).
+constexpr double kSettledFor = 0.08;
 // Faster than this, it has left the ground.
 constexpr float kAirborneSpeed = 2.0f;
 // A further press of a double jump comes no sooner than this after the one before.
@@ -234,7 +236,11 @@ bool RouteFollower::FollowLeg(const glm::vec3& p, const glm::vec3& v) {
   // it (a fast leg may step over the circle between two frames); any other point once the
   // character stands there, after the jumps of its leg.
   const bool beyond = glm::dot(toTarget, legDirection_) <= 0.0f;
-  const bool settled = std::abs(v.y) < kSettledSpeed && jumpsPending_ == 0 && (!legJumped_ || airborne_);
+  // Standing: slow vertically for a while, which the top of a jump never is for long.
+  if (std::abs(v.y) >= kSettledSpeed) settledSince_ = -1.0;
+  else if (settledSince_ < 0.0) settledSince_ = gameTime();
+  const bool settled = settledSince_ >= 0.0 && gameTime() - settledSince_ >= kSettledFor && jumpsPending_ == 0 &&
+                       (!legJumped_ || airborne_);
   if (atHeight && (point.pass ? (close || beyond) && jumpsPending_ == 0 : close && settled)) {
     Arrive(p);
     return state_ == State::Following;

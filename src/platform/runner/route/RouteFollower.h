@@ -77,6 +77,7 @@ class RouteFollower : public EngineSystem {
   bool legJumped_ = false;      // the current leg's jump has been pressed
   int jumpsPending_ = 0;        // presses of a double or triple jump still to come
   bool airborne_ = false;       // the character has left the ground since the last jump
+  double settledSince_ = -1.0;  // game time since when it has moved slowly up or down
   bool legDirectionSet_ = false;
   glm::vec3 legDirection_{0.0f};  // from the character to the point, as the leg began
   bool havePrevious_ = false;
