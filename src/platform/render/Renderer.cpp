@@ -27,6 +27,8 @@
 #include "platform/render/SpriteBatch.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/TrailRenderer.h"
+#include "platform/render/UIModel.h"
+#include "platform/scene/Euler.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -546,6 +548,8 @@ void Renderer::DrawParticles(const LateItem& item) {
 void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen) {
   const bool flat = canvas.renderMode == Canvas::RenderMode::Screen;
   if (flat) SpriteState(false);
+  canvasMvp_ = mvp;
+  canvasScale_ = flat ? canvas.ScaleFactor(screen) : 0.0f;
   sprites_->Begin(*spriteShader_, mvp, flat);
   DrawUiObject(canvas.gameObject(), screen, 1.0f);
   sprites_->Flush();
@@ -658,8 +662,84 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
       }
     }
     cpuMs_ += Seconds(Clock::now() - start) * 1000.0;
+    if (const UIModel* model = o.GetComponent<UIModel>(); model && model->enabled() && model->mesh && canvasScale_ > 0.0f) {
+      DrawUiModel(*model, r, alpha);
+    }
   }
   for (Transform* child : o.transform().children()) DrawUiObject(child->gameObject(), screen, alpha);
+}
+
+// The model is drawn into its rectangle's own viewport with a depth cleared there, then the
+// canvas's batch starts again for what lies over it. Seen from the front: the camera stands on
+// the model's +Z side looking back, in the world's left-handed frame.
+void Renderer::DrawUiModel(const UIModel& model, const Rect& r, float alpha) {
+  if (alpha <= 0.01f) return;
+  sprites_->Flush();
+  const glm::ivec2 at(static_cast<int>(std::floor(r.min.x * canvasScale_)), static_cast<int>(std::floor(r.min.y * canvasScale_)));
+  const glm::ivec2 size(static_cast<int>(std::ceil(r.max.x * canvasScale_)) - at.x,
+                        static_cast<int>(std::ceil(r.max.y * canvasScale_)) - at.y);
+  if (size.x > 0 && size.y > 0) {
+    gl::Viewport(at.x, at.y, size.x, size.y);
+    gl::Enable(GL_SCISSOR_TEST);
+    gl::Scissor(at.x, at.y, size.x, size.y);
+    gl::DepthMask(GL_TRUE);
+    gl::Clear(GL_DEPTH_BUFFER_BIT);
+
+    const Mesh& mesh = *model.mesh;
+    const glm::vec3 centre = (mesh.boundsMin() + mesh.boundsMax()) * 0.5f;
+    const float radius = std::max(glm::length(mesh.boundsMax() - mesh.boundsMin()) * 0.5f, 1e-4f);
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const float half = radius / std::clamp(model.fill, 0.05f, 1.0f) / std::min(aspect, 1.0f);
+    const float distance = radius * 4.0f;
+    const float spun = model.spin * static_cast<float>(std::fmod(engine_.time().realtimeSinceStartup, 3600.0));
+    modelList_.assign(1, glm::mat4_cast(EulerToQuat(model.rotation + glm::vec3(0.0f, spun, 0.0f))) *
+                             glm::translate(glm::mat4(1.0f), -centre));
+    const glm::mat4 view = glm::inverse(glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.0f, distance)) *
+                                        glm::mat4_cast(EulerToQuat(glm::vec3(0.0f, 180.0f, 0.0f))));
+    const glm::mat4 viewProj = glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, distance - radius * 2.0f,
+                                               distance + radius * 2.0f) * view;
+    meshShader_->Use();
+    gl::UniformMatrix4fv(mesh_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, -1.0f, -0.8f));
+    gl::Uniform3f(mesh_.uLightDir, light.x, light.y, light.z);
+    gl::Uniform3f(mesh_.uLightColor, 1.0f, 0.97f, 0.92f);
+    gl::Uniform1f(mesh_.uAmbient, 0.5f);
+    gl::Uniform3f(mesh_.uCamPos, 0.0f, 0.0f, distance);
+    gl::Enable(GL_DEPTH_TEST);
+    gl::DepthFunc(GL_LEQUAL);
+    gl::Enable(GL_CULL_FACE);
+    gl::CullFace(GL_BACK);
+    const Material& material = model.material ? *model.material : *Material::Default();
+    SetMaterial(material, engine_.time().time);
+    if (alpha < 0.99f) {
+      // A fading model shows only its front surface: depth first, then the blended colour.
+      gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+      DrawBatch(mesh, modelList_);
+      gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      gl::Enable(GL_BLEND);
+      const glm::vec4 c = material.GetColor();
+      gl::Uniform4f(mesh_.uColor, c.r, c.g, c.b, c.a * alpha);
+    } else {
+      gl::Disable(GL_BLEND);
+    }
+    DrawBatch(mesh, modelList_);
+    if (model.outlineWidth > 0.0f) {
+      const glm::vec4 o = model.outlineColor;
+      gl::Uniform1i(mesh_.uMode, 5);
+      gl::Uniform4f(mesh_.uColor, o.r, o.g, o.b, o.a * alpha);
+      const float perPixel = static_cast<float>(viewport_.y) / 720.0f;
+      gl::Uniform2f(mesh_.uPixel, 2.0f / static_cast<float>(size.x) * perPixel, 2.0f / static_cast<float>(size.y) * perPixel);
+      gl::Uniform1f(mesh_.uExpand, model.outlineWidth);
+      gl::CullFace(GL_FRONT);
+      DrawBatch(mesh, modelList_);
+      gl::Uniform1f(mesh_.uExpand, 0.0f);
+      gl::CullFace(GL_BACK);
+    }
+    gl::Disable(GL_SCISSOR_TEST);
+    gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  }
+  SpriteState(false);
+  sprites_->Begin(*spriteShader_, canvasMvp_, true);
 }
 
 const std::vector<GlyphQuad>& Renderer::LayoutFor(const Text& text, float size, const Rect& r, const FontAtlas& font) {

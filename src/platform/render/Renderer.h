@@ -29,6 +29,7 @@ class ShaderProgram;
 class SpriteBatch;
 class Material;
 class Mesh;
+class UIModel;
 struct SpriteVertex;
 
 class Renderer : public EngineSystem {
@@ -126,6 +127,7 @@ class Renderer : public EngineSystem {
   void DrawParticles(const LateItem& item);
   void DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen);
   void DrawUiObject(GameObject& o, glm::vec2 screen, float alpha);
+  void DrawUiModel(const UIModel& model, const Rect& r, float alpha);
   void DrawDiagnostics(glm::vec2 screen);
   void SpriteState(bool depthTest);
 
@@ -153,6 +155,10 @@ class Renderer : public EngineSystem {
   glm::vec3 camUp_{0, 1, 0};
   glm::vec3 lightDir_{0, -1, 0};
   glm::vec3 lightColor_{1.0f};
+  // The screen canvas being drawn: its transform and scale (0 while a world canvas draws).
+  glm::mat4 canvasMvp_{1.0f};
+  float canvasScale_ = 0.0f;
+  std::vector<glm::mat4> modelList_;
   glm::ivec2 viewport_{0, 0};
   std::string diagnostics_;
   double cpuMs_ = 0.0;

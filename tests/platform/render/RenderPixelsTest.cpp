@@ -112,6 +112,30 @@ TEST_F(RenderTest, ImageAnchoredToTheTopRightCorner) {
   EXPECT_TRUE(Near(At(5, 5), kBackground));
 }
 
+// A model in a UI rectangle: drawn inside its rectangle over the rectangle's own image, under
+// what its children draw (a lock over a shop's goods), and nowhere outside; the 3D scene behind
+// the canvas keeps its own depth.
+TEST_F(RenderTest, UIModelDrawsInsideItsRectangleBetweenTheUiAroundIt) {
+  temp.Write("models/Cube.json", R"({"parts": [{"shape": "box", "color": [1, 0, 0, 1]}]})");
+  platform::EngineConfig config = engine().config();
+  config.assetsDir = temp.path();
+  Restart(config);
+  // At 1/6 scale: the panel is 100x100 pixels in the middle, the lock 20x20 at its centre.
+  Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Goods", "components": [
+        {"type": "UIRect", "sizeDelta": [600, 600]},
+        {"type": "Image", "color": [0, 0, 1, 1]},
+        {"type": "UIModel", "mesh": "models/Cube.json", "rotation": [0, 0, 0], "outlineWidth": 0,
+         "material": {"shader": "unlit", "color": [1, 1, 1, 1]}}],
+       "children": [{"name": "Lock", "components": [{"type": "UIRect", "sizeDelta": [120, 120]},
+                                                    {"type": "Image", "color": [0, 1, 0, 1]}]}]}]})"));
+  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {0, 255, 0})) << "the lock lies over the model";
+  EXPECT_TRUE(Near(At(kWidth / 2 + 25, kHeight / 2), {255, 0, 0})) << "the model's own colour";
+  EXPECT_TRUE(Near(At(kWidth / 2 + 46, kHeight / 2 + 46), {0, 0, 255})) << "the panel at its corner";
+  EXPECT_TRUE(Near(At(kWidth / 2 + 60, kHeight / 2), kBackground)) << "nothing past the rectangle";
+  EXPECT_TRUE(Near(At(5, 5), kBackground));
+}
+
 TEST_F(RenderTest, ImageFillShowsOnlyItsFraction) {
   Draw(SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
       {"name": "Bar", "components": [
