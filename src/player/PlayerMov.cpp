@@ -11,6 +11,7 @@
 #include "platform/data/Registry.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collision.h"
+#include "platform/render/MeshFilter.h"
 #include "platform/render/Outline.h"
 #include "platform/render/TrailRenderer.h"
 #include "platform/ui/UIRect.h"
@@ -18,6 +19,7 @@
 #include "player/InputAct.h"
 #include "player/PickUpType.h"
 #include "player/PowerUpUI.h"
+#include "player/SkinAssigner.h"
 #include "run/AudioManager.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
@@ -82,6 +84,12 @@ std::vector<std::string> PlayerMov::SetupProblems() const {
 void PlayerMov::OnCreate() {
   assistTrail.Reset(GetComponent<platform::LineRenderer>());
   childFBX.Reset(&transform().RequireChild(0).gameObject());
+  // Dressed in the skin chosen in the shop; a level started without the start-up scene keeps
+  // the look the level scene gives the character.
+  if (platform::GameObject* skins = platform::Find(names::kSkinManager)) {
+    skins->RequireComponent<SkinAssigner>().AssignSkin(childFBX->RequireComponent<platform::MeshFilter>(),
+                                                       transform().RequireChild(1).gameObject().RequireComponent<platform::TrailRenderer>());
+  }
   auto& outline = childFBX->AddComponent<platform::Outline>();
   outline.mode = platform::Outline::Mode::OutlineAndSilhouette;
   outline.outlineColor = kOutlineColour;

@@ -64,10 +64,12 @@ TEST_F(StartUpTest, TheSkinInUseDressesABodyAndItsTrail) {
   auto& trail = body.AddComponent<platform::TrailRenderer>();
   mesh.SetMesh("box");
   trail.colorGradient = platform::Gradient({1, 0, 0, 1}, {0, 0, 1, 1});
-  // Skin 0 at a first start: the character's own soft body and a white trail.
+  // Skin 0 at a first start: mesh 0, the pink soft body, and trail gradient 0.
+  ASSERT_EQ(skins.meshes.size(), 29u);
+  ASSERT_EQ(skins.trailColors.size(), 29u);
   skins.AssignSkin(mesh, trail);
-  EXPECT_EQ(mesh.mesh->name(), "blob");
-  EXPECT_EQ(trail.colorGradient.Evaluate(0.5f), glm::vec4(1.0f));
+  EXPECT_EQ(mesh.mesh->name(), "models/skins/00_Bubblegum.json");
+  EXPECT_EQ(trail.colorGradient, skins.trailColors[0]);
 
   // A skin the holder has no entry for leaves the character as it is, with an error in the log.
   mesh.SetMesh("box");
