@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "menus/WindowAnimation.h"
 #include "platform/core/Engine.h"
@@ -13,6 +14,7 @@
 #include "run/AudioManager.h"
 #include "run/SceneNames.h"
 #include "save/SaveData.h"
+#include "water/WorldWater.h"
 
 namespace game {
 
@@ -34,6 +36,24 @@ constexpr int kLockChild = 2;
 
 bool Completed(const SaveData& r, int slot) { return r.levelsData[static_cast<std::size_t>(slot)] == 2; }
 
+// The parts of a skin button's purchase code; nothing for a code that does not have the layout.
+struct PurchaseCode {
+  int skin = 0;
+  int price = 0;
+  bool forSale = false;
+};
+
+std::optional<PurchaseCode> ReadPurchaseCode(const std::string& code) {
+  if (code.size() < 6 || !std::all_of(code.begin(), code.begin() + 6, [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  return PurchaseCode{std::stoi(code.substr(0, 2)), std::stoi(code.substr(2, 3)), code[5] == '0'};
+}
+
+constexpr int kBuySound = 3;
+constexpr int kTooFewCoinsSound = 2;
+constexpr int kChooseSound = 1;
+
 }  // namespace
 
 std::string MainMenu::TwoDigits(int n) { return (n >= 1 && n <= 9 ? "0" : "") + std::to_string(n); }
@@ -45,6 +65,7 @@ void MainMenu::OnStart() {
   saveData.Reset(&data.RequireComponent<game::SaveData>());
   musicManager.Reset(saveData->MenuMusic());
   graphicSlider->value = static_cast<float>(saveData->graphicLevel);
+  if (colorBlindToggle) colorBlindToggle->SetIsOnWithoutNotify(saveData->colorBlindWater);
   skinAssigner.Reset(&platform::FindRequired(names::kSkinManager).RequireComponent<SkinAssigner>());
   musicSlider->value = musicManager->volume;
   anim.Reset(GetComponent<platform::Animator>());
@@ -144,6 +165,9 @@ void MainMenu::DeleteData() {
   store.Save();
   saveData->Reload();
   graphicSlider->SetValueWithoutNotify(static_cast<float>(saveData->graphicLevel));
+  if (colorBlindToggle) colorBlindToggle->SetIsOnWithoutNotify(saveData->colorBlindWater);
+  skinAssigner->skinToUse = saveData->defaultSkin;
+  if (waterUpdater) waterUpdater->UpdateWater();
   AssignLeaderBoard();
   LoadShop();
   platform::Log::Info("Stored data deleted");
@@ -179,6 +203,53 @@ void MainMenu::LoadShop() {
     const auto owned = std::count(r.skinList.begin(), r.skinList.end(), true);
     totalSkins->text = "Total Skins: " + std::to_string(owned) + " /29";
   }
+}
+
+void MainMenu::Buy(const std::string& indexAndprice) {
+  const std::optional<PurchaseCode> code = ReadPurchaseCode(indexAndprice);
+  if (!code || code->skin >= SaveData::kSkinCount || static_cast<std::size_t>(code->skin) >= skinPanel.size()) {
+    platform::Log::Error("Shop: \"" + indexAndprice + "\" is not a purchase code of one of the " +
+                         std::to_string(skinPanel.size()) + " skin buttons (skin 00..28, price 000..999, for sale 0)");
+    return;
+  }
+  game::SaveData& r = *saveData;
+  const auto skin = static_cast<std::size_t>(code->skin);
+  if (r.skinList[skin]) {
+    PlaySFX(kChooseSound);
+    r.defaultSkin = code->skin;
+    skinAssigner->skinToUse = code->skin;
+    const platform::UIRect& button = skinPanel[skin]->gameObject().RequireComponent<platform::UIRect>();
+    selectedSkin->anchoredPosition = button.anchoredPosition - glm::vec2(0.0f, kSkinMarkerDrop);
+    return;
+  }
+  if (!code->forSale) return;
+  if (r.totalCoins < code->price) {
+    PlaySFX(kTooFewCoinsSound);
+    return;
+  }
+  PlaySFX(kBuySound);
+  r.totalCoins -= code->price;
+  r.skinList[skin] = true;
+  r.defaultSkin = code->skin;
+  skinAssigner->skinToUse = code->skin;
+  r.Save();
+  LoadShop();
+}
+
+void MainMenu::ChangeWaterColor(int colorToChange) {
+  game::SaveData& r = *saveData;
+  const bool known = colorToChange >= 0 && colorToChange <= static_cast<int>(std::size(kWaterColourCoins));
+  if (known && (colorToChange == 0 || greenCounter >= kWaterColourCoins[colorToChange - 1])) {
+    r.waterColor = colorToChange;
+    PlaySFX(kChooseSound);
+  }
+  waterUpdater->UpdateWater();
+  PlaceMarker(selectedWater, slimePanel, r.waterColor);
+}
+
+void MainMenu::ColorBlindWater(bool on) {
+  saveData->colorBlindWater = on;
+  waterUpdater->UpdateWater();
 }
 
 void MainMenu::UnlockAchievementSkins() {
@@ -222,17 +293,16 @@ void MainMenu::UnlockExtraLevels() {
 }
 
 void MainMenu::PlaceMarkers() {
-  const game::SaveData& r = *saveData;
-  const struct {
-    platform::Ref<platform::UIRect>& marker;
-    const std::vector<platform::Ref<platform::Button>>& buttons;
-    int chosen;
-  } markers[] = {{selectedSkin, skinPanel, r.defaultSkin}, {selectedWater, slimePanel, r.waterColor}};
-  for (const auto& m : markers) {
-    if (!m.marker || m.chosen < 0 || static_cast<std::size_t>(m.chosen) >= m.buttons.size()) continue;
-    const platform::UIRect& button = m.buttons[static_cast<std::size_t>(m.chosen)]->gameObject().RequireComponent<platform::UIRect>();
-    m.marker->anchoredPosition.x = button.anchoredPosition.x;
-  }
+  PlaceMarker(selectedSkin, skinPanel, saveData->defaultSkin);
+  PlaceMarker(selectedWater, slimePanel, saveData->waterColor);
+}
+
+// Only across: a marker keeps its own height.
+void MainMenu::PlaceMarker(platform::Ref<platform::UIRect>& marker, const std::vector<platform::Ref<platform::Button>>& buttons,
+                           int chosen) {
+  if (!marker || chosen < 0 || static_cast<std::size_t>(chosen) >= buttons.size()) return;
+  marker->anchoredPosition.x =
+      buttons[static_cast<std::size_t>(chosen)]->gameObject().RequireComponent<platform::UIRect>().anchoredPosition.x;
 }
 
 void MainMenu::RemoveLock(platform::GameObject& holder, int child) {
@@ -248,8 +318,10 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Field("musicSlider", &MainMenu::musicSlider)
       .Field("SFXSlider", &MainMenu::SFXSlider)
       .Field("graphicSlider", &MainMenu::graphicSlider)
+      .Field("colorBlindToggle", &MainMenu::colorBlindToggle)
       .Field("transitionAnim", &MainMenu::transitionAnim)
       .Field("audioMixer", &MainMenu::audioMixer)
+      .Field("waterUpdater", &MainMenu::waterUpdater)
       .Field("extraLevel01Sign", &MainMenu::extraLevel01Sign)
       .Field("extraLevel02Sign", &MainMenu::extraLevel02Sign)
       .Field("selectedSkin", &MainMenu::selectedSkin)
@@ -278,7 +350,10 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Op("SaveData", &MainMenu::SaveData)
       .Op("DeleteData", &MainMenu::DeleteData)
       .Op("UnlockAll", &MainMenu::UnlockAll)
-      .Op("LoadShop", &MainMenu::LoadShop);
+      .Op("LoadShop", &MainMenu::LoadShop)
+      .Op("Buy", &MainMenu::Buy)
+      .Op("ChangeWaterColor", &MainMenu::ChangeWaterColor)
+      .Op("ColorBlindWater", &MainMenu::ColorBlindWater);
 }
 
 }  // namespace game

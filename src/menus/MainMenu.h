@@ -14,6 +14,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 
 namespace game {
@@ -21,11 +22,14 @@ namespace game {
 class AudioManager;
 class SaveData;
 class SkinAssigner;
+class WorldWater;
 
 class MainMenu : public platform::Component {
  public:
   static constexpr float kIntroDelay = 0.8f;
   static constexpr float kTransitionTime = 1.0f;
+  // A chosen skin's marker sits this far below its button.
+  static constexpr float kSkinMarkerDrop = 90.0f;
 
   platform::Ref<platform::Animator> anim;
   platform::Ref<AudioManager> audioManager;
@@ -35,10 +39,13 @@ class MainMenu : public platform::Component {
   platform::Ref<platform::Slider> musicSlider;
   platform::Ref<platform::Slider> SFXSlider;
   platform::Ref<platform::Slider> graphicSlider;
+  // The settings' switch of the colour-blind water palette.
+  platform::Ref<platform::Toggle> colorBlindToggle;
   platform::Ref<platform::Animator> transitionAnim;
   platform::AudioMixer audioMixer;
 
   // The shop panel.
+  platform::Ref<WorldWater> waterUpdater;
   platform::Ref<platform::CanvasGroup> extraLevel01Sign;
   platform::Ref<platform::CanvasGroup> extraLevel02Sign;
   platform::Ref<platform::UIRect> selectedSkin;
@@ -72,6 +79,12 @@ class MainMenu : public platform::Component {
   void DeleteData();
   void UnlockAll();
   void LoadShop();
+  // A skin button's purchase code: two digits of skin, three of price, and 0 when the skin is
+  // for sale (any other digit: an achievement skin).
+  void Buy(const std::string& indexAndprice);
+  void ChangeWaterColor(int colorToChange);
+  // The settings' colour-blind water palette: kept in the record (in memory) and shown at once.
+  void ColorBlindWater(bool on);
 
   // A counter of the shop: a leading 0 for 1 to 9, a single 0 for none.
   static std::string TwoDigits(int n);
@@ -83,6 +96,8 @@ class MainMenu : public platform::Component {
   void UnlockAchievementSkins();
   void UnlockExtraLevels();
   void PlaceMarkers();
+  static void PlaceMarker(platform::Ref<platform::UIRect>& marker, const std::vector<platform::Ref<platform::Button>>& buttons,
+                          int chosen);
   static void RemoveLock(platform::GameObject& holder, int child);
 };
 

@@ -21,6 +21,10 @@ void WorldWater::UpdateWater() {
     if (const auto* texture = textures.Entry(record, *this)) waterRender->material().SetTexture("scrollTexture", *texture);
   }
   const WaterTables<glm::vec4> colours{waterColors, "waterColors", colorBlindWaterColors, "colorBlindWaterColors"};
+  const std::vector<glm::vec4>& palette = colours.For(record);
+  for (std::size_t i = 0; i < swatches.size() && i < palette.size(); ++i) {
+    if (swatches[i]) swatches[i]->color = palette[i];
+  }
   const glm::vec4* colour = colours.Entry(record, *this);
   if (!colour) return;
   gameObject().RequireComponent<platform::MeshRenderer>().material().SetColor("WaterColor", *colour);
@@ -36,6 +40,7 @@ PLATFORM_REGISTER_COMPONENT(WorldWater) {
       .Field("waterRender", &WorldWater::waterRender)
       .Field("colorBlindWaterFallTexs", &WorldWater::colorBlindWaterFallTexs)
       .Field("colorBlindWaterColors", &WorldWater::colorBlindWaterColors)
+      .Field("swatches", &WorldWater::swatches)
       .Op("UpdateWater", &WorldWater::UpdateWater);
 }
 

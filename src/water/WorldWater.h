@@ -8,6 +8,7 @@
 
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/Component.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Texture.h"
 
 namespace game {
@@ -21,6 +22,9 @@ class WorldWater : public platform::Component {
   // The same two tables for the colour-blind water setting.
   std::vector<platform::TextureRef> colorBlindWaterFallTexs;
   std::vector<glm::vec4> colorBlindWaterColors;
+  // Images that show the colours themselves (the shop's colour buttons), one per colour, painted
+  // from the palette in use.
+  std::vector<platform::Ref<platform::Image>> swatches;
 
   void OnStart() override;
   void UpdateWater();
