@@ -163,6 +163,55 @@ TEST_P(MenuScreenshotTest, TheStatisticsWindowShowsTheRecordsNumbers) {
   EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Windows/Stats/Panel/Label5")), 80);
 }
 
+// The shop with a few skins owned and some locked: the chosen skin's model in its colours on its
+// card with the marker under it, the locked cards darkened under their locks, the open water
+// colours' swatches in their colours, and the whole panel on screen.
+TEST_P(MenuScreenshotTest, TheShopShowsItsSkinsWaterColoursAndLocks) {
+  WindowedGame game(GetParam(), temp);
+  // The record as earlier play left it, before the menu builds its shop.
+  ASSERT_NE(game.engine().Find("DataManager"), nullptr);
+  game::SaveData& record = game.engine().Find("DataManager")->RequireComponent<game::SaveData>();
+  record.totalCoins = 480;
+  for (const int skin : {1, 2, 7, 9}) record.skinList[static_cast<std::size_t>(skin)] = true;
+  record.defaultSkin = 7;
+  for (std::size_t slot = 0; slot < 6; ++slot) record.levelsGreenCoins[slot] = 3;
+  game.RunFor(1.8);
+  game.Tap(game.RectOf("Canvas/Main/Buttons/Shop").center());
+  game.RunFor(0.8);
+  game.Shoot(temp, "shop");
+  EXPECT_TRUE(game.InsideScreen(game.RectOf("Canvas/Shop/Panel")));
+  const auto count = [&](const platform::Rect& r, auto&& test) {
+    int n = 0;
+    for (int y = static_cast<int>(r.min.y); y < static_cast<int>(r.max.y); ++y) {
+      for (int x = static_cast<int>(r.min.x); x < static_cast<int>(r.max.x); ++x) n += test(game.At({x, y}));
+    }
+    return n;
+  };
+  const auto red = [](Pixel p) { return p.r > 150 && p.g < 80 && p.b < 80; };
+  const auto green = [](Pixel p) { return p.g > 150 && p.r < 150 && p.b < 120; };
+  // The ladybug's red and the frog's green on their open cards; the bee's yellow dimmed by its lock.
+  EXPECT_GT(count(game.RectOf("Canvas/Shop/Panel/Skins/Skin07/Model"), red), 150) << "the ladybug";
+  EXPECT_GT(count(game.RectOf("Canvas/Shop/Panel/Skins/Skin09/Model"), green), 150) << "the frog";
+  const auto brightness = [&](const std::string& card) {
+    const platform::Rect r = game.RectOf(card);
+    return count(r, [](Pixel p) { return p.r + p.g + p.b; }) / std::max(1.0f, r.size().x * r.size().y);
+  };
+  EXPECT_LT(brightness("Canvas/Shop/Panel/Skins/Skin06"), brightness("Canvas/Shop/Panel/Skins/Skin07") * 0.8f)
+      << "the locked bee's card is dimmed";
+  EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Shop/Panel/Skins/Skin06/Lock/Price")), 0) << "its price";
+  // The marker's amber under the chosen skin.
+  const auto amber = [](Pixel p) { return p.r > 220 && p.g > 150 && p.g < 210 && p.b < 90; };
+  EXPECT_GT(count(game.RectOf("Canvas/Shop/Panel/Skins/SelectedSkin"), amber), 20);
+  // Open colours show their swatch; the locked ones are dimmed under the lock.
+  const Pixel ocean = game.At(game.RectOf("Canvas/Shop/Panel/Water0/Swatch").center());
+  EXPECT_GT(ocean.b, ocean.r + 80);
+  const Pixel lagoon = game.At(game.RectOf("Canvas/Shop/Panel/Water1/Swatch").center() + glm::vec2(20, 0));
+  EXPECT_GT(lagoon.g, lagoon.r + 80);
+  const Pixel candy = game.At(game.RectOf("Canvas/Shop/Panel/Water3/Swatch").center() + glm::vec2(0, -20));
+  EXPECT_LT(candy.r, 200) << "locked";
+  EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Shop/Panel/TotalSkins")), 200);
+}
+
 TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   WindowedGame game(GetParam(), temp, {"--scene", "2"});
   game.RunFor(0.8);

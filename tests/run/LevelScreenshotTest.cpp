@@ -1,7 +1,10 @@
 // The level in play in a real window (under xvfb-run): the character, the water in its colour
 // and the run timer all reach the screen; a taken candy counts down in its message slot while
 // the course's other candies wait in view.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -13,6 +16,7 @@
 #include "player/Collectable.h"
 #include "player/PowerUpUI.h"
 #include "platform/runner/Runner.h"
+#include "run/Manager.h"
 #include "support/EngineFixture.h"
 #include "support/Screenshot.h"
 
@@ -49,6 +53,8 @@ class LevelScreenshotTest : public ::testing::Test {
                                      file.string(),
                                      "--script", scriptFile.string(), "--data-dir", (temp.path() / "data").string()};
     args.insert(args.end(), more.begin(), more.end());
+    // The game's record and skin holder are one a process: the last run's go before the next.
+    session.reset();
     session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
     EXPECT_EQ(platform::RunnerExtensions::Window()(*session), 0);
     return ReadPng(file);
@@ -156,6 +162,73 @@ TEST_F(LevelScreenshotTest, TheReviveButtonShowsTheHouseAdWithItsCountdownAndSki
   // Everything around the card is dimmed.
   const glm::ivec3 side = shot.At(shot.w / 20, shot.h * 3 / 10);
   EXPECT_LT(side.b, 110);
+}
+
+// The hue of a colour in degrees, 0..360 (red 0, green 120, blue 240).
+float Hue(glm::vec3 c) {
+  const float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b});
+  if (hi - lo < 1e-4f) return 0.0f;
+  float h = hi == c.r ? (c.g - c.b) / (hi - lo) : hi == c.g ? 2.0f + (c.b - c.r) / (hi - lo) : 4.0f + (c.r - c.g) / (hi - lo);
+  h *= 60.0f;
+  return h < 0.0f ? h + 360.0f : h;
+}
+
+// Which of the colours has the hue nearest to `c`'s.
+int NearestHue(glm::vec3 c, const std::vector<glm::vec4>& colours) {
+  int best = -1;
+  float bestDistance = 1e9f;
+  for (std::size_t k = 0; k < colours.size(); ++k) {
+    const float d = std::abs(std::remainder(Hue(c) - Hue(glm::vec3(colours[k])), 360.0f));
+    if (d < bestDistance) {
+      bestDistance = d;
+      best = static_cast<int>(k);
+    }
+  }
+  return best;
+}
+
+// The same moment of the first level in each water colour: the character beside the waterfall,
+// the water risen to the platforms below it. The sky is the colour itself, the water a deeper
+// shade of it (darker in a greyscale copy) that foams round the platform standing in it, and the
+// waterfall falls in the colour too. TC_RENDER_TEST_SHOTS names a folder to keep the five in.
+TEST_F(LevelScreenshotTest, EachWaterColourTintsTheSkyTheWaterAndTheWaterfall) {
+  for (int colour = 0; colour < 5; ++colour) {
+    SCOPED_TRACE(colour);
+    const std::string script = R"([
+      {"at": 0, "set": {"ref": "DataManager", "component": "SaveData", "field": "waterColor", "value": )" +
+                               std::to_string(colour) + R"(}},
+      {"at": 0.3, "set": {"ref": "Water", "component": "Water", "field": "moveSpeed", "value": 0}},
+      {"at": 0.3, "set": {"ref": "Manager", "component": "Manager", "field": "shouldCount", "value": false}},
+      {"at": 0.3, "place": {"ref": "PlayerPrefab", "position": [32, 37.5, 0]}},
+      {"at": 0.4, "place": {"ref": "Water", "position": [32, 29, 0]}}])";
+    const Shot shot = Run("water_" + std::to_string(colour), 2.5, script);
+    ASSERT_GT(shot.w, 0) << "no screenshot written";
+    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
+      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(), std::filesystem::copy_options::overwrite_existing);
+    }
+    platform::Engine& e = session->engine();
+    const auto& colours = e.Find("Manager")->GetComponent<game::Manager>()->colors;
+    const auto average = [&](glm::vec2 from, glm::vec2 to) {
+      glm::vec3 sum(0.0f);
+      int n = 0;
+      for (int y = static_cast<int>(shot.h * from.y); y < static_cast<int>(shot.h * to.y); ++y) {
+        for (int x = static_cast<int>(shot.w * from.x); x < static_cast<int>(shot.w * to.x); ++x, ++n) sum += glm::vec3(shot.At(x, y));
+      }
+      return sum / (255.0f * static_cast<float>(std::max(n, 1)));
+    };
+    auto grey = [](glm::vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
+    const glm::vec3 sky = average({0.25f, 0.2f}, {0.32f, 0.26f});
+    const glm::vec3 water = average({0.05f, 0.9f}, {0.2f, 0.97f});
+    EXPECT_LT(glm::length(sky - glm::vec3(colours[static_cast<std::size_t>(colour)])), 0.05f) << "the sky is the colour";
+    EXPECT_EQ(NearestHue(water, colours), colour) << "the water's hue";
+    EXPECT_LT(grey(water), grey(sky) * 0.8f) << "the water reads darker than the sky";
+    // The waterfall, halfway between the ledge and the water.
+    const platform::Camera& camera = *platform::Camera::main(e);
+    const glm::vec3 fall = camera.WorldToScreenPoint({41.5f, 45.0f, 7.0f});
+    const glm::vec2 at(fall.x / e.screenWidth(), 1.0f - fall.y / e.screenHeight());
+    const glm::vec3 falling = average(at - glm::vec2(0.01f), at + glm::vec2(0.01f));
+    EXPECT_EQ(NearestHue(falling, colours), colour) << "the waterfall's hue";
+  }
 }
 
 // Pixels of a screen rectangle (origin bottom left, as the UI lays out) that pass `test`.
