@@ -1,9 +1,10 @@
-// What the water's look costs: whole frames of the first level in a 1280x720 window on this
-// machine's GL (Mesa's software renderer here), the run held in play with the water risen to the
-// first platforms so that it foams round them and fills the lower half of the view. The same
-// frame is drawn with the water as it looked before (the flat surface: the tint and two drifting
-// noise layers), with the water as it looks now (waves, ripples, depth tint, foam), and with no
-// water drawn at all. Pin it to one core for figures that compare across machines:
+// What the water's look costs: whole frames of the first course (FirstClimb) in a 1280x720
+// window on this machine's GL (Mesa's software renderer here), the run held in play with the
+// water risen to the first platforms so that it foams round them and fills the lower half of the
+// view. The same frame is drawn with the water as it looked before (the flat surface: the tint
+// and two drifting noise layers), with the water as it looks now (waves, ripples, depth tint,
+// foam), and with no water drawn at all. Pin it to one core for figures that compare across
+// machines:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_water
 #include <filesystem>
 #include <memory>
@@ -43,7 +44,8 @@ void LevelFrames(benchmark::State& state, Look look) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
   const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-water";
-  platform::RunSession session(platform::ParseCommandLine({"--level", "0", "--data-dir", data.string()}));
+  platform::RunSession session(platform::ParseCommandLine(
+      {"--level", "0", "--course", "courses/FirstClimb.json", "--data-dir", data.string()}));
   platform::Engine& e = session.engine();
   e.SetScreenSize(1280, 720);
   auto& renderer = e.System<platform::Renderer>();
