@@ -209,14 +209,28 @@ void main() {
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
   // A fixed count with far-away entries beyond the used ones: the software rasteriser runs a
   // loop of constant length far faster than one of uniform length.
+  // The distance to the nearest footprint, below zero inside one. A footprint is a bounding box,
+  // so its corners are rounded: the foam round a round island is then round too, and a box
+  // still foams at its corners, which lie within the foam's reach.
   float d = 1e4;
   for (int i = 0; i < 8; ++i) {
     vec4 k = uContacts[i];
-    d = min(d, length(max(abs(p - k.xy) - k.zw, 0.0)));
+    float r = min(k.z, k.w) * 0.8;
+    vec2 q = abs(p - k.xy) - k.zw + r;
+    d = min(d, length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
   }
   float shallow = 1.0 - smoothstep(0.0, 7.0, d);
   float reach = 1.7 + 0.5 * sin(uTime * 2.3 - d * 2.2) + ripple * 4.0;
   float foam = 1.0 - smoothstep(reach * 0.4, reach, d);
+  // Inside a footprint the thing itself mostly hides the water, but not under a thin falling
+  // sheet or round the corners of a round island's box: there the foam churns in broken patches
+  // instead of lying there as a flat white slab.
+  // (Only near a footprint, so the far water skips the extra look-up.)
+  if (d < 0.8) {
+    // The noise texture spans 0.85 to 1.
+    float churn = (texture(uTex, p * 0.31 + vec2(0.0, uTime * 0.35)).r - 0.85) * 6.7 + 0.3 * sin(uTime * 3.7 + p.x * 1.9);
+    foam *= mix(1.0, smoothstep(0.3, 0.7, churn), smoothstep(0.8, -0.8, d));
+  }
   vec3 deep = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
   vec3 c = mix(deep, mix(uColor.rgb, vec3(1.0), 0.12), shallow * 0.55);
   float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
