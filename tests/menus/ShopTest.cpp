@@ -310,14 +310,21 @@ TEST_F(ShopTest, TheColourBlindSwitchRepaintsTheWaterAtOnce) {
   EXPECT_EQ(WaterTint(), colorBlind[0]);
 }
 
-// The menu's tables and the level's are the same colours.
-TEST_F(ShopTest, TheMenuAndTheLevelShareTheirColourTables) {
-  StartAt(1);
+// The menu's tables, the world map's and the level's are the same colours; the world map's sea
+// wears the colour in use (its sky stays the zone's).
+TEST_F(ShopTest, TheMenuTheMapAndTheLevelShareTheirColourTables) {
+  StartAt(1, [](game::SaveData& r) { r.waterColor = 4; });
   const game::WorldWater& look = On<game::WorldWater>("Water");
   const auto colours = look.waterColors;
   const auto colorBlindColours = look.colorBlindWaterColors;
   const auto falls = look.waterFallTexs;
   const auto colorBlindFalls = look.colorBlindWaterFallTexs;
+  engine().LoadSceneNow(2);
+  Step();
+  const game::WorldWater& sea = On<game::WorldWater>("Sea");
+  EXPECT_EQ(sea.waterColors, colours);
+  EXPECT_EQ(sea.colorBlindWaterColors, colorBlindColours);
+  EXPECT_EQ(On<platform::MeshRenderer>("Sea").currentMaterial().GetColor("WaterColor"), colours[4]);
   engine().LoadSceneNow(3);
   const game::Manager& manager = On<game::Manager>("Manager");
   EXPECT_EQ(colours, manager.colors);
