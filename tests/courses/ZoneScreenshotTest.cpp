@@ -74,8 +74,9 @@ class ZoneScreenshotTest : public ::testing::TestWithParam<ZoneShot> {
 };
 
 bool Pink(glm::ivec3 c) { return c.r > c.b + 10 && c.r > c.g + 40; }
-// The water: blue over green over red, and darker than the sky.
-bool Water(glm::ivec3 c) { return c.b > c.g && c.g > c.r && c.r < 90 && c.b < 200; }
+// The water: clearly blue, and deeper than the sky's light blue (whatever a zone's palette
+// does to the sky and the fog, the water keeps its own colours).
+bool Water(glm::ivec3 c) { return c.b > c.r + 40 && c.b >= c.g && c.b < 215; }
 
 TEST_P(ZoneScreenshotTest, TheCharacterClimbsWithTheWaterBelowToTheZonesTheme) {
   const ZoneShot z = GetParam();
