@@ -208,7 +208,12 @@ void DrawList::BatchOpaque() {
     if (i.material) sorted_.push_back(&i);
   }
   auto key = [](const Item* i) { return std::make_tuple(i->queue, i->material, i->mesh, i->outline != nullptr); };
+  // Within a queue, materials of one shader and palette come together, so the renderer changes
+  // programs as seldom as it can.
+  auto family = [](const Item* i) { return std::tie(i->queue, i->material->shader, i->material->palette); };
   std::sort(sorted_.begin(), sorted_.end(), [&](const Item* a, const Item* b) {
+    const auto fa = family(a), fb = family(b);
+    if (fa != fb) return fa < fb;
     const auto ka = key(a), kb = key(b);
     return ka != kb ? ka < kb : a->order < b->order;
   });

@@ -104,6 +104,10 @@ std::shared_ptr<Material> Material::FromJson(const json& j, const std::string& n
       m->shader = value.get<std::string>();
     } else if (key == "color") {
       m->SetColor(ReadColour(value, name + ": color"));
+    } else if (key == "palette") {
+      if (value == "top") m->palette = Palette::Top;
+      else if (value == "side") m->palette = Palette::Side;
+      else throw DataError(name + ": palette must be \"top\" or \"side\", got " + value.dump());
     } else if (key == "renderQueue") {
       if (!value.is_number_integer() || value.get<int>() < 0) throw DataError(name + ": renderQueue must be a whole number >= 0");
       m->renderQueue = value.get<int>();
@@ -135,6 +139,7 @@ json Material::ToJson() const {
   if (!name.empty()) j["name"] = name;
   j["shader"] = shader;
   j["renderQueue"] = queue();
+  if (palette != Palette::None) j["palette"] = palette == Palette::Top ? "top" : "side";
   json colours = json::object();
   for (const auto& [p, c] : colors_) colours[p] = {c.r, c.g, c.b, c.a};
   j["colors"] = colours;

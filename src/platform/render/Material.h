@@ -7,6 +7,11 @@
 // Shaders: "lit" (default), "unlit", "transparent" (lit, see-through), "water" (tinted by
 // "WaterColor", gently moving), "scroll" (unlit, "scrollTexture" moving down), "cutout"
 // (lit, texels with alpha below 0.5 dropped), "particle" (unlit, additive-free see-through).
+//
+// A material with a "palette" ("top" or "side") takes its colour from the world's look
+// (Environment) where one is drawn, so one set of platform materials wears every zone's colours;
+// tops also get the zone's pattern. Floats the look reads: "rim" (rim light strength) and
+// "bevel" (the rounded rim of a box, in world units).
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -39,6 +44,8 @@ class Material {
   std::string shader = "lit";
   // -1: the shader's own queue.
   int renderQueue = -1;
+  enum class Palette { None, Top, Side };
+  Palette palette = Palette::None;
 
   int queue() const;
   bool transparent() const { return queue() >= kFirstTransparentQueue; }

@@ -15,7 +15,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/render/Backdrop.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Environment.h"
 #include "platform/render/FontAtlas.h"
 #include "platform/render/Light.h"
 #include "platform/render/LineRenderer.h"
@@ -64,34 +66,61 @@ bool Blends(const std::string& shader) {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
+// The look's defaults where a material says nothing: a faint rim on everything, a rounded rim
+// of a quarter unit on palette pieces; one pattern tile every eight units.
+constexpr float kDefaultRim = 0.12f;
+constexpr float kDefaultBevel = 0.25f;
+constexpr float kPatternScale = 1.0f / 8.0f;
+
+glm::vec3 Rgb(const glm::vec4& c) { return glm::vec3(c); }
+
 }  // namespace
 
 Renderer::Renderer(Engine& engine) : engine_(engine) {}
 
 Renderer::~Renderer() { Detach(); }
 
+Renderer::MeshProgram Renderer::MakeMeshProgram(const std::string& versionLine, const std::string& defines) {
+  MeshProgram p;
+  p.program = std::make_unique<ShaderProgram>(versionLine, defines, ShaderSources::MeshVertex(), ShaderSources::MeshFragment());
+  ShaderProgram& m = *p.program;
+  MeshUniforms& u = p.u;
+  u.uAmbient = m.Uniform("uAmbient");
+  u.uCamPos = m.Uniform("uCamPos");
+  u.uColor = m.Uniform("uColor");
+  u.uExpand = m.Uniform("uExpand");
+  u.uLightColor = m.Uniform("uLightColor");
+  u.uLightDir = m.Uniform("uLightDir");
+  u.uMode = m.Uniform("uMode");
+  u.uPixel = m.Uniform("uPixel");
+  u.uScrollSpeed = m.Uniform("uScrollSpeed");
+  u.uTex = m.Uniform("uTex");
+  u.uTexST = m.Uniform("uTexST");
+  u.uTime = m.Uniform("uTime");
+  u.uViewProj = m.Uniform("uViewProj");
+  u.uFillSky = m.Uniform("uFillSky");
+  u.uFillGround = m.Uniform("uFillGround");
+  u.uFogColor = m.Uniform("uFogColor");
+  u.uFog = m.Uniform("uFog");
+  u.uRim = m.Uniform("uRim");
+  u.uRimColor = m.Uniform("uRimColor");
+  u.uBevel = m.Uniform("uBevel");
+  u.uSurface = m.Uniform("uSurface");
+  u.uPatternScale = m.Uniform("uPatternScale");
+  return p;
+}
+
 void Renderer::Attach(const std::string& versionLine) {
   if (attached_) return;
   versionLine_ = versionLine;
-  meshShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::MeshFragment());
+  plain_ = MakeMeshProgram(versionLine, "");
+  look_[0] = MakeMeshProgram(versionLine, "#define LOOK 1\n");
+  look_[1] = MakeMeshProgram(versionLine, "#define LOOK 1\n#define FOG 1\n#define RIM 1\n");
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
   waterShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::WaterFragment());
+  backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
-  ShaderProgram& m = *meshShader_;
-  mesh_.uAmbient = m.Uniform("uAmbient");
-  mesh_.uCamPos = m.Uniform("uCamPos");
-  mesh_.uColor = m.Uniform("uColor");
-  mesh_.uExpand = m.Uniform("uExpand");
-  mesh_.uLightColor = m.Uniform("uLightColor");
-  mesh_.uLightDir = m.Uniform("uLightDir");
-  mesh_.uMode = m.Uniform("uMode");
-  mesh_.uPixel = m.Uniform("uPixel");
-  mesh_.uScrollSpeed = m.Uniform("uScrollSpeed");
-  mesh_.uTex = m.Uniform("uTex");
-  mesh_.uTexST = m.Uniform("uTexST");
-  mesh_.uTime = m.Uniform("uTime");
-  mesh_.uViewProj = m.Uniform("uViewProj");
   ShaderProgram& w = *waterShader_;
   waterUniforms_.uCamPos = w.Uniform("uCamPos");
   waterUniforms_.uColor = w.Uniform("uColor");
@@ -108,6 +137,8 @@ void Renderer::Attach(const std::string& versionLine) {
   soft_ = Texture::Load("soft");
   water_ = Texture::Load("water");
   waterfall_ = Texture::Load("waterfall");
+  const char* patterns[] = {"white", "grass", "stone", "ice", "slate"};
+  for (int i = 0; i < 5; ++i) patterns_[i] = Texture::Load(patterns[i]);
   attached_ = true;
   // Textures of a scene already loaded go up now rather than at their first draw.
   OnSceneLoaded(engine_);
@@ -125,7 +156,10 @@ void Renderer::Detach() {
   textures_.clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
   sprites_.reset();
-  meshShader_.reset();
+  backdrop_.reset();
+  plain_ = {};
+  for (MeshProgram& p : look_) p = {};
+  current_ = nullptr;
   spriteShader_.reset();
   waterShader_.reset();
   attached_ = false;
@@ -224,7 +258,10 @@ void Renderer::Draw(Engine& engine) {
 void Renderer::DrawScene(Engine& engine) {
   Camera* camera = Camera::main(engine);
   if (!camera) camera = engine.FindObjectOfType<Camera>();
-  const glm::vec4 bg = camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
+  env_ = Environment::Active(engine);
+  // Under a look the screen starts as its sky; the camera's own colour is what a scene without
+  // one shows.
+  const glm::vec4 bg = env_ ? Backdrop::ClearColor(*env_) : camera ? camera->backgroundColor : glm::vec4(0.1f, 0.1f, 0.12f, 1.0f);
   gl::ClearColor(bg.r, bg.g, bg.b, 1.0f);
   gl::ClearDepthf(1.0f);
   gl::ClearStencil(0);
@@ -246,14 +283,10 @@ void Renderer::DrawScene(Engine& engine) {
   const float ambient = sun ? sun->ambient : 0.45f;
   lightDir_ = lightDir;
   lightColor_ = lightColor;
-  meshShader_->Use();
-  gl::UniformMatrix4fv(mesh_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
-  gl::Uniform3f(mesh_.uLightDir, lightDir.x, lightDir.y, lightDir.z);
-  gl::Uniform3f(mesh_.uLightColor, lightColor.x, lightColor.y, lightColor.z);
-  gl::Uniform1f(mesh_.uAmbient, ambient);
-  gl::Uniform3f(mesh_.uCamPos, eye_.x, eye_.y, eye_.z);
-  gl::Uniform1f(mesh_.uExpand, 0.0f);
-  gl::Uniform1i(mesh_.uTex, 0);
+  detail_ = env_ && env_->quality > 0 ? 1 : 0;
+  SetFrameUniforms(plain_, lightDir, lightColor, ambient);
+  if (env_) SetFrameUniforms(look_[detail_], lightDir, lightColor, ambient);
+  current_ = nullptr;
 
   // Triangles wind clockwise seen from the front in our left-handed world.
   gl::Enable(GL_DEPTH_TEST);
@@ -273,15 +306,52 @@ void Renderer::DrawScene(Engine& engine) {
     DrawBatch(*b.mesh, b.models);
     if (b.marksStencil) gl::Disable(GL_STENCIL_TEST);
   }
+  if (env_) {
+    drawCalls_ += backdrop_->Draw(*env_, *camera, time, *sprites_);
+    current_ = nullptr;
+  }
   DrawOutlines();
   DrawShadows();
   DrawLate(engine);
 }
 
+void Renderer::SetFrameUniforms(MeshProgram& p, const glm::vec3& lightDir, const glm::vec3& lightColor, float ambient) {
+  const MeshUniforms& u = p.u;
+  p.program->Use();
+  gl::UniformMatrix4fv(u.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
+  gl::Uniform3f(u.uLightDir, lightDir.x, lightDir.y, lightDir.z);
+  gl::Uniform3f(u.uLightColor, lightColor.x, lightColor.y, lightColor.z);
+  gl::Uniform1f(u.uAmbient, ambient);
+  gl::Uniform3f(u.uCamPos, eye_.x, eye_.y, eye_.z);
+  gl::Uniform1f(u.uExpand, 0.0f);
+  gl::Uniform1i(u.uTex, 0);
+  if (!env_ || &p == &plain_) return;
+  const Environment& e = *env_;
+  // The fill from above is the zone's sky, from below its ground, so shade keeps the zone's hue.
+  const glm::vec3 sky = glm::mix(Rgb(e.skyHorizon), Rgb(e.skyTop), 0.3f);
+  const glm::vec3 ground = glm::mix(Rgb(e.paletteSide), Rgb(e.skyHorizon), 0.5f) * 0.9f;
+  gl::Uniform3f(u.uFillSky, sky.x, sky.y, sky.z);
+  gl::Uniform3f(u.uFillGround, ground.x, ground.y, ground.z);
+  const float range = std::max(e.fogEnd - e.fogStart, 1e-3f);
+  gl::Uniform3f(u.uFogColor, e.fogColor.r, e.fogColor.g, e.fogColor.b);
+  gl::Uniform3f(u.uFog, e.fogStart, 1.0f / range, std::clamp(e.fogColor.a, 0.0f, 1.0f));
+  const glm::vec3 rim = glm::mix(Rgb(e.skyHorizon), glm::vec3(1.0f), 0.5f);
+  gl::Uniform3f(u.uRimColor, rim.x, rim.y, rim.z);
+  gl::Uniform1f(u.uPatternScale, kPatternScale);
+}
+
+Renderer::MeshProgram& Renderer::FrameProgram() { return env_ ? look_[detail_] : plain_; }
+
+
 void Renderer::SetMaterial(const Material& m, double time) {
-  meshShader_->Use();
+  MeshProgram& p = FrameProgram();
+  if (current_ != &p) {
+    p.program->Use();
+    current_ = &p;
+  }
+  const MeshUniforms& u = p.u;
   const int mode = ShaderMode(m.shader);
-  gl::Uniform1i(mesh_.uMode, mode);
+  gl::Uniform1i(u.uMode, mode);
   glm::vec4 color = m.GetColor();
   std::string texProperty = Material::kMainTex;
   TextureRef tex = m.mainTexture();
@@ -290,18 +360,34 @@ void Renderer::SetMaterial(const Material& m, double time) {
     tex = m.GetTexture(kScrollTexture);
     if (!tex) tex = waterfall_;
   }
-  gl::Uniform4f(mesh_.uColor, color.r, color.g, color.b, color.a);
+  if (env_ && m.palette != Material::Palette::None) {
+    const glm::vec4& c = m.palette == Material::Palette::Top ? env_->paletteTop : env_->paletteSide;
+    color = glm::vec4(Rgb(c), color.a);
+  }
+  gl::Uniform4f(u.uColor, color.r, color.g, color.b, color.a);
   const glm::vec2 off = m.GetTextureOffset(texProperty);
   const glm::vec2 sc = m.GetTextureScale(texProperty);
-  gl::Uniform4f(mesh_.uTexST, off.x, off.y, sc.x, sc.y);
-  gl::Uniform1f(mesh_.uTime, static_cast<float>(std::fmod(time, 1000.0)));
-  gl::Uniform1f(mesh_.uScrollSpeed, m.GetFloat("scrollSpeed", 0.5f));
+  gl::Uniform4f(u.uTexST, off.x, off.y, sc.x, sc.y);
+  gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
+  gl::Uniform1f(u.uScrollSpeed, m.GetFloat("scrollSpeed", 0.5f));
+  if (env_) {
+    gl::Uniform1f(u.uRim, m.GetFloat("rim", kDefaultRim));
+    const bool surface = m.palette != Material::Palette::None;
+    gl::Uniform1f(u.uSurface, surface ? 1.0f : 0.0f);
+    if (surface) {
+      gl::Uniform1f(u.uBevel, std::max(m.GetFloat("bevel", kDefaultBevel), 1e-3f));
+      // The zone's pattern stands for the piece's own texture; below quality 1 there is none.
+      const int pattern = detail_ > 0 ? std::clamp(static_cast<int>(env_->pattern), 0, 4) : 0;
+      tex = patterns_[pattern];
+    }
+  }
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(tex));
 }
 
 void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   waterShader_->Use();
+  current_ = nullptr;
   const WaterUniforms& u = waterUniforms_;
   gl::UniformMatrix4fv(u.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
   gl::Uniform3f(u.uCamPos, eye_.x, eye_.y, eye_.z);
@@ -341,17 +427,22 @@ void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models)
 // draws the rim around the marked pixels.
 void Renderer::DrawOutlines() {
   if (list_.outlines.empty()) return;
-  meshShader_->Use();
-  gl::Uniform1i(mesh_.uMode, 5);
+  // Outlines draw flat with the frame's own variant: another mesh program here costs the
+  // software rasteriser several milliseconds a frame, measured.
+  MeshProgram& op = FrameProgram();
+  op.program->Use();
+  current_ = &op;
+  const MeshUniforms& mesh = op.u;
+  gl::Uniform1i(mesh.uMode, 5);
   const float perPixel = static_cast<float>(viewport_.y) / 720.0f;
-  gl::Uniform2f(mesh_.uPixel, 2.0f / std::max(1, viewport_.x) * perPixel,
+  gl::Uniform2f(mesh.uPixel, 2.0f / std::max(1, viewport_.x) * perPixel,
                 2.0f / std::max(1, viewport_.y) * perPixel);
   gl::Enable(GL_STENCIL_TEST);
   gl::DepthMask(GL_FALSE);
   for (const OutlineBatch& b : list_.outlines) {
     using M = Outline::Mode;
-    gl::Uniform4f(mesh_.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
-    gl::Uniform1f(mesh_.uExpand, 0.0f);
+    gl::Uniform4f(mesh.uColor, b.color.r, b.color.g, b.color.b, b.color.a);
+    gl::Uniform1f(mesh.uExpand, 0.0f);
     gl::CullFace(GL_BACK);
     if (!b.premarked) {
       gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
@@ -382,11 +473,11 @@ void Renderer::DrawOutlines() {
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(b.mode == M::OutlineVisible ? GL_LEQUAL : b.mode == M::OutlineHidden ? GL_GREATER : GL_ALWAYS);
       gl::CullFace(GL_FRONT);
-      gl::Uniform1f(mesh_.uExpand, std::max(0.0f, b.width));
+      gl::Uniform1f(mesh.uExpand, std::max(0.0f, b.width));
       DrawBatch(*b.mesh, b.models);
     }
   }
-  gl::Uniform1f(mesh_.uExpand, 0.0f);
+  gl::Uniform1f(mesh.uExpand, 0.0f);
   gl::CullFace(GL_BACK);
   gl::DepthFunc(GL_LEQUAL);
   gl::DepthMask(GL_TRUE);
@@ -405,6 +496,7 @@ void Renderer::SpriteState(bool depthTest) {
 
 void Renderer::DrawShadows() {
   if (list_.shadows.empty()) return;
+  current_ = nullptr;
   SpriteState(true);
   gl::Enable(GL_POLYGON_OFFSET_FILL);
   gl::PolygonOffset(-1.0f, -1.0f);
@@ -424,6 +516,8 @@ void Renderer::DrawShadows() {
 void Renderer::DrawLate(Engine& engine) {
   const double time = engine.time().time;
   for (const LateItem& item : list_.late) {
+    // Shadows, trails, lines, particles and canvases draw with other programs than the meshes'.
+    if (item.kind != LateItem::Kind::Mesh) current_ = nullptr;
     switch (item.kind) {
       case LateItem::Kind::Mesh: {
         const bool blend = Blends(item.mesh.material->shader);
@@ -762,6 +856,7 @@ void Renderer::OnSceneLoaded(Engine& engine) {
   // Every texture the scene draws is uploaded (with its mipmaps) while it loads.
   TextureFor(white_);
   TextureFor(soft_);
+  for (const TextureRef& p : patterns_) TextureFor(p);
   for (const MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
     const Material& m = r->currentMaterial();
     if (m.mainTexture()) TextureFor(m.mainTexture());

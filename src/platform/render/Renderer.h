@@ -1,7 +1,8 @@
 #pragma once
 // Draws the engine's scene into the current GL context in the render phase of every frame:
-// the main camera's view of the meshes, outlines, blob shadows, see-through surfaces, trails,
-// lines and particles, then world and screen canvases and the diagnostics read-out.
+// the main camera's view of the meshes, the world's look behind them (sky, hills, clouds) when
+// the scene has an Environment, outlines, blob shadows, see-through surfaces, trails, lines and
+// particles, then world and screen canvases and the diagnostics read-out.
 // Only a window (or a render test) attaches it; headless runs never create one.
 #include <chrono>
 #include <cstdint>
@@ -22,7 +23,9 @@
 
 namespace platform {
 
+class Backdrop;
 class Canvas;
+class Environment;
 class FontAtlas;
 class GameObject;
 class ShaderProgram;
@@ -71,7 +74,7 @@ class Renderer : public EngineSystem {
     std::uint64_t version = 0;
     TextureRef keep;
   };
-  // Uniform locations of the mesh shader, looked up once.
+  // Uniform locations of a mesh shader variant, looked up once.
   struct MeshUniforms {
     GLint uAmbient = -1;
     GLint uCamPos = -1;
@@ -86,6 +89,15 @@ class Renderer : public EngineSystem {
     GLint uTexST = -1;
     GLint uTime = -1;
     GLint uViewProj = -1;
+    GLint uFillSky = -1;
+    GLint uFillGround = -1;
+    GLint uFogColor = -1;
+    GLint uFog = -1;
+    GLint uRim = -1;
+    GLint uRimColor = -1;
+    GLint uBevel = -1;
+    GLint uSurface = -1;
+    GLint uPatternScale = -1;
   };
   // Uniform locations of the water shader.
   struct WaterUniforms {
@@ -101,6 +113,12 @@ class Renderer : public EngineSystem {
     GLint uTime = -1;
     GLint uViewProj = -1;
   };
+  // One variant of the mesh shader: the plain one, or the world's look at a level of detail.
+  struct MeshProgram {
+    std::unique_ptr<ShaderProgram> program;
+    MeshUniforms u;
+  };
+  static MeshProgram MakeMeshProgram(const std::string& versionLine, const std::string& defines);
   // A text's glyphs as last laid out; laid out again only when the text or its box changes.
   struct TextCache {
     const FontAtlas* font = nullptr;
@@ -118,6 +136,9 @@ class Renderer : public EngineSystem {
   void SetMaterial(const Material& m, double time);
   // A water surface: its material, and the footprints of what stands in it.
   void SetWater(const Material& m, double time, const LateItem& item);
+  // The variant meshes draw with in this frame's look.
+  MeshProgram& FrameProgram();
+  void SetFrameUniforms(MeshProgram& p, const glm::vec3& lightDir, const glm::vec3& lightColor, float ambient);
   void DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models);
   void DrawOutlines();
   void DrawShadows();
@@ -134,18 +155,26 @@ class Renderer : public EngineSystem {
   Engine& engine_;
   bool attached_ = false;
   std::string versionLine_;
-  std::unique_ptr<ShaderProgram> meshShader_;
+  MeshProgram plain_;
+  // The look's variants by detail: 0 for quality 0, 1 above.
+  MeshProgram look_[2];
+  MeshProgram* current_ = nullptr;
+  // The look of this frame, or null for plain drawing.
+  const Environment* env_ = nullptr;
+  int detail_ = 0;
   std::unique_ptr<ShaderProgram> spriteShader_;
   std::unique_ptr<ShaderProgram> waterShader_;
+  std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   DrawList list_;
   std::vector<Canvas*> canvases_;
-  MeshUniforms mesh_;
   WaterUniforms waterUniforms_;
   TextureRef white_, soft_, water_, waterfall_;
+  // Patterns of palette tops, by Environment::Pattern.
+  TextureRef patterns_[5];
   std::unordered_map<const Text*, TextCache> texts_;
   std::vector<glm::vec3> points_;
   std::vector<float> ages_;

@@ -7,9 +7,9 @@ namespace platform {
 
 namespace {
 
-std::string Header(const std::string& versionLine) {
+std::string Header(const std::string& versionLine, const std::string& defines) {
   // Desktop GL ignores precision; ES needs a default for floats in fragment shaders.
-  return versionLine + "\nprecision highp float;\nprecision mediump int;\n";
+  return versionLine + "\nprecision highp float;\nprecision mediump int;\n" + defines;
 }
 
 GLuint Compile(GLenum kind, const std::string& source) {
@@ -32,11 +32,15 @@ GLuint Compile(GLenum kind, const std::string& source) {
 
 }  // namespace
 
-ShaderProgram::ShaderProgram(const std::string& versionLine, const std::string& vertex, const std::string& fragment) {
-  const GLuint vs = Compile(GL_VERTEX_SHADER, Header(versionLine) + vertex);
+ShaderProgram::ShaderProgram(const std::string& versionLine, const std::string& vertex, const std::string& fragment)
+    : ShaderProgram(versionLine, "", vertex, fragment) {}
+
+ShaderProgram::ShaderProgram(const std::string& versionLine, const std::string& defines, const std::string& vertex,
+                             const std::string& fragment) {
+  const GLuint vs = Compile(GL_VERTEX_SHADER, Header(versionLine, defines) + vertex);
   GLuint fs = 0;
   try {
-    fs = Compile(GL_FRAGMENT_SHADER, Header(versionLine) + fragment);
+    fs = Compile(GL_FRAGMENT_SHADER, Header(versionLine, defines) + fragment);
   } catch (...) {
     gl::DeleteShader(vs);
     throw;
@@ -69,6 +73,13 @@ GLint ShaderProgram::Uniform(const char* name) {
 
 // Modes of the mesh shader: 0 lit, 1 unlit, 2 cutout, 4 scrolling texture, 5 flat colour. Water has a
 // program of its own on the same vertex shader.
+// With LOOK defined the world's look (Environment) is drawn: palette pieces (uSurface 1) get
+// rounded rims and sides that darken toward their foot, and their texture (the zone's pattern)
+// laid in world space; FOG adds distance fog, RIM the rim light and the sun's highlight.
+// Without LOOK the shading is the plain one of a scene that has no look. The software
+// rasteriser runs every branch of a shader for every pixel and pays dearly for changing
+// programs between draws, so the look is one program a frame whose additions cost a few
+// arithmetic operations and no texture reads of their own.
 const char* ShaderSources::MeshVertex() {
   return R"(
 layout(location = 0) in vec3 aPos;
@@ -87,6 +98,11 @@ out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
 out vec4 vColor;
+#ifdef LOOK
+// Where the fragment lies on its face of the box, in world units from the face's centre (xy),
+// and the face's half sizes (zw): the distance to its edges, for the rounded rims.
+out vec4 vFace;
+#endif
 void main() {
   mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
   vec4 world = model * vec4(aPos, 1.0);
@@ -105,6 +121,15 @@ void main() {
   vUV = aUV * uTexST.zw + uTexST.xy;
   vWorld = world.xyz;
   vColor = aColor;
+#ifdef LOOK
+  vec3 s = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
+  vec3 q = aPos * s;
+  vec3 h = s * 0.5;
+  vec3 an = abs(aNormal);
+  if (an.y > 0.5) vFace = vec4(q.x, q.z, h.x, h.z);
+  else if (an.x > 0.5) vFace = vec4(q.z, q.y, h.z, h.y);
+  else vFace = vec4(q.x, q.y, h.x, h.y);
+#endif
 }
 )";
 }
@@ -124,7 +149,45 @@ uniform float uAmbient;
 uniform vec3 uCamPos;
 uniform float uTime;
 uniform float uScrollSpeed;
+#ifdef LOOK
+uniform vec3 uFillSky;
+uniform vec3 uFillGround;
+#endif
+#ifdef FOG
+uniform vec3 uFogColor;
+// Start, 1 / (end - start), and the most the fog covers.
+uniform vec3 uFog;
+#endif
+#ifdef RIM
+uniform float uRim;
+uniform vec3 uRimColor;
+#endif
+#ifdef LOOK
+in vec4 vFace;
+// 1 for palette pieces, else 0.
+uniform float uSurface;
+uniform float uBevel;
+uniform float uPatternScale;
+#endif
 out vec4 fragColor;
+#ifdef LOOK
+vec3 Shade(vec3 albedo, vec3 n) {
+  // Wrapped diffuse and a fill from the zone's sky above and its ground below, so faces turned
+  // from the sun keep their hue.
+  float ndl = dot(n, -uLightDir);
+  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
+  vec3 fill = mix(uFillGround, uFillSky, n.y * 0.5 + 0.5) * uAmbient;
+  vec3 c = albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill);
+#ifdef RIM
+  vec3 v = normalize(uCamPos - vWorld);
+  float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
+  vec3 h = normalize(v - uLightDir);
+  float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
+  c += uRimColor * (f * f * f * uRim) + vec3(highlight);
+#endif
+  return c;
+}
+#else
 vec3 Shade(vec3 albedo, vec3 n) {
   // Wrapped diffuse and a sky-and-ground fill: soft, bright, no black sides.
   float ndl = dot(n, -uLightDir);
@@ -138,6 +201,46 @@ vec3 Shade(vec3 albedo, vec3 n) {
   float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
   return albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill) + vec3(rim + highlight);
 }
+#endif
+vec4 Finish(vec4 c) {
+#ifdef FOG
+  float f = clamp((length(vWorld - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+  c.rgb = mix(c.rgb, uFogColor, f);
+#endif
+  return c;
+}
+#ifdef LOOK
+// A palette piece: its texture (the zone's pattern, 0..1 about a middle grey) laid in world
+// space, whole on tops and half as strong on sides; a rounded rim that catches the light; sides
+// that darken toward their foot. Everything else passes through unchanged (uSurface 0).
+vec4 SurfaceTexel(vec3 n) {
+  float top = step(0.5, n.y);
+  vec2 world = mix(vec2(vWorld.x + vWorld.z, vWorld.y), vWorld.xz, top) * uPatternScale;
+  vec4 t = texture(uTex, mix(vUV, world, uSurface));
+  t.rgb = mix(t.rgb, vec3(0.8) + 0.4 * t.rgb, uSurface * (0.5 + 0.5 * top));
+  float side = 1.0 - step(0.5, abs(n.y));
+  vec2 e = vFace.zw - abs(vFace.xy);
+  float lip = 1.0 - clamp(min(e.x, e.y) / uBevel, 0.0, 1.0);
+  float foot = side * clamp(-vFace.y / max(vFace.w, 1e-3), 0.0, 1.0);
+  t.rgb *= 1.0 + uSurface * (0.2 * lip * lip - 0.22 * foot);
+  return t;
+}
+#endif
+// Unlit, and with mode 4 the texture scrolling down.
+vec4 Unlit() {
+  vec2 uv = vUV;
+  uv.y += uTime * uScrollSpeed * float(uMode == 4);
+  return texture(uTex, uv) * uColor * vColor;
+}
+vec4 Lit(vec3 n) {
+#ifdef LOOK
+  vec4 t = SurfaceTexel(n) * uColor * vColor;
+#else
+  vec4 t = texture(uTex, vUV) * uColor * vColor;
+#endif
+  if (uMode == 2 && t.a < 0.5) discard;
+  return vec4(Shade(t.rgb, n), t.a);
+}
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
@@ -145,15 +248,13 @@ void main() {
     fragColor = uColor;
     return;
   }
-  vec2 uv = vUV;
-  if (uMode == 4) uv.y += uTime * uScrollSpeed;
-  vec4 t = texture(uTex, uv) * uColor * vColor;
-  if (uMode == 2 && t.a < 0.5) discard;
+  vec4 c;
   if (uMode == 1 || uMode == 4) {
-    fragColor = t;
-    return;
+    c = Unlit();
+  } else {
+    c = Lit(n);
   }
-  fragColor = vec4(Shade(t.rgb, n), t.a);
+  fragColor = Finish(c);
 }
 )";
 }
@@ -273,6 +374,16 @@ void main() {
   if (c.a <= 0.002) discard;
   fragColor = c;
 }
+)";
+}
+
+// Vertex colours only: the backdrop's sky, hills and clouds, drawn with the sprite vertices.
+const char* ShaderSources::ColorFragment() {
+  return R"(
+in vec2 vUV;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
 )";
 }
 

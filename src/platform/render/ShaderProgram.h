@@ -12,6 +12,9 @@ class ShaderProgram {
  public:
   // Throws std::runtime_error with the compiler's log.
   ShaderProgram(const std::string& versionLine, const std::string& vertex, const std::string& fragment);
+  // The same with `defines` ("#define FOG 1\n" lines) after the version line of both stages.
+  ShaderProgram(const std::string& versionLine, const std::string& defines, const std::string& vertex,
+                const std::string& fragment);
   ~ShaderProgram();
   ShaderProgram(const ShaderProgram&) = delete;
   ShaderProgram& operator=(const ShaderProgram&) = delete;
@@ -32,6 +35,7 @@ struct ShaderSources {
   static const char* WaterFragment();
   static const char* SpriteVertex();
   static const char* SpriteFragment();
+  static const char* ColorFragment();
 };
 
 }  // namespace platform

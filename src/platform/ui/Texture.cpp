@@ -62,6 +62,77 @@ float Noise(float u, float v, int cells) {
   return a + (b - a) * sy;
 }
 
+// The distance to the nearest and to the second nearest of jittered points, one a cell of a
+// `cells` x `cells` grid that tiles the unit square, and a number for the nearest one's cell.
+struct Cells {
+  float nearest, second, id;
+};
+Cells Voronoi(float u, float v, int cells, int seed) {
+  const float x = u * cells, y = v * cells;
+  const int cx = static_cast<int>(std::floor(x)), cy = static_cast<int>(std::floor(y));
+  Cells c{9.0f, 9.0f, 0.0f};
+  for (int j = -1; j <= 1; ++j) {
+    for (int i = -1; i <= 1; ++i) {
+      const int gx = ((cx + i) % cells + cells) % cells, gy = ((cy + j) % cells + cells) % cells;
+      const float px = cx + i + 0.15f + 0.7f * Hash(gx + seed, gy), py = cy + j + 0.15f + 0.7f * Hash(gx, gy + seed);
+      const float d = std::hypot(x - px, y - py);
+      if (d < c.nearest) {
+        c.second = c.nearest;
+        c.nearest = d;
+        c.id = Hash(gx * 7 + seed, gy * 13);
+      } else if (d < c.second) {
+        c.second = d;
+      }
+    }
+  }
+  return c;
+}
+
+float Grey(float k) { return std::clamp(k, 0.0f, 1.0f); }
+
+// Patterns for the tops of a zone's pieces: grey detail around 0.5 that the shader turns into
+// brighter and darker patches of the zone's own colour.
+glm::vec4 GrassPattern(float u, float v) {
+  // Soft clumps, finer tufts, and a few light flecks of flowers.
+  const float clumps = 0.6f * Noise(u, v, 6) + 0.4f * Noise(u, v, 14);
+  const float tufts = Noise(u, v * 0.5f, 48);
+  const float fleck = Hash(static_cast<int>(u * 64), static_cast<int>(v * 64)) > 0.985f ? 0.35f : 0.0f;
+  const float k = Grey(0.22f + 0.45f * clumps + 0.3f * tufts + fleck);
+  return {k, k, k, 1};
+}
+
+glm::vec4 StonePattern(float u, float v) {
+  // Cobbles of their own shade, with dark joints between them.
+  const Cells c = Voronoi(u, v, 6, 17);
+  const float joint = std::clamp((c.second - c.nearest) * 6.0f, 0.0f, 1.0f);
+  const float grain = Noise(u, v, 40);
+  const float k = Grey((0.35f + 0.35f * c.id + 0.15f * grain) * (0.35f + 0.65f * joint));
+  return {k, k, k, 1};
+}
+
+glm::vec4 IcePattern(float u, float v) {
+  // Broad frosted patches crossed by thin bright cracks.
+  const float frost = 0.6f * Noise(u, v, 5) + 0.4f * Noise(u, v, 11);
+  const Cells c = Voronoi(u, v, 4, 5);
+  const float crack = 1.0f - std::clamp((c.second - c.nearest) * 14.0f, 0.0f, 1.0f);
+  const float k = Grey(0.3f + 0.35f * frost + 0.45f * crack * crack);
+  return {k, k, k, 1};
+}
+
+glm::vec4 SlatePattern(float u, float v) {
+  // Flagstones in offset rows, each its own shade, with a fine grain.
+  const int rows = 5;
+  const int row = static_cast<int>(v * rows);
+  const float shift = (row % 2) * 0.5f;
+  const float x = u * 4 + shift, y = v * rows;
+  const int col = static_cast<int>(std::floor(x)) % 4;
+  const float fx = x - std::floor(x), fy = y - std::floor(y);
+  const float edge = std::min({fx, 1.0f - fx, fy * 1.25f, (1.0f - fy) * 1.25f});
+  const float joint = std::clamp(edge * 14.0f, 0.0f, 1.0f);
+  const float k = Grey((0.4f + 0.3f * Hash(col, row) + 0.12f * Noise(u, v, 32)) * (0.4f + 0.6f * joint));
+  return {k, k, k, 1};
+}
+
 const std::map<std::string, std::function<TextureRef(const std::string&)>>& BuiltIns() {
   static const std::map<std::string, std::function<TextureRef(const std::string&)>> table = {
       {"white", [](const std::string& n) { return Generate(n, 4, [](float, float) { return glm::vec4(1); }); }},
@@ -117,6 +188,10 @@ const std::map<std::string, std::function<TextureRef(const std::string&)>>& Buil
            return glm::vec4(1, 1, 1, std::clamp((1.0f - d) * 32.0f, 0.0f, 1.0f));
          });
        }},
+      {"grass", [](const std::string& n) { return Generate(n, 256, GrassPattern); }},
+      {"stone", [](const std::string& n) { return Generate(n, 256, StonePattern); }},
+      {"ice", [](const std::string& n) { return Generate(n, 256, IcePattern); }},
+      {"slate", [](const std::string& n) { return Generate(n, 256, SlatePattern); }},
       {"soft",
        [](const std::string& n) {
          return Generate(n, 64, [](float u, float v) {

@@ -23,7 +23,7 @@ class Texture {
   std::uint64_t version() const { return version_; }
 
   // A built-in texture ("white", "checker", "stripes", "noise", "water", "waterfall", "dots",
-  // "circle", "soft") or an image file relative to the assets folder ("ui/Star.png"; one
+  // "circle", "soft", and the tops' patterns "grass", "stone", "ice", "slate") or an image file relative to the assets folder ("ui/Star.png"; one
   // rendered at build time from "ui/Star.svg" is found first).
   // Loaded once and shared; throws DataError when the name is neither.
   static std::shared_ptr<const Texture> Load(const std::string& name);
