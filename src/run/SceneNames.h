@@ -14,6 +14,9 @@ inline constexpr const char* kLevelCheck = "LevelCheck";
 inline constexpr const char* kWater = "Water";
 inline constexpr const char* kPlayerPrefab = "PlayerPrefab";
 inline constexpr const char* kSpiky = "Spiky";
+// The world's look (sky, fog, zone palette) and the sun of a level scene.
+inline constexpr const char* kEnvironment = "Environment";
+inline constexpr const char* kSun = "Sun";
 
 inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kObstacleTag = "Obstacle";

@@ -1,0 +1,26 @@
+#include "run/WorldLook.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/data/Registry.h"
+#include "platform/render/Environment.h"
+#include "run/SceneNames.h"
+#include "save/SaveData.h"
+
+namespace game {
+
+void WorldLook::OnStart() {
+  environment_.Reset(&gameObject().RequireComponent<platform::Environment>());
+  saveData_.Reset(&platform::FindRequired(names::kDataManager).RequireComponent<SaveData>());
+}
+
+void WorldLook::OnFrame() {
+  platform::Environment* environment = environment_.get();
+  const SaveData* save = saveData_.get();
+  if (environment && save) environment->quality = std::clamp(save->graphicLevel, 0, 2);
+}
+
+PLATFORM_REGISTER_COMPONENT(WorldLook) {}
+
+}  // namespace game
