@@ -17,6 +17,8 @@ inline constexpr const char* kSpiky = "Spiky";
 // The world's look (sky, fog, zone palette) and the sun of a level scene.
 inline constexpr const char* kEnvironment = "Environment";
 inline constexpr const char* kSun = "Sun";
+// The level's music, whose zone table groups the level slots into the map's zones.
+inline constexpr const char* kMusic = "Music";
 
 inline constexpr const char* kPlayerTag = "Player";
 inline constexpr const char* kObstacleTag = "Obstacle";

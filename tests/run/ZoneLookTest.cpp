@@ -1,5 +1,5 @@
-// A course names its zone on its root object; the level then wears that zone's sky, fog,
-// palette and sunlight, and the world's look follows the graphics level.
+// A level wears the look of its slot's world map zone: sky, fog, palette and sunlight; the
+// world's look follows the graphics level.
 #include <cmath>
 #include <fstream>
 
@@ -7,10 +7,9 @@
 
 #include "LevelFixture.h"
 #include "platform/core/Log.h"
-#include "platform/data/SceneLoader.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
-#include "run/CourseZone.h"
+#include "run/ZoneLook.h"
 
 namespace {
 
@@ -19,21 +18,16 @@ using platform::Environment;
 
 float Luma(const glm::vec4& c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; }
 
-std::string CourseInZone(int zone) {
-  return std::string(R"({"name": "Zoned", "components": [{"type": "CourseZone", "zone": )") + std::to_string(zone) +
-         R"(}], "children": [{"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200],
-         "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]})";
-}
-
-class CourseZoneTest : public LevelTest {
+class ZoneLookTest : public LevelTest {
  protected:
   Environment& environment() { return On<Environment>("Environment"); }
   platform::Light& sun() { return On<platform::Light>("Sun"); }
+  game::ZoneLook& look() { return On<game::ZoneLook>("Environment"); }
 };
 
 // The four zones, as a player should tell them apart: each its own pattern and skyline, sides
 // darker than tops, and no two sharing a sky or a top colour.
-TEST_F(CourseZoneTest, EachZoneGivesTheLevelItsOwnLook) {
+TEST_F(ZoneLookTest, EachZoneGivesTheLevelItsOwnLook) {
   const struct {
     Environment::Pattern pattern;
     Environment::Skyline skyline;
@@ -41,10 +35,10 @@ TEST_F(CourseZoneTest, EachZoneGivesTheLevelItsOwnLook) {
                   {Environment::Pattern::Stone, Environment::Skyline::Mesas},
                   {Environment::Pattern::Ice, Environment::Skyline::Peaks},
                   {Environment::Pattern::Slate, Environment::Skyline::Spires}};
-  ASSERT_EQ(game::CourseZone::ZoneCount(engine().config().assetsDir), 4);
+  ASSERT_EQ(game::ZoneLook::ZoneCount(engine().config().assetsDir), 4);
   std::vector<glm::vec4> horizons, tops, lights;
   for (int zone = 0; zone < 4; ++zone) {
-    StartLevel(CourseInZone(zone));
+    StartLevel(gametest::kFlatCourse, 0, {}, [&] { look().zone = zone; });
     SCOPED_TRACE("zone " + std::to_string(zone));
     const Environment& e = environment();
     EXPECT_EQ(e.pattern, expected[zone].pattern);
@@ -60,39 +54,56 @@ TEST_F(CourseZoneTest, EachZoneGivesTheLevelItsOwnLook) {
   EXPECT_NE(lights[0], lights[3]) << "dusk has a warmer sun than the meadow";
 }
 
-// A course that names no zone looks like the first zone: the level scene dresses itself so.
-TEST_F(CourseZoneTest, ACourseWithoutAZoneKeepsTheFirstZonesLook) {
-  StartLevel(CourseInZone(3));
-  const glm::vec4 dusk = environment().skyTop;
-  StartLevel();
-  EXPECT_EQ(environment().pattern, Environment::Pattern::Grass);
-  EXPECT_NE(environment().skyTop, dusk);
+// The slot decides, at the zone borders of the map: 0-6, 7-13, 14-20, 21 on.
+TEST_F(ZoneLookTest, TheLevelSlotChoosesTheZone) {
+  const struct {
+    int slot;
+    Environment::Pattern pattern;
+  } cases[] = {{0, Environment::Pattern::Grass},  {6, Environment::Pattern::Grass}, {7, Environment::Pattern::Stone},
+               {13, Environment::Pattern::Stone}, {14, Environment::Pattern::Ice},  {20, Environment::Pattern::Ice},
+               {21, Environment::Pattern::Slate}, {24, Environment::Pattern::Slate}};
+  for (const auto& c : cases) {
+    StartLevel(gametest::kFlatCourse, c.slot);
+    EXPECT_EQ(environment().pattern, c.pattern) << "slot " << c.slot;
+    EXPECT_EQ(look().ResolvedZone(), static_cast<int>(c.pattern) - 1) << "slot " << c.slot;
+  }
 }
 
-// One past either end is refused where the course is built (and by --check), and a running
-// level keeps the look it had, with the fault in the log.
-TEST_F(CourseZoneTest, AZoneOutsideTheMapIsAFaultOfTheCourse) {
-  for (int zone : {-1, 4}) {
-    game::CourseZone c;
+// A zone set while the level runs shows at the next frame; setting it back to the slot's
+// restores the slot's look.
+TEST_F(ZoneLookTest, AZoneSetInPlayShowsAtTheNextFrame) {
+  StartLevel(gametest::kFlatCourse, 7);
+  const glm::vec4 canyon = environment().skyTop;
+  look().zone = 3;
+  Step();
+  EXPECT_EQ(environment().pattern, Environment::Pattern::Slate);
+  look().zone = -1;
+  Step();
+  EXPECT_EQ(environment().skyTop, canyon);
+}
+
+// One past either end is refused by --check and where the level is built, and a running level
+// keeps the look it had, with the fault in the log.
+TEST_F(ZoneLookTest, AZoneOutsideTheMapIsAFault) {
+  for (int zone : {-2, 4}) {
+    game::ZoneLook c;
     c.zone = zone;
     const auto problems = c.SetupProblems();
     ASSERT_EQ(problems.size(), 1u) << zone;
     EXPECT_NE(problems[0].find("zone " + std::to_string(zone)), std::string::npos) << problems[0];
   }
-  game::CourseZone last;
-  last.zone = 3;
-  EXPECT_TRUE(last.SetupProblems().empty());
+  for (int zone : {-1, 3}) {
+    game::ZoneLook c;
+    c.zone = zone;
+    EXPECT_TRUE(c.SetupProblems().empty()) << zone;
+  }
 
-  const auto file = temp.Write("courses/Bad.json", "{\"object\": " + CourseInZone(4) + "}");
-  const auto issues = platform::CheckDataFile(file, engine().config().assetsDir);
-  ASSERT_FALSE(issues.empty());
-
-  StartLevel(CourseInZone(2));
+  StartLevel(gametest::kFlatCourse, 14);
   const glm::vec4 glacier = environment().paletteTop;
   platform::Log::ClearCaptured();
-  StartLevel(CourseInZone(4));
-  EXPECT_EQ(environment().paletteTop, glm::vec4(0.48f, 0.82f, 0.38f, 1.0f)) << "the scene's own first-zone look";
-  EXPECT_NE(environment().paletteTop, glacier);
+  look().zone = 4;
+  Step();
+  EXPECT_EQ(environment().paletteTop, glacier);
   bool logged = false;
   for (const auto& line : platform::Log::Captured()) logged = logged || line.text.find("zone 4") != std::string::npos;
   EXPECT_TRUE(logged);
@@ -100,7 +111,7 @@ TEST_F(CourseZoneTest, AZoneOutsideTheMapIsAFaultOfTheCourse) {
 
 // A palette with a field that is not the look's, or of the wrong kind, names the zone and the
 // field, and nothing of it reaches the scene.
-TEST_F(CourseZoneTest, ABadPaletteNamesItsFieldAndChangesNothing) {
+TEST_F(ZoneLookTest, ABadPaletteNamesItsFieldAndChangesNothing) {
   const auto dir = temp.path() / "assets";
   const struct {
     const char* palette;
@@ -120,7 +131,7 @@ TEST_F(CourseZoneTest, ABadPaletteNamesItsFieldAndChangesNothing) {
     Environment env;
     platform::Light light;
     const glm::vec4 sky = env.skyTop, colour = light.color;
-    const std::string problem = game::CourseZone::Apply(0, env, &light, caseDir);
+    const std::string problem = game::ZoneLook::Apply(0, env, &light, caseDir);
     EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
     EXPECT_EQ(env.skyTop, sky);
     EXPECT_EQ(light.color, colour);
@@ -129,7 +140,7 @@ TEST_F(CourseZoneTest, ABadPaletteNamesItsFieldAndChangesNothing) {
 
 // The look follows the graphics level from the first frame, and a change made in the settings
 // shows in the next one.
-TEST_F(CourseZoneTest, TheLookFollowsTheGraphicsLevel) {
+TEST_F(ZoneLookTest, TheLookFollowsTheGraphicsLevel) {
   StartLevel(gametest::kFlatCourse, 0, [&] { record().graphicLevel = 0; });
   Step();
   EXPECT_EQ(environment().quality, 0);

@@ -1,4 +1,4 @@
-#include "run/CourseZone.h"
+#include "run/ZoneLook.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,6 +11,8 @@
 #include "platform/render/Light.h"
 #include "platform/ui/Texture.h"
 #include "run/SceneNames.h"
+#include "run/ZoneMusic.h"
+#include "save/SaveData.h"
 
 namespace game {
 
@@ -62,9 +64,9 @@ void Put(platform::Component& target, const std::string& type, const nlohmann::j
 
 }  // namespace
 
-int CourseZone::ZoneCount(const std::filesystem::path& assetsDir) { return static_cast<int>(Zones(assetsDir).size()); }
+int ZoneLook::ZoneCount(const std::filesystem::path& assetsDir) { return static_cast<int>(Zones(assetsDir).size()); }
 
-std::string CourseZone::Apply(int zone, platform::Environment& environment, platform::Light* sun,
+std::string ZoneLook::Apply(int zone, platform::Environment& environment, platform::Light* sun,
                               const std::filesystem::path& assetsDir) {
   try {
     const nlohmann::json& zones = Zones(assetsDir);
@@ -93,23 +95,53 @@ std::string CourseZone::Apply(int zone, platform::Environment& environment, plat
   return "";
 }
 
-std::vector<std::string> CourseZone::SetupProblems() const {
-  platform::Environment scratch;
-  const std::string problem = Apply(zone, scratch, nullptr, platform::CurrentAssetsDir());
-  if (problem.empty()) return {};
-  return {problem};
+std::vector<std::string> ZoneLook::SetupProblems() const {
+  const std::filesystem::path assets = platform::CurrentAssetsDir();
+  std::vector<std::string> problems;
+  int count = 0;
+  try {
+    count = ZoneCount(assets);
+  } catch (const std::exception& e) {
+    return {e.what()};
+  }
+  if (zone < -1 || zone >= count) {
+    return {"zone " + std::to_string(zone) + " is not -1 (the level slot's) nor one of the " + std::to_string(count) +
+            " in settings/zones.json"};
+  }
+  // Every zone's palette is read as the level would, so a fault in any shows here.
+  for (int z = 0; z < count; ++z) {
+    platform::Environment scratch;
+    if (std::string problem = Apply(z, scratch, nullptr, assets); !problem.empty()) problems.push_back(problem);
+  }
+  return problems;
 }
 
-void CourseZone::OnCreate() {
-  platform::GameObject* holder = platform::Find(names::kEnvironment);
-  platform::Environment* environment = holder ? holder->GetComponent<platform::Environment>() : nullptr;
-  if (!environment) return;
+int ZoneLook::ResolvedZone() const {
+  if (zone >= 0) return zone;
+  const platform::GameObject* music = platform::Find(names::kMusic);
+  const ZoneMusic* zones = music ? music->GetComponent<ZoneMusic>() : nullptr;
+  const platform::GameObject* data = platform::Find(names::kDataManager);
+  const SaveData* record = data ? data->GetComponent<SaveData>() : nullptr;
+  if (!zones || !record) return 0;
+  return ZoneMusic::ZoneOf(zones->zoneStarts, record->currentLevel);
+}
+
+// Before the first frame, so the level never shows in another zone's look.
+void ZoneLook::OnStart() { Dress(); }
+
+void ZoneLook::OnFrame() {
+  if (zone != dressedFor_) Dress();
+}
+
+void ZoneLook::Dress() {
+  dressedFor_ = zone;
+  platform::Environment& environment = gameObject().RequireComponent<platform::Environment>();
   platform::GameObject* sunObject = platform::Find(names::kSun);
-  const std::string problem =
-      Apply(zone, *environment, sunObject ? sunObject->GetComponent<platform::Light>() : nullptr, platform::CurrentAssetsDir());
+  const std::string problem = Apply(ResolvedZone(), environment, sunObject ? sunObject->GetComponent<platform::Light>() : nullptr,
+                                    platform::CurrentAssetsDir());
   if (!problem.empty()) platform::Log::Error(gameObject().name + ": " + problem);
 }
 
-PLATFORM_REGISTER_COMPONENT(CourseZone) { type.Field("zone", &CourseZone::zone); }
+PLATFORM_REGISTER_COMPONENT(ZoneLook) { type.Field("zone", &ZoneLook::zone); }
 
 }  // namespace game
