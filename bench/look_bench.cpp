@@ -24,6 +24,7 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/runner/Runner.h"
+#include "run/Manager.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ void LookFrame(benchmark::State& state) {
   renderer.Attach(window.shaderVersion());
   for (int i = 0; i < 10; ++i) session->Step(kFrame);
   tcbench::KeepInPlay keep(e);
-  keep.manager().EditGraphicSettings(static_cast<float>(graphics));
+  e.Find("Manager")->RequireComponent<game::Manager>().EditGraphicSettings(static_cast<float>(graphics));
   SetLook(e, look);
   auto frame = [&](int i) {
     keep.Frame(i);
@@ -102,13 +103,6 @@ BENCHMARK(LookFrame)
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (const char* n = getenv("TC_FRAMES")) {
-    // exploration: one configuration, a fixed number of frames
-    benchmark::RegisterBenchmark("Fixed", LookFrame)->Args({atoi(getenv("TC_LOOK")), atoi(getenv("TC_GFX"))})->Iterations(atoi(n))->UseManualTime();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    return 0;
-  }
   return tcbench::RunWithRatios(argc, argv,
                                 {{"LookFrame/look:1/graphics:0/manual_time", "LookFrame/look:0/graphics:0/manual_time"},
                                  {"LookFrame/look:1/graphics:1/manual_time", "LookFrame/look:0/graphics:1/manual_time"},
