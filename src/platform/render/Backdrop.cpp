@@ -223,7 +223,9 @@ void Backdrop::Clouds(const Environment& env, const Frame& f, double time, Sprit
     const float width = 90.0f + 110.0f * Hash(i * 5 + 4);
     // Every other cloud is mirrored, so they are not all alike.
     const float flip = (i % 2) ? -1.0f : 1.0f;
-    const glm::vec3 centre = ahead + f.right * (u - 0.5f * span) + glm::vec3(0.0f, v - 0.25f * kCloudBand, 0.0f);
+    // Each cloud a few units behind the one before, so overlapping ones never fight for depth.
+    const glm::vec3 centre = ahead + f.forward * (4.0f * static_cast<float>(i)) + f.right * (u - 0.5f * span) +
+                             glm::vec3(0.0f, v - 0.25f * kCloudBand, 0.0f);
     const SpriteVertex middle{centre + glm::vec3(0.0f, 0.06f * width, 0.0f), {0.5f, 0.5f}, top};
     auto rim = [&](const glm::vec2& p) {
       const float shade = std::clamp(p.y * 6.0f + 0.5f, 0.0f, 1.0f);
