@@ -792,13 +792,18 @@ void Renderer::DrawUiModel(const UIModel& model, const Rect& r, float alpha) {
                                         glm::mat4_cast(EulerToQuat(glm::vec3(0.0f, 180.0f, 0.0f))));
     const glm::mat4 viewProj = glm::orthoLH_NO(-half * aspect, half * aspect, -half, half, distance - radius * 2.0f,
                                                distance + radius * 2.0f) * view;
-    meshShader_->Use();
-    gl::UniformMatrix4fv(mesh_.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+    // A model in the interface is lit on its own, with none of the world's look.
+    const Environment* world = env_;
+    env_ = nullptr;
+    plain_.program->Use();
+    current_ = &plain_;
+    const MeshUniforms& u = plain_.u;
+    gl::UniformMatrix4fv(u.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
     const glm::vec3 light = glm::normalize(glm::vec3(-0.5f, -1.0f, -0.8f));
-    gl::Uniform3f(mesh_.uLightDir, light.x, light.y, light.z);
-    gl::Uniform3f(mesh_.uLightColor, 1.0f, 0.97f, 0.92f);
-    gl::Uniform1f(mesh_.uAmbient, 0.5f);
-    gl::Uniform3f(mesh_.uCamPos, 0.0f, 0.0f, distance);
+    gl::Uniform3f(u.uLightDir, light.x, light.y, light.z);
+    gl::Uniform3f(u.uLightColor, 1.0f, 0.97f, 0.92f);
+    gl::Uniform1f(u.uAmbient, 0.5f);
+    gl::Uniform3f(u.uCamPos, 0.0f, 0.0f, distance);
     gl::Enable(GL_DEPTH_TEST);
     gl::DepthFunc(GL_LEQUAL);
     gl::Enable(GL_CULL_FACE);
@@ -812,26 +817,28 @@ void Renderer::DrawUiModel(const UIModel& model, const Rect& r, float alpha) {
       gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
       gl::Enable(GL_BLEND);
       const glm::vec4 c = material.GetColor();
-      gl::Uniform4f(mesh_.uColor, c.r, c.g, c.b, c.a * alpha);
+      gl::Uniform4f(u.uColor, c.r, c.g, c.b, c.a * alpha);
     } else {
       gl::Disable(GL_BLEND);
     }
     DrawBatch(mesh, modelList_);
     if (model.outlineWidth > 0.0f) {
       const glm::vec4 o = model.outlineColor;
-      gl::Uniform1i(mesh_.uMode, 5);
-      gl::Uniform4f(mesh_.uColor, o.r, o.g, o.b, o.a * alpha);
+      gl::Uniform1i(u.uMode, 5);
+      gl::Uniform4f(u.uColor, o.r, o.g, o.b, o.a * alpha);
       const float perPixel = static_cast<float>(viewport_.y) / 720.0f;
-      gl::Uniform2f(mesh_.uPixel, 2.0f / static_cast<float>(size.x) * perPixel, 2.0f / static_cast<float>(size.y) * perPixel);
-      gl::Uniform1f(mesh_.uExpand, model.outlineWidth);
+      gl::Uniform2f(u.uPixel, 2.0f / static_cast<float>(size.x) * perPixel, 2.0f / static_cast<float>(size.y) * perPixel);
+      gl::Uniform1f(u.uExpand, model.outlineWidth);
       gl::CullFace(GL_FRONT);
       DrawBatch(mesh, modelList_);
-      gl::Uniform1f(mesh_.uExpand, 0.0f);
+      gl::Uniform1f(u.uExpand, 0.0f);
       gl::CullFace(GL_BACK);
     }
+    env_ = world;
     gl::Disable(GL_SCISSOR_TEST);
     gl::Viewport(0, 0, viewport_.x, viewport_.y);
   }
+  current_ = nullptr;
   SpriteState(false);
   sprites_->Begin(*spriteShader_, canvasMvp_, true);
 }
