@@ -217,9 +217,18 @@ TEST_F(LevelScreenshotTest, EachWaterColourTintsTheSkyTheWaterAndTheWaterfall) {
       return sum / (255.0f * static_cast<float>(std::max(n, 1)));
     };
     auto grey = [](glm::vec3 c) { return 0.299f * c.r + 0.587f * c.g + 0.114f * c.b; };
-    const glm::vec3 sky = average({0.25f, 0.2f}, {0.32f, 0.26f});
+    // Clouds drift across the sky: the colour shows wherever they leave it open, a good part of
+    // the band above the platforms.
+    const glm::vec3 tint(colours[static_cast<std::size_t>(colour)]);
+    int open = 0, band = 0;
+    for (int y = static_cast<int>(shot.h * 0.12f); y < static_cast<int>(shot.h * 0.3f); ++y) {
+      for (int x = static_cast<int>(shot.w * 0.25f); x < static_cast<int>(shot.w * 0.75f); ++x, ++band) {
+        open += glm::length(glm::vec3(shot.At(x, y)) / 255.0f - tint) < 0.05f;
+      }
+    }
+    EXPECT_GT(open, band / 5) << "the sky is the colour";
+    const glm::vec3 sky = tint;
     const glm::vec3 water = average({0.05f, 0.9f}, {0.2f, 0.97f});
-    EXPECT_LT(glm::length(sky - glm::vec3(colours[static_cast<std::size_t>(colour)])), 0.05f) << "the sky is the colour";
     EXPECT_EQ(NearestHue(water, colours), colour) << "the water's hue";
     EXPECT_LT(grey(water), grey(sky) * 0.8f) << "the water reads darker than the sky";
     // The waterfall, halfway between the ledge and the water.

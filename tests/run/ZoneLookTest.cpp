@@ -7,6 +7,7 @@
 
 #include "LevelFixture.h"
 #include "platform/core/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
 #include "platform/render/Light.h"
 #include "run/ZoneLook.h"
@@ -44,7 +45,7 @@ TEST_F(ZoneLookTest, EachZoneGivesTheLevelItsOwnLook) {
     EXPECT_EQ(e.pattern, expected[zone].pattern);
     EXPECT_EQ(e.skyline, expected[zone].skyline);
     EXPECT_LT(Luma(e.paletteSide), Luma(e.paletteTop) - 0.1f) << "sides read darker than tops";
-    EXPECT_GT(Luma(e.skyHorizon), Luma(e.skyTop)) << "the sky is palest at the horizon";
+    EXPECT_EQ(e.skyTop, On<platform::Camera>("Camera").backgroundColor) << "the sky keeps the water colour's tint";
     for (const glm::vec4& h : horizons) EXPECT_GT(glm::distance(h, e.skyHorizon), 0.05f);
     for (const glm::vec4& t : tops) EXPECT_GT(glm::distance(t, e.paletteTop), 0.1f);
     horizons.push_back(e.skyHorizon);
@@ -73,13 +74,13 @@ TEST_F(ZoneLookTest, TheLevelSlotChoosesTheZone) {
 // restores the slot's look.
 TEST_F(ZoneLookTest, AZoneSetInPlayShowsAtTheNextFrame) {
   StartLevel(gametest::kFlatCourse, 7);
-  const glm::vec4 canyon = environment().skyTop;
+  const glm::vec4 canyon = environment().skyHorizon;
   look().zone = 3;
   Step();
   EXPECT_EQ(environment().pattern, Environment::Pattern::Slate);
   look().zone = -1;
   Step();
-  EXPECT_EQ(environment().skyTop, canyon);
+  EXPECT_EQ(environment().skyHorizon, canyon);
 }
 
 // One past either end is refused by --check and where the level is built, and a running level

@@ -73,10 +73,10 @@ Backdrop::Backdrop(const std::string& versionLine)
 glm::vec4 Backdrop::SkyColor(const Environment& env, float elevation) {
   if (elevation >= 0.0f) {
     // Pale at the horizon, the full colour of the sky a little above it.
-    const float t = std::clamp(elevation / 0.16f, 0.0f, 1.0f);
+    const float t = std::clamp(elevation / 0.08f, 0.0f, 1.0f);
     return Mix(env.skyHorizon, env.skyTop, std::pow(t, 0.6f));
   }
-  return env.skyHorizon;
+  return ClearColor(env);
 }
 
 float Backdrop::HillHeight(const Environment& env, int layer, float a) {
@@ -170,10 +170,11 @@ void Backdrop::Hills(const Environment& env, const Frame& f, int layer, SpriteBa
     const float h1 = HillHeight(env, layer, a1);
     const glm::vec3 p0 = at(a0, baseY), p1 = at(a1, baseY);
     const glm::vec3 t0 = at(a0, baseY + h0), t1 = at(a1, baseY + h1);
-    // Below its foot a row fades into the haze the screen was cleared to.
+    // Below its foot a row fades into the colour the screen was cleared to.
     const glm::vec3 b0 = at(a0, baseY - kHazeDepth), b1 = at(a1, baseY - kHazeDepth);
     batch.Quad({p0, {0, 0}, foot}, {t0, {0, 1}, colour}, {t1, {1, 1}, colour}, {p1, {1, 0}, foot});
-    batch.Quad({b0, {0, 0}, env.skyHorizon}, {p0, {0, 1}, foot}, {p1, {1, 1}, foot}, {b1, {1, 0}, env.skyHorizon});
+    const glm::vec4 below = ClearColor(env);
+    batch.Quad({b0, {0, 0}, below}, {p0, {0, 1}, foot}, {p1, {1, 1}, foot}, {b1, {1, 0}, below});
     a0 = a1;
     h0 = h1;
   }
@@ -266,8 +267,9 @@ int Backdrop::Draw(const Environment& env, const Camera& camera, double time, Sp
 }
 
 glm::vec4 Backdrop::ClearColor(const Environment& env) {
-  // Without the sky's bands (below quality 1) the sky is one colour between its two.
-  return env.quality >= 1 ? env.skyHorizon : Mix(env.skyHorizon, env.skyTop, 0.45f);
+  // The sky's own colour: all of the sky below quality 1, what lies below the horizon (where
+  // the see-through water shows it) above.
+  return env.skyTop;
 }
 
 }  // namespace platform

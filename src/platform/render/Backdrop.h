@@ -8,7 +8,7 @@
 // Everything is flat-shaded solid shapes in vertex colours, drawn after the opaque scene so
 // that only the pixels it left free are filled, each once: hills and clouds write depth, the
 // sky's bands fill what is still at the far plane above the horizon, and below it the screen
-// keeps the haze colour it was cleared to. At quality 0 only the hills are drawn, over one
+// keeps the sky's own colour it was cleared to. At quality 0 only the hills are drawn, over one
 // flat sky colour.
 #include <string>
 #include <vector>

@@ -24,6 +24,7 @@ class Environment : public Component {
   // The outline of the distant hills.
   enum class Skyline { Rolling, Mesas, Peaks, Spires };
 
+  // A level keeps it at its camera's background colour (WorldLook).
   glm::vec4 skyTop{0.36f, 0.62f, 0.96f, 1.0f};
   glm::vec4 skyHorizon{0.80f, 0.91f, 1.0f, 1.0f};
   glm::vec4 cloudColor{1.0f, 1.0f, 1.0f, 0.95f};
