@@ -63,7 +63,7 @@ int Depth(const GameObject& o) {
 
 }  // namespace
 
-struct PhysicsWorld::Impl : TransformWatcher {
+struct PhysicsWorld::Impl final : TransformWatcher {
   explicit Impl(Engine& e)
       : engine(e),
         dispatcher(&config),

@@ -52,7 +52,8 @@ T ReadOr(const json& object, const char* key, const std::string& where, T fallba
 
 void OnlyKeys(const json& object, std::initializer_list<const char*> keys, const std::string& where) {
   if (!object.is_object()) throw DataError(where + ": expected an object, got " + object.dump());
-  for (const auto& [key, value] : object.items()) {
+  for (const auto& item : object.items()) {
+    const std::string& key = item.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
       throw DataError(where + ": unknown key '" + key + "'");
     }
