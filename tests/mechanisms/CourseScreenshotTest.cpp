@@ -26,10 +26,12 @@ class CourseScreenshotTest : public ::testing::Test {
   }
 
   // Runs the game in its window with these options and reads the last frame back; `look` then
-  // sees the engine as the frame was drawn, with the picture.
+  // sees the engine as the frame was drawn, with the picture. The window steps by a fixed frame
+  // time, so a loaded machine shows the same moment as an idle one.
   Shot Capture(std::vector<std::string> args, const std::function<void(platform::Engine&, const Shot&)>& look) {
     const auto file = temp.path() / "shot.png";
-    args.insert(args.end(), {"--screenshot", file.string(), "--data-dir", (temp.path() / "data").string()});
+    args.insert(args.end(), {"--screenshot", file.string(), "--data-dir", (temp.path() / "data").string(),
+                             "--frame-dt", "0.016666666666666666"});
     platform::RunSession session(platform::ParseCommandLine(args));
     EXPECT_EQ(platform::RunnerExtensions::Window()(session), 0);
     Shot shot = ReadPng(file);
