@@ -20,6 +20,7 @@ PLATFORM_REGISTER_COMPONENT(ParticleSystem) {
       .Field("startSpeed", &ParticleSystem::startSpeed)
       .Field("startSize", &ParticleSystem::startSize)
       .Field("startColor", &ParticleSystem::startColor)
+      .Field("startColors", &ParticleSystem::startColors)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
       .Field("spreadAngle", &ParticleSystem::spreadAngle)
       .Field("maxParticles", &ParticleSystem::maxParticles)
@@ -40,6 +41,8 @@ ParticleSystem::ParticleSystem() {
 }
 
 void ParticleSystem::OnStart() {
+  // Room for every particle it may hold, so a burst in play allocates nothing.
+  particles_.reserve(static_cast<std::size_t>(std::max(0, maxParticles)));
   if (playOnAwake) Play();
 }
 
@@ -62,6 +65,12 @@ float ParticleSystem::NextRandom() {
   return static_cast<float>(rng_ & 0xFFFFFF) / static_cast<float>(0x1000000);
 }
 
+glm::vec4 ParticleSystem::PickColor() {
+  if (startColors.empty()) return startColor;
+  const auto k = static_cast<std::size_t>(NextRandom() * static_cast<float>(startColors.size()));
+  return startColors[std::min(k, startColors.size() - 1)];
+}
+
 void ParticleSystem::Emit(int count) {
   if (!hasObject()) return;
   const glm::vec3 origin = transform().position();
@@ -72,8 +81,9 @@ void ParticleSystem::Emit(int count) {
     const float azimuth = NextRandom() * glm::two_pi<float>();
     const glm::vec3 local(std::sin(polar) * std::cos(azimuth), std::cos(polar), std::sin(polar) * std::sin(azimuth));
     const float speed = startSpeed * (0.7f + 0.6f * NextRandom());
-    particles_.push_back({origin, rotation * local * speed, 0.0f, startLifetime * (0.8f + 0.4f * NextRandom()),
-                          startSize * (0.8f + 0.4f * NextRandom()), startColor});
+    const float lifetime = startLifetime * (0.8f + 0.4f * NextRandom());
+    const float size = startSize * (0.8f + 0.4f * NextRandom());
+    particles_.push_back({origin, rotation * local * speed, 0.0f, lifetime, size, PickColor()});
   }
 }
 

@@ -26,6 +26,8 @@ class ParticleSystem : public Component {
   float startSpeed = 3.0f;
   float startSize = 0.25f;
   glm::vec4 startColor{1.0f};
+  // When it holds colours, each particle takes one of them at random in place of startColor.
+  std::vector<glm::vec4> startColors;
   float gravityModifier = 0.5f;
   // Half-angle of the emission cone around the object's +Y, in degrees (90: a hemisphere).
   float spreadAngle = 35.0f;
@@ -59,6 +61,7 @@ class ParticleSystem : public Component {
 
  private:
   float NextRandom();
+  glm::vec4 PickColor();
   MaterialSlot slot_;
   std::vector<Particle> particles_;
   bool playing_ = false;
