@@ -662,6 +662,18 @@ void Glyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const glm::
   }
 }
 
+// The rim of an outlined text: its glyphs in the outline colour, shifted eight ways by the
+// outline's width, under the text itself.
+void OutlinedGlyphs(SpriteBatch& batch, const std::vector<GlyphQuad>& quads, const Text& text, float alpha, glm::vec2 offset,
+                    float scale) {
+  glm::vec4 rim = text.outlineColor;
+  rim.a *= text.color.a * alpha;
+  const float w = text.outlineWidth * scale;
+  constexpr float kDiagonal = 0.7071f;
+  const glm::vec2 ways[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kDiagonal, kDiagonal}, {-kDiagonal, kDiagonal}, {kDiagonal, -kDiagonal}, {-kDiagonal, -kDiagonal}};
+  for (const glm::vec2& way : ways) Glyphs(batch, quads, rim, offset + way * w, scale);
+}
+
 // Nine pieces: the corners keep `border` units (shrunk to fit a small rectangle), each showing a
 // quarter of the sprite; the edges and the middle stretch.
 void SlicedImage(SpriteBatch& batch, const Rect& r, float border, const glm::vec4& c) {
@@ -751,7 +763,9 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
         // Below a hundredth of its size a label is no more than a dot; it is not drawn.
         if (scale > 0.01f) {
           const Rect box{glm::vec2(0.0f), (r.max - r.min) / scale};
-          Glyphs(*sprites_, LayoutFor(*text, static_cast<float>(text->fontSize), box, *font), c, r.min, scale);
+          const std::vector<GlyphQuad>& quads = LayoutFor(*text, static_cast<float>(text->fontSize), box, *font);
+          if (text->outlineColor.a > 0.0f) OutlinedGlyphs(*sprites_, quads, *text, alpha, r.min, scale);
+          Glyphs(*sprites_, quads, c, r.min, scale);
         }
       }
     }
@@ -876,24 +890,27 @@ void Renderer::OnSceneLoaded(Engine& engine) {
   }
 }
 
+Rect Renderer::DiagnosticsRect(glm::vec2 screen, std::size_t chars) {
+  // At the bottom centre, between the sticks and the jump button, where the HUD has nothing.
+  const float width = kDiagnosticsSize * 0.62f * static_cast<float>(chars) + 16.0f;
+  const float left = std::floor((screen.x - width) * 0.5f);
+  return {{left, 8.0f}, {left + width, 8.0f + kDiagnosticsSize * 1.3f}};
+}
+
 void Renderer::DrawDiagnostics(glm::vec2 screen) {
   if (diagnostics_.empty()) return;
   const FontAtlas* font = FontAtlas::Get("DejaVuSansMono.ttf");
   if (!font) return;
   SpriteState(false);
   sprites_->Begin(*spriteShader_, glm::ortho(0.0f, screen.x, 0.0f, screen.y));
-  const float size = 18.0f;
-  // At the bottom centre, between the sticks and the jump button, where the HUD has nothing.
-  const float width = size * 0.62f * static_cast<float>(diagnostics_.size()) + 16.0f;
-  const float left = std::floor((screen.x - width) * 0.5f);
-  const Rect r{{left, 8.0f}, {left + width, 8.0f + size * 1.3f}};
+  const Rect r = DiagnosticsRect(screen, diagnostics_.size());
   sprites_->SetTexture(TextureFor(nullptr));
   const glm::vec4 bg(0.0f, 0.0f, 0.0f, 0.55f);
   sprites_->Quad({{r.min, 0}, {0, 0}, bg}, {{r.max.x, r.min.y, 0}, {1, 0}, bg}, {{r.max, 0}, {1, 1}, bg},
                  {{r.min.x, r.max.y, 0}, {0, 1}, bg});
   sprites_->SetTexture(TextureFor(font->texture()));
   const glm::vec4 fg(1.0f, 1.0f, 0.6f, 1.0f);
-  Glyphs(*sprites_, LayoutText(diagnostics_, size, Text::Alignment::MiddleCenter, false, r, *font), fg);
+  Glyphs(*sprites_, LayoutText(diagnostics_, kDiagnosticsSize, Text::Alignment::MiddleCenter, false, r, *font), fg);
   sprites_->Flush();
 }
 

@@ -64,6 +64,11 @@ class Renderer : public EngineSystem {
   int lastDrawCalls() const { return drawCalls_; }
   const DrawList& drawList() const { return list_; }
 
+  // Where the diagnostics read-out (F3) of `chars` characters lies, in screen pixels from the
+  // bottom left.
+  static Rect DiagnosticsRect(glm::vec2 screen, std::size_t chars);
+  static constexpr float kDiagnosticsSize = 18.0f;
+
  private:
   struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;

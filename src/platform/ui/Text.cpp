@@ -11,7 +11,9 @@ PLATFORM_REGISTER_COMPONENT(Text) {
       .Field("alignment", &Text::alignment)
       .Field("font", &Text::font)
       .Field("wrap", &Text::wrap)
-      .Field("raycastTarget", &Text::raycastTarget);
+      .Field("raycastTarget", &Text::raycastTarget)
+      .Field("outlineColor", &Text::outlineColor)
+      .Field("outlineWidth", &Text::outlineWidth);
 }
 
 }  // namespace platform

@@ -27,6 +27,10 @@ class Text : public Component {
   std::string font = "DejaVuSans-Bold.ttf";
   bool wrap = true;
   bool raycastTarget = false;
+  // A rim round every glyph, for a label over the 3D view that must read against any sky:
+  // its colour (alpha 0: none) and its width in canvas units.
+  glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
+  float outlineWidth = 3.0f;
 };
 
 template <>
