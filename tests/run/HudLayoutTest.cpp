@@ -159,3 +159,31 @@ TEST_F(TextContrastTest, EveryTextReadsAgainstItsBacking) {
 }
 
 }  // namespace
+
+namespace {
+
+void AllButtons(platform::GameObject& o, const std::string& path, std::vector<std::pair<std::string, const platform::UIRect*>>& out) {
+  const platform::UIRect* rect = o.GetComponent<platform::UIRect>();
+  if (rect && o.GetComponent<platform::Button>()) out.push_back({path, rect});
+  for (platform::Transform* child : o.transform().children()) AllButtons(child->gameObject(), path + "/" + child->gameObject().name, out);
+}
+
+class ButtonSizeTest : public LevelTest {};
+
+// Every button of the level, on every panel, is at least a thumb (48 pixels) high on a 720p
+// screen, and on an upright phone screen of the same width.
+TEST_F(ButtonSizeTest, EveryButtonIsAThumbHigh) {
+  for (const glm::ivec2 screen : {glm::ivec2(1280, 720), glm::ivec2(720, 1280)}) {
+    StartLevel();
+    engine().SetScreenSize(screen.x, screen.y);
+    Step();
+    std::vector<std::pair<std::string, const platform::UIRect*>> buttons;
+    AllButtons(Object("Canvas"), "Canvas", buttons);
+    ASSERT_GE(buttons.size(), 8u);
+    for (const auto& [path, rect] : buttons) {
+      EXPECT_GE(rect->ScreenRect().size().y, 48.0f) << path << " at " << screen.x << "x" << screen.y;
+    }
+  }
+}
+
+}  // namespace

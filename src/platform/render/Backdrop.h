@@ -8,8 +8,8 @@
 // Everything is flat-shaded solid shapes in vertex colours, drawn after the opaque scene so
 // that only the pixels it left free are filled, each once: hills and clouds write depth, the
 // sky's bands fill what is still at the far plane above the horizon, and below it the screen
-// keeps the sky's own colour it was cleared to. At quality 0 only the hills are drawn, over one
-// flat sky colour.
+// keeps the sky's own colour it was cleared to. Below quality 1 the renderer draws none of it:
+// the sky is then its one flat colour.
 #include <string>
 #include <vector>
 

@@ -6,8 +6,9 @@
 // pattern drawn on the tops. The renderer draws the look of the first enabled one; with none,
 // a scene shows its camera's background colour and plain shading.
 //
-// `quality` follows the graphics level: 0 draws one flat sky colour, the hills and the palette
-// colours, but no fog, patterns, clouds, rounded-rim light or sky gradient; 1 and 2 everything.
+// `quality` follows the graphics level: 0 draws one flat sky colour and the palette colours in
+// plain shading, with no hills, clouds, fog, patterns, rounded rims or rim light (cheaper than a
+// scene without a look); 1 and 2 everything.
 #include <glm/vec4.hpp>
 
 #include "platform/data/ValueCodec.h"

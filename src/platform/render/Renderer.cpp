@@ -114,7 +114,7 @@ void Renderer::Attach(const std::string& versionLine) {
   if (attached_) return;
   versionLine_ = versionLine;
   plain_ = MakeMeshProgram(versionLine, "");
-  look_[0] = MakeMeshProgram(versionLine, "#define LOOK 1\n");
+  look_[0] = MakeMeshProgram(versionLine, "#define NORIM 1\n");
   look_[1] = MakeMeshProgram(versionLine, "#define LOOK 1\n#define FOG 1\n#define RIM 1\n");
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
   waterShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::WaterFragment());
@@ -306,7 +306,8 @@ void Renderer::DrawScene(Engine& engine) {
     DrawBatch(*b.mesh, b.models);
     if (b.marksStencil) gl::Disable(GL_STENCIL_TEST);
   }
-  if (env_) {
+  // At its plainest the look is the sky's flat colour the screen was cleared to.
+  if (env_ && detail_ > 0) {
     drawCalls_ += backdrop_->Draw(*env_, *camera, time, *sprites_);
     current_ = nullptr;
   }

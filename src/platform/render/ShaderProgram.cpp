@@ -76,7 +76,8 @@ GLint ShaderProgram::Uniform(const char* name) {
 // With LOOK defined the world's look (Environment) is drawn: palette pieces (uSurface 1) get
 // rounded rims and sides that darken toward their foot, and their texture (the zone's pattern)
 // laid in world space; FOG adds distance fog, RIM the rim light and the sun's highlight.
-// Without LOOK the shading is the plain one of a scene that has no look. The software
+// Without LOOK the shading is the plain one of a scene that has no look; NORIM leaves its rim
+// light and highlight out, for the world's look at its plainest. The software
 // rasteriser runs every branch of a shader for every pixel and pays dearly for changing
 // programs between draws, so the look is one program a frame whose additions cost a few
 // arithmetic operations and no texture reads of their own.
@@ -195,11 +196,15 @@ vec3 Shade(vec3 albedo, vec3 n) {
   vec3 sky = vec3(0.80, 0.88, 1.0);
   vec3 ground = vec3(0.62, 0.58, 0.55);
   vec3 fill = mix(ground, sky, n.y * 0.5 + 0.5) * uAmbient;
+  vec3 c = albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill);
+#ifndef NORIM
   vec3 v = normalize(uCamPos - vWorld);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
   vec3 h = normalize(v - uLightDir);
   float highlight = pow(clamp(dot(n, h), 0.0, 1.0), 32.0) * 0.12 * step(0.0, ndl);
-  return albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill) + vec3(rim + highlight);
+  c += vec3(rim + highlight);
+#endif
+  return c;
 }
 #endif
 vec4 Finish(vec4 c) {
