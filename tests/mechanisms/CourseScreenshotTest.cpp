@@ -82,7 +82,7 @@ TEST_F(CourseScreenshotTest, SpringSpikeFanAndCannonReadInGreyscale) {
                 {"fan", {-69.0f, 13.0f, 0.0f}, {-65.0f, 21.0f, 0.0f}, 0},
                 {"cannon", {-10.2f, 32.5f, 0.0f}, {-6.0f, 35.5f, 0.0f}, 0},
                 {"bare sky", {-18.0f, 32.0f, 0.0f}, {-14.5f, 35.0f, 0.0f}, 0}};
-  const Shot shot = Capture({"--course", course, "--script", script.string(), "--seconds", "3.6", "--frame-dt", "0.016666666666666666"}, [&](platform::Engine& e, const Shot& shot) {
+  const Shot shot = Capture({"--course", course, "--script", script.string(), "--seconds", "3.6"}, [&](platform::Engine& e, const Shot& shot) {
     for (Piece& p : pieces) p.spread = GreySpread(e, shot, p.lo, p.hi);
   });
   ASSERT_GT(shot.w, 0) << "no screenshot written";
