@@ -40,9 +40,33 @@ function(tc_link target)
   target_link_libraries(${target} PRIVATE ${mods})
 endfunction()
 
-# One test program per test folder; XVFB runs it inside a virtual X display.
+# The command that runs a program inside its own virtual X display. Xvfb resets itself when its
+# last client leaves, and a window opened during that reset finds no display, so -noreset; each
+# test starts its search for a free display number at its own base, so tests started together by
+# ctest -j do not both claim the same one.
+function(tc_xvfb_command out base screen)
+  set(${out} xvfb-run -a -n ${base} -s "-screen 0 ${screen}x24 -noreset" PARENT_SCOPE)
+endfunction()
+
+set(TC_WINDOWED_TEST_ENV "MESA_GLES_VERSION_OVERRIDE=3.0;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+
+# A windowed part of a test program (the cases FILTER picks) as its own CTest entry, in a virtual
+# X display of SCREEN (WxH) searched for from display number BASE.
+function(tc_windowed_test name)
+  cmake_parse_arguments(T "" "PROGRAM;BASE;SCREEN;FILTER" "" ${ARGN})
+  if(NOT TARGET ${T_PROGRAM})
+    return()
+  endif()
+  tc_xvfb_command(xvfb ${T_BASE} ${T_SCREEN})
+  add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${T_PROGRAM}> --gtest_filter=${T_FILTER})
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    ENVIRONMENT "${TC_WINDOWED_TEST_ENV}")
+endfunction()
+
+# One test program per test folder; XVFB <base> runs it inside a virtual X display searched for
+# from that display number.
 function(tc_test name)
-  cmake_parse_arguments(T "XVFB" "DIR" "MODULES" ${ARGN})
+  cmake_parse_arguments(T "" "DIR;XVFB" "MODULES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp")
   if(NOT srcs)
     return()
@@ -53,10 +77,9 @@ function(tc_test name)
   target_compile_definitions(${name} PRIVATE
     TC_TEST_DIR="${CMAKE_SOURCE_DIR}/${T_DIR}" TC_ASSETS_DIR="${TC_ASSETS_DIR}")
   if(T_XVFB)
-    add_test(NAME ${name}
-      COMMAND xvfb-run -a -s "-screen 0 1280x720x24" $<TARGET_FILE:${name}>)
-    set_tests_properties(${name} PROPERTIES
-      ENVIRONMENT "MESA_GLES_VERSION_OVERRIDE=3.0;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
+    tc_xvfb_command(xvfb ${T_XVFB} 1280x720)
+    add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TC_WINDOWED_TEST_ENV}")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
