@@ -62,11 +62,13 @@ void DrawList::Clear() {
   items_.clear();
   boxes_.clear();
   objectCount = 0;
+  visibleCount = 0;
 }
 
 void DrawList::Build(Engine& engine, const Camera& camera) {
   Clear();
   const glm::vec3 eye = camera.transform().position();
+  view_ = Frustum(camera.ViewProjection());
   CollectMeshes(engine, eye);
   CollectEffects(engine, eye);
   CollectShadows(engine);
@@ -89,7 +91,14 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
     ++objectCount;
     const Material& m = r->currentMaterial();
     const glm::mat4 model = o.transform().localToWorldMatrix();
-    const glm::vec3 center = glm::vec3(model * glm::vec4((f->mesh->boundsMin() + f->mesh->boundsMax()) * 0.5f, 1.0f));
+    // World bounds for blob shadows to land on and for water to foam round, kept for what is out
+    // of view too: a shadow in view may fall on it.
+    glm::vec3 lo, hi;
+    WorldBounds(*f->mesh, model, lo, hi);
+    boxes_.push_back({lo, hi, &o, r->receiveShadows, IsWater(m)});
+    if (!view_.Overlaps(lo, hi)) continue;
+    ++visibleCount;
+    const glm::vec3 center = (lo + hi) * 0.5f;
     const Outline* outline = o.GetComponentInParent<Outline>();
     if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
     const int queue = m.queue();
@@ -107,10 +116,6 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
     } else {
       items_.push_back({f->mesh.get(), &m, queue, model, outline, glm::distance(center, eye), order});
     }
-    // World bounds for blob shadows to land on and for water to foam round.
-    glm::vec3 lo, hi;
-    WorldBounds(*f->mesh, model, lo, hi);
-    boxes_.push_back({lo, hi, &o, r->receiveShadows, IsWater(m)});
   }
 }
 
@@ -190,10 +195,12 @@ void DrawList::CollectShadows(Engine& engine) {
     float ground = -1e30f;
     for (const Box& b : boxes_) {
       if (!b.receivesShadows) continue;
+      if (p.x < b.min.x || p.x > b.max.x || p.z < b.min.z || p.z > b.max.z) continue;
+      if (b.max.y > p.y + 1e-3f || b.max.y <= ground) continue;
+      // Last, as it walks up the owner's parents: the caster's own parts take no shadow.
       const auto* owner = static_cast<const GameObject*>(b.owner);
       if (owner == &o || owner->transform().IsChildOf(o.transform())) continue;
-      if (p.x < b.min.x || p.x > b.max.x || p.z < b.min.z || p.z > b.max.z) continue;
-      if (b.max.y <= p.y + 1e-3f && b.max.y > ground) ground = b.max.y;
+      ground = b.max.y;
     }
     const float height = p.y - ground;
     if (ground < -1e29f || height > s->maxDistance) continue;

@@ -3,6 +3,7 @@
 // walk), sort it into the queue order, and batch opaque meshes that share mesh and material into
 // instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
 // draws no more than the one before allocates nothing.
+// Meshes whose bounds lie wholly outside the camera's view are left out.
 // Order: queues up to 2500 front to back by batch, then outlines, then later queues (3000,
 // 3800, ...) back to front within each queue. A water surface also gets the footprints of the
 // things that stand in it (for its foam), the nearest to the camera first.
@@ -13,6 +14,7 @@
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/render/Frustum.h"
 #include "platform/render/Outline.h"
 
 namespace platform {
@@ -82,6 +84,8 @@ class DrawList {
   static constexpr int kMaxWaterContacts = 8;
   std::vector<glm::vec4> contacts;
   int objectCount = 0;
+  // Of those, the ones whose bounds reach into the camera's view; the rest are not drawn.
+  int visibleCount = 0;
 
   // Whether a material's shader draws water (with foam where things cross it).
   static bool IsWater(const Material& m);
@@ -115,6 +119,7 @@ class DrawList {
     bool water;
   };
   std::vector<Box> boxes_;
+  Frustum view_;
 };
 
 }  // namespace platform

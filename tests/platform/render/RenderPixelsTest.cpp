@@ -47,6 +47,31 @@ TEST_F(RenderTest, RedCubeFillsTheMiddleAndLeavesTheCorners) {
   EXPECT_TRUE(Near(At(kWidth - 3, kHeight - 3), kBackground));
 }
 
+// What lies wholly outside the view is left out of the frame; what reaches into it by a little
+// is drawn. At the cubes' far faces (10.5 from the camera) the view reaches 10.78 to each side
+// and 6.06 up and down; the near plane is 0.3 in front of the camera.
+TEST_F(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
+  struct Row {
+    const char* position;
+    bool drawn;
+  };
+  const Row rows[] = {
+      {"[0, 0, 0]", true},     {"[10.6, 0, 0]", true},  {"[11.4, 0, 0]", false}, {"[-10.6, 0, 0]", true},
+      {"[-11.4, 0, 0]", false}, {"[0, 6.1, 0]", true},  {"[0, 6.7, 0]", false},  {"[0, -6.7, 0]", false},
+      {"[0, 0, -11]", false},  {"[0, 0, -9.5]", true},  {"[30, 0, 0]", false},   {"[0, 0, 2000]", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.position);
+    Draw(SceneWith(Box("Cube", row.position, R"({"shader": "unlit", "color": [1, 0, 0, 1]})", "[1, 1, 1]")));
+    EXPECT_EQ(renderer().drawList().objectCount, 1);
+    EXPECT_EQ(renderer().drawList().visibleCount, row.drawn ? 1 : 0);
+    EXPECT_EQ(renderer().drawList().opaque.size(), row.drawn ? 1u : 0u);
+  }
+  // The one reaching in from the right fills the right edge.
+  Draw(SceneWith(Box("Cube", "[10.6, 0, 0]", R"({"shader": "unlit", "color": [1, 0, 0, 1]})", "[1, 1, 1]")));
+  EXPECT_TRUE(Near(At(kWidth - 1, kHeight / 2), {255, 0, 0}, 20));
+}
+
 // Two objects share the material file; changing one renderer's material reaches only it.
 TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
   platform::EngineConfig config;
