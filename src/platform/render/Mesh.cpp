@@ -1,5 +1,6 @@
 #include "platform/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -42,7 +43,10 @@ struct Builder {
     const std::uint32_t base = static_cast<std::uint32_t>(v.size());
     for (int r = 0; r <= rings; ++r) {
       const float t = static_cast<float>(r) / rings;
-      const glm::vec2 p = profile(t);
+      glm::vec2 p = profile(t);
+      // A pole's points all on the axis, so its triangles there have no area at all (rounding
+      // would leave them slivers of either winding).
+      if (std::abs(p.x) < 1e-5f) p.x = 0.0f;
       const float e = 1e-3f;
       const glm::vec2 d = profile(std::min(1.0f, t + e)) - profile(std::max(0.0f, t - e));
       for (int s = 0; s <= segments; ++s) {
@@ -108,7 +112,7 @@ struct Builder {
   std::shared_ptr<const Mesh> Done(const std::string& name) { return std::make_shared<Mesh>(name, std::move(v), std::move(i)); }
 };
 
-std::shared_ptr<const Mesh> MakeBox(const std::string& name) {
+std::shared_ptr<const Mesh> MakeBox(const std::string& name, int /*step*/) {
   Builder b;
   const glm::vec3 normals[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
   for (const glm::vec3& n : normals) {
@@ -125,19 +129,19 @@ std::shared_ptr<const Mesh> MakeBox(const std::string& name) {
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeSphere(const std::string& name) {
+std::shared_ptr<const Mesh> MakeSphere(const std::string& name, int step) {
   Builder b;
-  b.Lathe(32, 16, [](float t) {
+  b.Lathe(32 / step, 16 / step, [](float t) {
     const float a = kPi * (t - 0.5f);
     return glm::vec2(0.5f * std::cos(a), 0.5f * std::sin(a));
   });
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeCapsule(const std::string& name) {
+std::shared_ptr<const Mesh> MakeCapsule(const std::string& name, int step) {
   Builder b;
   // Radius 0.5, total height 2: a half sphere, a straight part of 1, a half sphere.
-  b.Lathe(32, 24, [](float t) {
+  b.Lathe(32 / step, 24 / step, [](float t) {
     if (t < 1.0f / 3) {
       const float a = kPi * (t * 1.5f - 0.5f);
       return glm::vec2(0.5f * std::cos(a), -0.5f + 0.5f * std::sin(a));
@@ -151,24 +155,24 @@ std::shared_ptr<const Mesh> MakeCapsule(const std::string& name) {
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeCylinder(const std::string& name) {
+std::shared_ptr<const Mesh> MakeCylinder(const std::string& name, int step) {
   Builder b;
-  b.Lathe(32, 1, [](float t) { return glm::vec2(0.5f, -1.0f + 2.0f * t); });
-  b.Disc(1.0f, 0.5f, true, 32);
-  b.Disc(-1.0f, 0.5f, false, 32);
+  b.Lathe(32 / step, 1, [](float t) { return glm::vec2(0.5f, -1.0f + 2.0f * t); });
+  b.Disc(1.0f, 0.5f, true, 32 / step);
+  b.Disc(-1.0f, 0.5f, false, 32 / step);
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeCone(const std::string& name) {
+std::shared_ptr<const Mesh> MakeCone(const std::string& name, int step) {
   Builder b;
-  b.Lathe(32, 1, [](float t) { return glm::vec2(0.5f * (1.0f - t), -0.5f + t); });
-  b.Disc(-0.5f, 0.5f, false, 32);
+  b.Lathe(32 / step, 1, [](float t) { return glm::vec2(0.5f * (1.0f - t), -0.5f + t); });
+  b.Disc(-0.5f, 0.5f, false, 32 / step);
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeTorus(const std::string& name) {
+std::shared_ptr<const Mesh> MakeTorus(const std::string& name, int step) {
   Builder b;
-  const int segments = 32, sides = 16;
+  const int segments = 32 / step, sides = 16 / step;
   const float major = 0.4f, minor = 0.1f;
   for (int s = 0; s <= segments; ++s) {
     const float a = 2 * kPi * s / segments;
@@ -189,7 +193,7 @@ std::shared_ptr<const Mesh> MakeTorus(const std::string& name) {
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakePlane(const std::string& name) {
+std::shared_ptr<const Mesh> MakePlane(const std::string& name, int /*step*/) {
   Builder b;
   const int n = 10;
   for (int z = 0; z <= n; ++z) {
@@ -206,7 +210,7 @@ std::shared_ptr<const Mesh> MakePlane(const std::string& name) {
   return b.Done(name);
 }
 
-std::shared_ptr<const Mesh> MakeQuad(const std::string& name) {
+std::shared_ptr<const Mesh> MakeQuad(const std::string& name, int /*step*/) {
   Builder b;
   const glm::vec3 n(0, 0, -1);
   const std::uint32_t a = b.Add({-0.5f, -0.5f, 0}, n, {0, 0});
@@ -218,10 +222,10 @@ std::shared_ptr<const Mesh> MakeQuad(const std::string& name) {
 }
 
 // A squashed, slightly pear-shaped ball with a soft wobble, for the character.
-std::shared_ptr<const Mesh> MakeBlob(const std::string& name) {
+std::shared_ptr<const Mesh> MakeBlob(const std::string& name, int step) {
   Builder b;
   // Fine enough that the skins' painted patches keep smooth edges.
-  b.Lathe(48, 32, [](float t) {
+  b.Lathe(48 / step, 32 / step, [](float t) {
     const float a = kPi * (t - 0.5f);
     const float bulge = 1.0f + 0.12f * std::cos(a * 2.0f + 0.6f);
     return glm::vec2(0.5f * std::cos(a) * bulge, 0.45f * std::sin(a) - 0.02f);
@@ -243,21 +247,25 @@ std::vector<glm::vec2> Ring(int points, float outer, float inner) {
 }
 
 // A fat five-pointed star, 1 across, 1 deep along Z.
-std::shared_ptr<const Mesh> MakeStar(const std::string& name) {
+std::shared_ptr<const Mesh> MakeStar(const std::string& name, int /*step*/) {
   Builder b;
   b.Prism(Ring(5, 0.5f, 0.24f));
   return b.Done(name);
 }
 
 // A six-sided slab, 1 across its corners, 1 deep along Z.
-std::shared_ptr<const Mesh> MakeHexagon(const std::string& name) {
+std::shared_ptr<const Mesh> MakeHexagon(const std::string& name, int /*step*/) {
   Builder b;
   b.Prism(Ring(6, 0.5f, 0.5f));
   return b.Done(name);
 }
 
-const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>>& Generators() {
-  static const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std::string&)>> g = {
+// Each takes a step: 1 for the shape as the scenes use it, 2 for its coarse version with half the
+// segments round and along (a quarter of the triangles), 4 for a quarter of them.
+using Generator = std::function<std::shared_ptr<const Mesh>(const std::string&, int)>;
+
+const std::map<std::string, Generator>& Generators() {
+  static const std::map<std::string, Generator> g = {
       {"box", MakeBox},         {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
       {"cone", MakeCone},       {"torus", MakeTorus},   {"plane", MakePlane},     {"quad", MakeQuad},
       {"blob", MakeBlob},       {"star", MakeStar},     {"hexagon", MakeHexagon},
@@ -267,15 +275,30 @@ const std::map<std::string, std::function<std::shared_ptr<const Mesh>(const std:
 
 }  // namespace
 
-std::shared_ptr<const Mesh> Mesh::Get(const std::string& name) {
+namespace {
+
+// Both versions of a shape are made together; the fine one knows its coarse one.
+std::shared_ptr<const Mesh> Generated(const std::string& name, int step) {
   static std::mutex mutex;
-  static std::map<std::string, std::shared_ptr<const Mesh>> cache;
+  static std::map<std::pair<std::string, int>, std::shared_ptr<const Mesh>> cache;
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(name); it != cache.end()) return it->second;
+  if (auto it = cache.find({name, step}); it != cache.end()) return it->second;
   const auto& g = Generators();
   auto it = g.find(name);
   if (it == g.end()) return nullptr;
-  return cache[name] = it->second(name);
+  if (step > 1) return cache[{name, step}] = it->second(name, step);
+  std::shared_ptr<const Mesh> coarse = cache[{name, 2}] = it->second(name, 2);
+  auto fine = std::const_pointer_cast<Mesh>(it->second(name, 1));
+  if (coarse->indices().size() < fine->indices().size()) fine->SetFlatShape(coarse);
+  return cache[{name, 1}] = fine;
+}
+
+}  // namespace
+
+std::shared_ptr<const Mesh> Mesh::Get(const std::string& name) { return Generated(name, 1); }
+
+std::shared_ptr<const Mesh> Mesh::GetCoarse(const std::string& name, int halvings) {
+  return Generated(name, 1 << std::clamp(halvings, 1, 2));
 }
 
 const std::vector<std::string>& Mesh::BuiltInNames() {

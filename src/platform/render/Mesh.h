@@ -33,11 +33,20 @@ class Mesh {
   const std::string& name() const { return name_; }
   const std::vector<Vertex>& vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& indices() const { return indices_; }
+  // The same shape with fewer triangles (its round parts coarse), for the passes that draw it in
+  // one flat colour, outlines and silhouettes, where the finer shading does not show; itself if it
+  // has none. Its surface lies just inside this one.
+  const Mesh& flatShape() const { return coarse_ ? *coarse_ : *this; }
+  void SetFlatShape(std::shared_ptr<const Mesh> coarse) { coarse_ = std::move(coarse); }
   const glm::vec3& boundsMin() const { return boundsMin_; }
   const glm::vec3& boundsMax() const { return boundsMax_; }
 
   // A built-in shape, generated once and shared; null for an unknown name.
   static std::shared_ptr<const Mesh> Get(const std::string& name);
+  // The same shape with half the segments where it is round, once or twice over (a quarter or a
+  // sixteenth of the triangles), for details too small to show the difference (a character's
+  // eyes): every triangle costs vertex work each time it draws.
+  static std::shared_ptr<const Mesh> GetCoarse(const std::string& name, int halvings = 1);
   static const std::vector<std::string>& BuiltInNames();
   // A built-in shape, or a model file under `assetsDir` (a name with a "/" in it), loaded once;
   // throws DataError for a name that is neither or a model file that is wrong.
@@ -49,6 +58,7 @@ class Mesh {
   std::vector<std::uint32_t> indices_;
   glm::vec3 boundsMin_{0.0f};
   glm::vec3 boundsMax_{0.0f};
+  std::shared_ptr<const Mesh> coarse_;
 };
 
 using MeshRef = std::shared_ptr<const Mesh>;

@@ -24,6 +24,7 @@ using nlohmann::json;
 namespace {
 
 constexpr float kDegToRad = 0.017453292f;
+constexpr float kDetailSize = 0.25f;
 
 // Values in a model file are read with the scene files' own readers; a model holds no references.
 class ModelContext : public ReadContext {
@@ -162,8 +163,15 @@ Paint ReadPaint(const json& j, const std::string& where) {
 }
 
 // Appends one placed, painted copy of `shape` (reflected in x = 0 when `mirrored`).
-void AddPart(std::vector<Vertex>& vertices, std::vector<std::uint32_t>& indices, const Mesh& shape, const glm::mat4& model,
-             const glm::vec4& color, const std::vector<Paint>& paint, bool mirrored) {
+struct Triangles {
+  std::vector<Vertex> vertices;
+  std::vector<std::uint32_t> indices;
+};
+
+void AddPart(Triangles& out, const Mesh& shape, const glm::mat4& model, const glm::vec4& color,
+             const std::vector<Paint>& paint, bool mirrored) {
+  std::vector<Vertex>& vertices = out.vertices;
+  std::vector<std::uint32_t>& indices = out.indices;
   const glm::vec3 centre = (shape.boundsMin() + shape.boundsMax()) * 0.5f;
   const glm::vec3 half = glm::max((shape.boundsMax() - shape.boundsMin()) * 0.5f, glm::vec3(1e-6f));
   const glm::mat3 normals = glm::inverseTranspose(glm::mat3(model));
@@ -195,16 +203,15 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
   OnlyKeys(model, {"parts"}, name);
   const auto parts = model.find("parts");
   if (parts == model.end() || !parts->is_array() || parts->empty()) throw DataError(name + ": needs a list of \"parts\"");
-  std::vector<Vertex> vertices;
-  std::vector<std::uint32_t> indices;
+  // The model as drawn, and with every part coarse for its outline and silhouette.
+  Triangles fine, coarse;
   for (std::size_t i = 0; i < parts->size(); ++i) {
     const json& part = (*parts)[i];
     const std::string where = name + ": parts[" + std::to_string(i) + "]";
     OnlyKeys(part, {"shape", "position", "rotation", "scale", "color", "mirror", "paint"}, where);
     if (!part.contains("shape")) throw DataError(where + ": needs a \"shape\"");
     const std::string shapeName = Read<std::string>(part["shape"], where + ".shape");
-    const std::shared_ptr<const Mesh> shape = Mesh::Get(shapeName);
-    if (!shape) throw DataError(where + ".shape: \"" + shapeName + "\" is not a built-in shape");
+    if (!Mesh::Get(shapeName)) throw DataError(where + ".shape: \"" + shapeName + "\" is not a built-in shape");
     const glm::vec3 position = ReadOr<glm::vec3>(part, "position", where, glm::vec3(0.0f));
     const glm::quat rotation = ReadOr<glm::quat>(part, "rotation", where, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     const glm::vec3 scale = ReadOr<glm::vec3>(part, "scale", where, glm::vec3(1.0f));
@@ -215,10 +222,20 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
       if (!p->is_array()) throw DataError(where + ".paint: expected a list, got " + p->dump());
       for (std::size_t k = 0; k < p->size(); ++k) paint.push_back(ReadPaint((*p)[k], where + ".paint[" + std::to_string(k) + "]"));
     }
-    AddPart(vertices, indices, *shape, placed, color, paint, false);
-    if (ReadOr<bool>(part, "mirror", where, false)) AddPart(vertices, indices, *shape, placed, color, paint, true);
+    // Models are about one unit across (the character is): a part a quarter of that or less is a
+    // detail such as an eye, and an unpainted one looks the same with the coarse shape.
+    const bool detail = paint.empty() && std::max({std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)}) <= kDetailSize;
+    const std::shared_ptr<const Mesh> shape = detail ? Mesh::GetCoarse(shapeName) : Mesh::Get(shapeName);
+    const bool mirror = ReadOr<bool>(part, "mirror", where, false);
+    for (bool mirrored : {false, true}) {
+      if (mirrored && !mirror) continue;
+      AddPart(fine, *shape, placed, color, paint, mirrored);
+      AddPart(coarse, *Mesh::GetCoarse(shapeName, detail ? 2 : 1), placed, color, {}, mirrored);
+    }
   }
-  return std::make_shared<Mesh>(name, std::move(vertices), std::move(indices));
+  auto mesh = std::make_shared<Mesh>(name, std::move(fine.vertices), std::move(fine.indices));
+  mesh->SetFlatShape(std::make_shared<Mesh>(name, std::move(coarse.vertices), std::move(coarse.indices)));
+  return mesh;
 }
 
 std::shared_ptr<const Mesh> ModelFile::Load(const std::string& name, const fs::path& assetsDir) {

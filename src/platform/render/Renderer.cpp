@@ -80,6 +80,26 @@ Renderer::Renderer(Engine& engine) : engine_(engine) {}
 
 Renderer::~Renderer() { Detach(); }
 
+// The full water, or with FLAT the plain surface of the simplest graphics setting: a program each,
+// as the software rasteriser would run both kinds for every pixel of one that branches.
+Renderer::WaterProgram Renderer::MakeWaterProgram(const std::string& versionLine, const std::string& defines) {
+  WaterProgram p;
+  p.program = std::make_unique<ShaderProgram>(versionLine, defines, ShaderSources::MeshVertex(), ShaderSources::WaterFragment());
+  ShaderProgram& w = *p.program;
+  WaterUniforms& u = p.u;
+  u.uCamPos = w.Uniform("uCamPos");
+  u.uColor = w.Uniform("uColor");
+  u.uContacts = w.Uniform("uContacts");
+  u.uDepthTint = w.Uniform("uDepthTint");
+  u.uLightColor = w.Uniform("uLightColor");
+  u.uLightDir = w.Uniform("uLightDir");
+  u.uTex = w.Uniform("uTex");
+  u.uTexST = w.Uniform("uTexST");
+  u.uTime = w.Uniform("uTime");
+  u.uViewProj = w.Uniform("uViewProj");
+  return p;
+}
+
 Renderer::MeshProgram Renderer::MakeMeshProgram(const std::string& versionLine, const std::string& defines) {
   MeshProgram p;
   p.program = std::make_unique<ShaderProgram>(versionLine, defines, ShaderSources::MeshVertex(), ShaderSources::MeshFragment());
@@ -117,22 +137,11 @@ void Renderer::Attach(const std::string& versionLine) {
   look_[0] = MakeMeshProgram(versionLine, "#define NORIM 1\n");
   look_[1] = MakeMeshProgram(versionLine, "#define LOOK 1\n#define FOG 1\n#define RIM 1\n");
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
-  waterShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::MeshVertex(), ShaderSources::WaterFragment());
+  waterPrograms_[0] = MakeWaterProgram(versionLine, "");
+  waterPrograms_[1] = MakeWaterProgram(versionLine, "#define FLAT 1\n");
   backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
-  ShaderProgram& w = *waterShader_;
-  waterUniforms_.uCamPos = w.Uniform("uCamPos");
-  waterUniforms_.uColor = w.Uniform("uColor");
-  waterUniforms_.uContacts = w.Uniform("uContacts");
-  waterUniforms_.uDepthTint = w.Uniform("uDepthTint");
-  waterUniforms_.uFlat = w.Uniform("uFlat");
-  waterUniforms_.uLightColor = w.Uniform("uLightColor");
-  waterUniforms_.uLightDir = w.Uniform("uLightDir");
-  waterUniforms_.uTex = w.Uniform("uTex");
-  waterUniforms_.uTexST = w.Uniform("uTexST");
-  waterUniforms_.uTime = w.Uniform("uTime");
-  waterUniforms_.uViewProj = w.Uniform("uViewProj");
   white_ = Texture::Load("white");
   soft_ = Texture::Load("soft");
   water_ = Texture::Load("water");
@@ -161,7 +170,7 @@ void Renderer::Detach() {
   for (MeshProgram& p : look_) p = {};
   current_ = nullptr;
   spriteShader_.reset();
-  waterShader_.reset();
+  for (WaterProgram& p : waterPrograms_) p = {};
   attached_ = false;
 }
 
@@ -387,9 +396,10 @@ void Renderer::SetMaterial(const Material& m, double time) {
 }
 
 void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
-  waterShader_->Use();
+  const WaterProgram& p = waterPrograms_[m.shader == "waterFlat" ? 1 : 0];
+  p.program->Use();
   current_ = nullptr;
-  const WaterUniforms& u = waterUniforms_;
+  const WaterUniforms& u = p.u;
   gl::UniformMatrix4fv(u.uViewProj, 1, GL_FALSE, glm::value_ptr(viewProj_));
   gl::Uniform3f(u.uCamPos, eye_.x, eye_.y, eye_.z);
   gl::Uniform3f(u.uLightDir, lightDir_.x, lightDir_.y, lightDir_.z);
@@ -400,7 +410,6 @@ void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   const glm::vec2 sc = m.GetTextureScale(Material::kMainTex);
   gl::Uniform4f(u.uTexST, off.x, off.y, sc.x, sc.y);
   gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
-  gl::Uniform1i(u.uFlat, m.shader == "waterFlat" ? 1 : 0);
   gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
   // The shader always reads every entry; the unused ones lie far away.
   std::array<glm::vec4, DrawList::kMaxWaterContacts> contacts;
@@ -453,6 +462,11 @@ void Renderer::DrawOutlines() {
       DrawBatch(*b.mesh, b.models);
       gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
+    // The silhouette's fill and the outline's hull draw the coarse shape: they show only its
+    // outer edge, and for the software rasteriser each triangle is a good part of the frame's own
+    // work. Where the object shows is marked with the shape as drawn: the coarse one lies a
+    // little inside it, and would leave its own pixels unmarked.
+    const Mesh& flat = b.mesh->flatShape();
     if (b.mode == M::OutlineAndSilhouette || b.mode == M::SilhouetteOnly) {
       // Where any part of the object shows, its own front parts hide its inner ones (eyes set
       // into a body): those pixels are marked first, and only what other things hide is filled.
@@ -467,7 +481,7 @@ void Renderer::DrawOutlines() {
       gl::StencilFunc(GL_NOTEQUAL, kShowsBit, kShowsBit);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(GL_GREATER);
-      DrawBatch(*b.mesh, b.models);
+      DrawBatch(flat, b.models);
     }
     if (b.mode != M::SilhouetteOnly) {
       gl::StencilFunc(GL_NOTEQUAL, 1, kAreaBit);
@@ -475,7 +489,7 @@ void Renderer::DrawOutlines() {
       gl::DepthFunc(b.mode == M::OutlineVisible ? GL_LEQUAL : b.mode == M::OutlineHidden ? GL_GREATER : GL_ALWAYS);
       gl::CullFace(GL_FRONT);
       gl::Uniform1f(mesh.uExpand, std::max(0.0f, b.width));
-      DrawBatch(*b.mesh, b.models);
+      DrawBatch(flat, b.models);
     }
   }
   gl::Uniform1f(mesh.uExpand, 0.0f);

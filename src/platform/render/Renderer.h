@@ -4,6 +4,7 @@
 // the scene has an Environment, outlines, blob shadows, see-through surfaces, trails, lines and
 // particles, then world and screen canvases and the diagnostics read-out.
 // Only a window (or a render test) attaches it; headless runs never create one.
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
@@ -110,7 +111,6 @@ class Renderer : public EngineSystem {
     GLint uColor = -1;
     GLint uContacts = -1;
     GLint uDepthTint = -1;
-    GLint uFlat = -1;
     GLint uLightColor = -1;
     GLint uLightDir = -1;
     GLint uTex = -1;
@@ -118,12 +118,17 @@ class Renderer : public EngineSystem {
     GLint uTime = -1;
     GLint uViewProj = -1;
   };
+  struct WaterProgram {
+    std::unique_ptr<ShaderProgram> program;
+    WaterUniforms u;
+  };
   // One variant of the mesh shader: the plain one, or the world's look at a level of detail.
   struct MeshProgram {
     std::unique_ptr<ShaderProgram> program;
     MeshUniforms u;
   };
   static MeshProgram MakeMeshProgram(const std::string& versionLine, const std::string& defines);
+  static WaterProgram MakeWaterProgram(const std::string& versionLine, const std::string& defines);
   // A text's glyphs as last laid out; laid out again only when the text or its box changes.
   struct TextCache {
     const FontAtlas* font = nullptr;
@@ -168,7 +173,8 @@ class Renderer : public EngineSystem {
   const Environment* env_ = nullptr;
   int detail_ = 0;
   std::unique_ptr<ShaderProgram> spriteShader_;
-  std::unique_ptr<ShaderProgram> waterShader_;
+  // The full water and the flat one.
+  std::array<WaterProgram, 2> waterPrograms_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
@@ -176,7 +182,6 @@ class Renderer : public EngineSystem {
   std::unordered_map<const Texture*, GpuTexture> textures_;
   DrawList list_;
   std::vector<Canvas*> canvases_;
-  WaterUniforms waterUniforms_;
   TextureRef white_, soft_, water_, waterfall_;
   // Patterns of palette tops, by Environment::Pattern.
   TextureRef patterns_[5];

@@ -281,7 +281,6 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uCamPos;
 uniform float uTime;
-uniform int uFlat;
 uniform float uDepthTint;
 uniform vec4 uContacts[8];
 out vec4 fragColor;
@@ -295,16 +294,15 @@ vec2 Wave(vec2 p, vec2 dir, float k, float speed, float slope) {
 void main() {
   vec3 n = normalize(vNormal);
   vec3 v = normalize(uCamPos - vWorld);
-  if (uFlat == 1) {
-    vec2 flow = vec2(uTime * 0.03, uTime * 0.02);
-    float a = texture(uTex, vUV + flow).r;
-    float b = texture(uTex, vUV * 1.7 - flow).r;
-    float fresnel = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 2.0);
-    vec3 tint = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
-    vec3 c = tint * (0.75 + 0.35 * (a + b) * 0.5) + vec3(fresnel * 0.2);
-    fragColor = vec4(c, clamp(uColor.a + fresnel * 0.2, 0.0, 1.0));
-    return;
-  }
+#ifdef FLAT
+  vec2 flow = vec2(uTime * 0.03, uTime * 0.02);
+  float a = texture(uTex, vUV + flow).r;
+  float b = texture(uTex, vUV * 1.7 - flow).r;
+  float fresnel = pow(1.0 - clamp(abs(dot(n, v)), 0.0, 1.0), 2.0);
+  vec3 tint = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
+  vec3 c = tint * (0.75 + 0.35 * (a + b) * 0.5) + vec3(fresnel * 0.2);
+  fragColor = vec4(c, clamp(uColor.a + fresnel * 0.2, 0.0, 1.0));
+#else
   vec2 p = vWorld.xz;
   float calm = 1.0 / (1.0 + length(uCamPos - vWorld) * 0.015);
   vec2 slope = Wave(p, vec2(0.80, 0.60), 0.42, 1.6, 0.16) + Wave(p, vec2(-0.55, 0.83), 0.71, 2.1, 0.10) +
@@ -348,6 +346,7 @@ void main() {
   c = mix(c, vec3(1.0), foam * 0.85);
   float alpha = mix(0.94, 0.6, shallow) * clamp(uColor.a, 0.0, 1.0);
   fragColor = vec4(c, max(alpha, foam * 0.95));
+#endif
 }
 )";
 }

@@ -263,17 +263,19 @@ int Winding(const platform::Mesh& mesh, std::size_t i) {
   return glm::dot(n, a.normal + b.normal + c.normal) > 0.0f ? 1 : -1;
 }
 
-// Every triangle of every built-in shape winds the same way round its normals, so culling
-// and outline hulls work on all of them.
+// Every triangle of every built-in shape, fine or coarse, winds the same way round its normals,
+// so culling and outline hulls work on all of them.
 TEST(MeshTest, BuiltInShapesWindConsistentlyWithTheirNormals) {
   for (const std::string& name : platform::Mesh::BuiltInNames()) {
-    SCOPED_TRACE(name);
-    const auto mesh = platform::Mesh::Get(name);
-    ASSERT_TRUE(mesh);
-    ASSERT_EQ(mesh->indices().size() % 3, 0u);
-    int wrong = 0;
-    for (std::size_t i = 0; i < mesh->indices().size(); i += 3) wrong += Winding(*mesh, i) < 0;
-    EXPECT_EQ(wrong, 0);
+    for (int halvings = 0; halvings <= 2; ++halvings) {
+      SCOPED_TRACE(name + " halved " + std::to_string(halvings));
+      const auto mesh = halvings == 0 ? platform::Mesh::Get(name) : platform::Mesh::GetCoarse(name, halvings);
+      ASSERT_TRUE(mesh);
+      ASSERT_EQ(mesh->indices().size() % 3, 0u);
+      int wrong = 0;
+      for (std::size_t i = 0; i < mesh->indices().size(); i += 3) wrong += Winding(*mesh, i) < 0;
+      EXPECT_EQ(wrong, 0);
+    }
   }
 }
 
@@ -285,7 +287,9 @@ TEST(ModelFileTest, PartsArePlacedPaintedAndMirrored) {
      "mirror": true}]})"),
                                                 "test model");
   const auto sphere = platform::Mesh::Get("sphere");
-  const auto cone = platform::Mesh::Get("cone");
+  // The ears, small and unpainted, are built from the coarse cone.
+  const auto cone = platform::Mesh::GetCoarse("cone");
+  ASSERT_LT(cone->vertices().size(), platform::Mesh::Get("cone")->vertices().size());
   ASSERT_EQ(model->vertices().size(), sphere->vertices().size() + 2 * cone->vertices().size());
   EXPECT_EQ(model->name(), "test model");
   int front = 0, back = 0, left = 0, right = 0;
@@ -307,6 +311,39 @@ TEST(ModelFileTest, PartsArePlacedPaintedAndMirrored) {
   EXPECT_GT(model->boundsMax().y, 0.55f);
   // The mirrored copy winds the right way round too.
   for (std::size_t i = 0; i < model->indices().size(); i += 3) ASSERT_GE(Winding(*model, i), 0) << "triangle " << i / 3;
+  // Its flat shape (outlines, silhouettes) has every part coarse, within the same bounds.
+  const platform::Mesh& flat = model->flatShape();
+  ASSERT_NE(&flat, model.get());
+  EXPECT_LT(flat.indices().size(), model->indices().size() / 2);
+  for (std::size_t i = 0; i < flat.indices().size(); i += 3) ASSERT_GE(Winding(flat, i), 0) << "flat triangle " << i / 3;
+  for (int axis = 0; axis < 3; ++axis) {
+    EXPECT_LE(flat.boundsMax()[axis], model->boundsMax()[axis] + 1e-4f);
+    EXPECT_GE(flat.boundsMin()[axis], model->boundsMin()[axis] - 1e-4f);
+  }
+}
+
+// Parts a quarter unit or less take the coarse shape unless painted (paint edges follow the
+// grid); a part just larger keeps the fine one.
+TEST(ModelFileTest, OnlySmallUnpaintedPartsAreCoarse) {
+  const std::size_t fine = platform::Mesh::Get("sphere")->vertices().size();
+  const std::size_t coarse = platform::Mesh::GetCoarse("sphere")->vertices().size();
+  ASSERT_EQ(fine, 33u * 17u);
+  ASSERT_EQ(coarse, 17u * 9u);
+  struct Row {
+    const char* part;
+    std::size_t vertices;
+  };
+  const Row rows[] = {
+      {R"({"shape": "sphere", "scale": [0.25, 0.1, 0.1]})", coarse},
+      {R"({"shape": "sphere", "scale": [0.1, -0.25, 0.1]})", coarse},
+      {R"({"shape": "sphere", "scale": [0.1, 0.1, 0.26]})", fine},
+      {R"({"shape": "sphere", "scale": [0.2, 0.2, 0.2], "paint": [{"toward": [0, 0, 1], "color": [0, 0, 1, 1]}]})", fine},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.part);
+    const auto model = platform::ModelFile::Build(nlohmann::json::parse(std::string(R"({"parts": [)") + row.part + "]}"), "part");
+    EXPECT_EQ(model->vertices().size(), row.vertices);
+  }
 }
 
 TEST(ModelFileTest, StripesBandsAndSpotsPaintTheirRegions) {
