@@ -4,8 +4,8 @@
 #include <memory>
 #include <tuple>
 
-#include <BulletCollision/BroadphaseCollision/btDispatcher.h>
 #include <BulletCollision/NarrowPhaseCollision/btPersistentManifold.h>
+#include <BulletDynamics/Dynamics/btRigidBody.h>
 
 #include "platform/core/Engine.h"
 #include "platform/physics/BulletMath.h"
@@ -48,8 +48,11 @@ bool ContactReporter::Pair::operator<(const Pair& o) const {
   return std::tie(idA, idB, trigger) < std::tie(o.idA, o.idB, o.trigger);
 }
 
-void ContactReporter::Report(btDispatcher& dispatcher) {
-  Gather(dispatcher);
+void ContactReporter::Report(const std::vector<btPersistentManifold*>& awake, bool atRest) {
+  Gather(awake);
+  if (objectsChanged_) LookUpObjects();
+  // A world at rest, as it was: every contact rests and nothing is to be told.
+  if (atRest && current_.empty() && pending_.empty() && AllResting()) return;
   Diff();
   reporting_ = true;
   Deliver(events_, nullptr);
@@ -57,18 +60,18 @@ void ContactReporter::Report(btDispatcher& dispatcher) {
   events_.clear();
 }
 
-void ContactReporter::Gather(btDispatcher& dispatcher) {
+void ContactReporter::Gather(const std::vector<btPersistentManifold*>& awake) {
   current_.clear();
   points_.clear();
-  const int manifolds = dispatcher.getNumManifolds();
-  for (int m = 0; m < manifolds; ++m) {
-    btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+  for (const btPersistentManifold* manifold : awake) {
     const int n = manifold->getNumContacts();
     if (n == 0) continue;
-    // Nothing on either side is awake: the contact rests as it was, and is not read again.
-    if (!manifold->getBody0()->isActive() && !manifold->getBody1()->isActive()) continue;
-    const PhysicsEntry* ea = EntryOf(manifold->getBody0());
-    const PhysicsEntry* eb = EntryOf(manifold->getBody1());
+    // The manifold's place among the dispatcher's: the same order every run.
+    const int m = manifold->m_index1a;
+    const btCollisionObject* oa = manifold->getBody0();
+    const btCollisionObject* ob = manifold->getBody1();
+    const PhysicsEntry* ea = EntryOf(oa);
+    const PhysicsEntry* eb = EntryOf(ob);
     if (!ea || !eb) continue;
     const bool trigger = ea->trigger || eb->trigger;
     for (int i = 0; i < n; ++i) {
@@ -78,8 +81,11 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
       if (!ca || !cb || ca == cb) continue;
       // Bullet's normal points from B towards A.
       glm::vec3 normal = ToGlm(pt.m_normalWorldOnB);
+      const btCollisionObject* objectA = oa;
+      const btCollisionObject* objectB = ob;
       if (ca->id() > cb->id()) {
         std::swap(ca, cb);
+        std::swap(objectA, objectB);
         normal = -normal;
       }
       // Points of one manifold nearly always belong to one pair of colliders.
@@ -90,6 +96,8 @@ void ContactReporter::Gather(btDispatcher& dispatcher) {
         p.trigger = trigger;
         p.a = ca;
         p.b = cb;
+        p.objectA = objectA;
+        p.objectB = objectB;
         p.first = points_.size();
         p.manifold = m;
         current_.push_back(p);
@@ -136,6 +144,22 @@ void ContactReporter::SortPoints(const Pair& p) {
   }
 }
 
+void ContactReporter::LookUpObjects() {
+  objectsChanged_ = false;
+  for (Pair& p : active_) {
+    p.objectA = p.a->entry_ ? p.a->entry_->object.get() : nullptr;
+    p.objectB = p.b->entry_ ? p.b->entry_->object.get() : nullptr;
+  }
+}
+
+// With nothing awake, a pair rests as long as both its sides are still in the world.
+bool ContactReporter::AllResting() const {
+  for (const Pair& p : active_) {
+    if (!p.objectA || !p.objectB) return false;
+  }
+  return true;
+}
+
 void ContactReporter::Diff() {
   // Ends of colliders that left the world since the last report come first.
   events_.swap(pending_);
@@ -171,9 +195,7 @@ void ContactReporter::Diff() {
 // A contact between two sleeping (or static) sides goes on unreported, as nothing on it moves:
 // no stay each step, and no end until one side wakes and finds itself apart.
 bool ContactReporter::Resting(const Pair& p) {
-  const PhysicsEntry* a = p.a->entry_;
-  const PhysicsEntry* b = p.b->entry_;
-  return a && b && !a->object->isActive() && !b->object->isActive();
+  return p.objectA && p.objectB && !p.objectA->isActive() && !p.objectB->isActive();
 }
 
 ContactReporter::Pair* ContactReporter::FindActive(const Pair& key) {

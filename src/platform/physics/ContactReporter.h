@@ -11,7 +11,8 @@
 
 #include "platform/physics/Collision.h"
 
-class btDispatcher;
+class btCollisionObject;
+class btPersistentManifold;
 
 namespace platform {
 
@@ -21,7 +22,11 @@ class GameObject;
 
 class ContactReporter {
  public:
-  void Report(btDispatcher& dispatcher);
+  // The manifolds of the pairs with an awake side, in the dispatcher's order: a pair between
+  // sleeping sides rests as it was. `atRest`: no object of the world is awake.
+  void Report(const std::vector<btPersistentManifold*>& awake, bool atRest);
+  // Bullet objects were removed or replaced: the ones pairs remember are looked up again.
+  void ObjectsChanged() { objectsChanged_ = true; }
   void Remove(Collider& collider);
   // Delivers the pending ends that involve `collider` now; it is about to go.
   void FlushFor(Collider& collider);
@@ -35,6 +40,9 @@ class ContactReporter {
     bool trigger = false;
     Collider* a = nullptr;
     Collider* b = nullptr;
+    // Their Bullet objects, to tell cheaply whether both still sleep.
+    const btCollisionObject* objectA = nullptr;
+    const btCollisionObject* objectB = nullptr;
     bool toldA = false;  // a side hears the end only if it heard the beginning
     bool toldB = false;
     std::size_t first = 0;  // contact points in points_
@@ -48,10 +56,12 @@ class ContactReporter {
     Pair pair;
     bool dead = false;  // handed over to a flush
   };
-  void Gather(btDispatcher& dispatcher);
+  void Gather(const std::vector<btPersistentManifold*>& awake);
+  void LookUpObjects();
   void MergeSplitPairs();
   void SortPoints(const Pair& p);
   void Diff();
+  bool AllResting() const;
   void Deliver(std::vector<Event>& events, Collider* skipDestroyedOf);
   bool Admit(const Event& e);
   void DeliverOne(const Event& e, bool toA, Collider* flushed);
@@ -72,6 +82,7 @@ class ContactReporter {
   std::size_t cursor_ = 0;  // the event of events_ being delivered
   std::vector<std::shared_ptr<Component>> scratch_;
   int depth_ = 0;
+  bool objectsChanged_ = false;
 };
 
 }  // namespace platform

@@ -39,21 +39,24 @@ struct AppliedBody {
   glm::vec3 angularVelocity{0.0f};
 };
 
-struct PhysicsEntry {
-  GameObject* owner = nullptr;
-  Rigidbody* body = nullptr;      // set for a body entry
-  Rigidbody* attached = nullptr;  // the body the colliders move with, if any
-  bool trigger = false;
+// What every step reads of each entry (the fields' checks, the write-back) comes first, on the
+// two cache lines the entry starts on: a level at rest costs little more than those reads.
+struct alignas(64) PhysicsEntry {
+  Rigidbody* body = nullptr;  // set for a body entry
+  std::unique_ptr<btRigidBody> object;
   std::vector<AppliedCollider> colliders;  // child i of `compound`, or the one shape
+  bool trigger = false;
+  bool rescaled = false;       // its object's scale changed: noticed when the move is taken
+  bool kinematicMove = false;  // a MovePosition/MoveRotation is being carried out this step
+  AppliedBody applied;
+  GameObject* owner = nullptr;
+  Rigidbody* attached = nullptr;  // the body the colliders move with, if any
   std::vector<std::unique_ptr<btCollisionShape>> shapes;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btCollisionShape> empty;  // the shape of a body with no solid collider
   btCollisionShape* shape = nullptr;         // the one Bullet sees
-  std::unique_ptr<btRigidBody> object;
   glm::vec3 scale{1.0f};
   std::uint64_t syncedChange = 0;
-  AppliedBody applied;
-  bool kinematicMove = false;  // a MovePosition/MoveRotation is being carried out this step
   glm::vec3 carried{0.0f};     // the velocity of the parent platform this body rides on, this step
   glm::vec3 carryCorrection{0.0f};  // from where that velocity takes it to where the platform does
 

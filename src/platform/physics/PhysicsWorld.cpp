@@ -106,6 +106,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   PhysicsEntry& MakeEntry(GameObject& owner, Rigidbody* body, const std::vector<Collider*>& colliders, bool trigger);
   void EnableSweeps(btRigidBody& o, btCollisionShape& shape);
   bool NeedsRebuild(const PhysicsEntry& e) const;
+  void TakeMove(Transform& t);
   void RebuildDirty();
   void SyncTransform(PhysicsEntry& e);
   void Teleport(PhysicsEntry& e);
@@ -116,7 +117,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
   void CarryAlong(const PhysicsEntry& platform, const btTransform& delta, Transform& t, bool root);
   void Carry(PhysicsEntry& e, const PhysicsEntry& platform, const btTransform& delta);
   void FinishCarry();
-  void WriteBack();
+  bool WriteBack();
   void WriteBackOne(PhysicsEntry& e);
   enum class SyncFor { kQuery, kFields, kStep };
   void Sync(SyncFor what);
@@ -145,6 +146,7 @@ void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
     if (!e->trigger) WakeAround(*e->object);
     world.removeRigidBody(e->object.get());
     world.PosesChanged();
+    contacts.ObjectsChanged();
     for (const AppliedCollider& c : e->colliders) c.collider->entry_ = nullptr;
     if (e->body) e->body->entry_ = nullptr;
     return true;
@@ -278,13 +280,13 @@ void PhysicsWorld::Impl::EnableSweeps(btRigidBody& o, btCollisionShape& shape) {
 
 // Field edits that need a new Bullet object: shapes, centres, trigger flags, scale, kinematic.
 bool PhysicsWorld::Impl::NeedsRebuild(const PhysicsEntry& e) const {
-  if (e.body && e.body->isKinematic != e.applied.isKinematic) return true;
+  if (e.rescaled || (e.body && e.body->isKinematic != e.applied.isKinematic)) return true;
   for (const AppliedCollider& c : e.colliders) {
     if (c.collider->isTrigger != c.isTrigger || c.collider->center != c.center || !(c.collider->shape() == c.shape)) {
       return true;
     }
   }
-  return e.owner->transform().changeCount() != e.syncedChange && e.owner->transform().lossyScale() != e.scale;
+  return false;
 }
 
 void PhysicsWorld::Impl::RebuildDirty() {
@@ -412,20 +414,27 @@ void PhysicsWorld::Impl::ApplyMotion(PhysicsEntry& e) {
   if (wake) o.activate(true);
 }
 
+// Only a moved transform can have a new scale, so that is looked at here rather than for every
+// entry; the entry is rebuilt in its turn with the others.
+void PhysicsWorld::Impl::TakeMove(Transform& t) {
+  t.MoveTaken();
+  const auto it = byOwner.find(&t.gameObject());
+  if (it == byOwner.end()) return;
+  for (PhysicsEntry* e : it->second) {
+    e->rescaled = t.changeCount() != e->syncedChange && t.lossyScale() != e->scale;
+    SyncTransform(*e);
+  }
+}
+
 // What the game reshaped is built again: game code writes collider fields directly, so they are
 // compared (a few values an entry). Of the poses, only what moved since comes over: the watched
 // transforms say so. A ray needs only poses and shapes; a step, the bodies' fields as well.
 void PhysicsWorld::Impl::Sync(SyncFor what) {
+  for (std::size_t i = 0; i < moved.size(); ++i) TakeMove(*moved[i]);
+  moved.clear();
   for (const auto& e : entries) {
     if (NeedsRebuild(*e)) MarkDirty(*e->owner);
   }
-  for (std::size_t i = 0; i < moved.size(); ++i) {
-    moved[i]->MoveTaken();
-    const auto it = byOwner.find(&moved[i]->gameObject());
-    if (it == byOwner.end()) continue;
-    for (PhysicsEntry* e : it->second) SyncTransform(*e);
-  }
-  moved.clear();
   RebuildDirty();
   if (what == SyncFor::kQuery) return;
   for (PhysicsEntry* e : bodies) {
@@ -521,11 +530,16 @@ void PhysicsWorld::Impl::FinishCarry() {
 
 // --- physics → game ---------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::WriteBack() {
+// Returns whether any body is awake (kinematic bodies always are).
+bool PhysicsWorld::Impl::WriteBack() {
   writeOrder.clear();
   bool nested = false;
+  bool anyAwake = false;
   for (PhysicsEntry* e : bodies) {
-    const bool moved = e->body->isKinematic ? e->kinematicMove : e->object->isActive();
+    const bool awake = e->object->isActive();
+    anyAwake = anyAwake || awake;
+    // What the step ran with (the body's own flag matches it until game code runs again).
+    const bool moved = e->applied.isKinematic ? e->kinematicMove : awake;
     if (!moved) continue;
     const int depth = e->owner->transform().parent() ? Depth(*e->owner) : 0;
     nested = nested || depth > 0;
@@ -538,6 +552,7 @@ void PhysicsWorld::Impl::WriteBack() {
                      [](const auto& x, const auto& y) { return x.first < y.first; });
   }
   for (auto& [depth, e] : writeOrder) WriteBackOne(*e);
+  return anyAwake;
 }
 
 void PhysicsWorld::Impl::WriteBackOne(PhysicsEntry& e) {
@@ -596,9 +611,11 @@ void PhysicsWorld::PhysicsStep(Engine&, double dt) {
   m.Sync(Impl::SyncFor::kStep);
   m.world.stepSimulation(static_cast<btScalar>(dt), 1, static_cast<btScalar>(dt));
   m.FinishCarry();
-  m.world.DetectContactsNow();
-  m.WriteBack();
-  m.contacts.Report(m.dispatcher);
+  // The write-back leaves Bullet as it is; it says whether any body is awake. Colliders without
+  // a body of their own never are.
+  const bool anyAwake = m.WriteBack();
+  m.world.DetectContactsAfterStep(anyAwake);
+  m.contacts.Report(m.world.awakeManifolds(), !anyAwake);
 }
 
 void PhysicsWorld::SyncToPhysics() { impl_->Sync(Impl::SyncFor::kFields); }

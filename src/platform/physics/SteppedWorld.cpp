@@ -1,11 +1,73 @@
 #include "platform/physics/SteppedWorld.h"
 
+#include <algorithm>
+
 namespace platform {
+namespace {
+
+// Bullet's own narrow phase for each overlapping pair, which on the way notes the manifolds
+// of the pairs that have an awake side: the activation states are at hand there already.
+struct NoteAwake final : btOverlapCallback {
+  NoteAwake(btCollisionDispatcher& d, const btDispatcherInfo& i, std::vector<btPersistentManifold*>& out,
+            btManifoldArray& scratch)
+      : dispatcher(d), info(i), awake(out), scratch(scratch) {}
+
+  bool processOverlap(btBroadphasePair& pair) override {
+    const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    // Bullet's near callback passes over such a pair too (btCollisionDispatcher::needsCollision):
+    // its manifolds stay as they were.
+    if (!a->isActive() && !b->isActive()) return false;
+    dispatcher.getNearCallback()(pair, dispatcher, info);
+    if (!pair.m_algorithm) return false;
+    scratch.resize(0);
+    pair.m_algorithm->getAllContactManifolds(scratch);
+    for (int i = 0; i < scratch.size(); ++i) awake.push_back(scratch[i]);
+    return false;
+  }
+
+  btCollisionDispatcher& dispatcher;
+  const btDispatcherInfo& info;
+  std::vector<btPersistentManifold*>& awake;
+  btManifoldArray& scratch;
+};
+
+}  // namespace
 
 void SteppedWorld::DetectContactsNow() {
   releasePredictiveContacts();
-  btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
+  // What btCollisionWorld::performDiscreteCollisionDetection does, with the pairs dispatched
+  // by our own callback.
+  updateAabbs();
+  computeOverlappingPairs();
+  DispatchNotingAwake();
   contactsCurrent_ = true;
+  changedByHand_ = false;
+}
+
+void SteppedWorld::DetectContactsAfterStep(bool anyBodyAwake) {
+  if (anyBodyAwake || changedByHand_) {
+    DetectContactsNow();
+    return;
+  }
+  // Nothing is awake to have its box updated or its pairs looked at. The broadphase still
+  // tidies its trees each time, as it would in Bullet's own step, so that later pairs are found
+  // in the same order.
+  releasePredictiveContacts();
+  computeOverlappingPairs();
+  awake_.clear();
+  contactsCurrent_ = true;
+}
+
+void SteppedWorld::DispatchNotingAwake() {
+  awake_.clear();
+  auto& dispatcher = static_cast<btCollisionDispatcher&>(*getDispatcher());
+  NoteAwake note(dispatcher, getDispatchInfo(), awake_, scratch_);
+  getPairCache()->processAllOverlappingPairs(&note, &dispatcher, getDispatchInfo());
+  // Pairs come in the pair cache's order; reports are built in the dispatcher's.
+  std::sort(awake_.begin(), awake_.end(),
+            [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
+  awake_.erase(std::unique(awake_.begin(), awake_.end()), awake_.end());
 }
 
 void SteppedWorld::performDiscreteCollisionDetection() {

@@ -6,6 +6,8 @@
 // at the poses after the step, so contacts and triggers report what touches now, whatever a
 // body's velocity. The next step would find the very same contacts at the same poses, so it
 // keeps them instead, unless something was moved, added or removed in between.
+#include <vector>
+
 #include <btBulletDynamicsCommon.h>
 
 namespace platform {
@@ -17,13 +19,29 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   // Finds the contacts at the current poses; the step's speculative contacts for fast bodies
   // (found along their sweep, not touching) are let go first, as the next step makes its own.
   void DetectContactsNow();
+  // The same after a step, told whether any body is awake. With none awake and nothing moved,
+  // added or removed by hand since the last detection, no pair would be looked at (Bullet's
+  // narrow phase passes over pairs whose sides all sleep): only the broadphase is kept in step.
+  void DetectContactsAfterStep(bool anyBodyAwake);
   // A pose, a shape or the set of objects changed since the last detection.
-  void PosesChanged() { contactsCurrent_ = false; }
+  void PosesChanged() {
+    contactsCurrent_ = false;
+    changedByHand_ = true;
+  }
+  // The manifolds of the pairs with an awake side as the last DetectContactsNow left them, in
+  // the dispatcher's order. Those of sleeping pairs are left as they were; a level at rest
+  // holds thousands of them, and reading them all every step would cost more than the step.
+  const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
 
   void performDiscreteCollisionDetection() override;
 
  private:
+  void DispatchNotingAwake();
+
   bool contactsCurrent_ = false;
+  bool changedByHand_ = true;
+  std::vector<btPersistentManifold*> awake_;
+  btManifoldArray scratch_;
 };
 
 }  // namespace platform

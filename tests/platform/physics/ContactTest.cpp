@@ -1,11 +1,14 @@
 // Contact reports: trigger enter/stay/exit and collision begin/stay/end, once each, in order, on
 // both objects; and what a callback that disables a collider or destroys an object leaves behind.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <glm/geometric.hpp>
 
 #include "ContactLog.h"
 #include "platform/core/Log.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
@@ -92,6 +95,64 @@ TEST_F(Contacts, AVolumeMovedOntoASleepingBodyEntersIt) {
   Steps(2);
   EXPECT_EQ(Count("zone:Enter(Ball)"), 1);
   EXPECT_EQ(Count("ball:Enter(Zone)"), 1);
+}
+
+// A body that falls asleep inside a volume stays inside it, quietly, even while the volume is
+// rebuilt around it (made wider); lifted out, it leaves once and was never entered again.
+TEST_F(Contacts, ABodyAsleepInAVolumeHearsNothingUntilLiftedOut) {
+  LoadSceneText(R"({"objects": [
+    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
+    {"name": "Zone", "components": [
+      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "ContactLog", "label": "zone"}]},
+    {"name": "Ball", "position": [0, 0.25, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "ContactLog", "label": "ball"}]}]})");
+  auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
+  int steps = 0;
+  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
+  ASSERT_TRUE(ball->IsSleeping());
+  EXPECT_EQ(Count("ball:Enter(Zone)"), 1);
+  Journal().clear();
+  Steps(20);
+  engine().Find("Zone")->GetComponent<platform::BoxCollider>()->size = {6, 2, 6};
+  Steps(20);
+  EXPECT_TRUE(Journal().empty());
+  EXPECT_TRUE(ball->IsSleeping());
+  ball->velocity = {0, 12, 0};
+  Steps(30);
+  EXPECT_EQ(Count("zone:Exit(Ball)"), 1);
+  EXPECT_EQ(Count("ball:Exit(Zone)"), 1);
+  EXPECT_EQ(Count("ball:End(Floor)"), 1);
+  EXPECT_EQ(Count("ball:Enter(Zone)"), 0);
+  EXPECT_GT(engine().Find("Ball")->transform().position().y, 4.0f);
+}
+
+// A crate asleep on the floor is approached by a kinematic pusher moved by MovePosition 0.01 a
+// step, its face from x = -0.4 to 0 in 40 steps against the crate's side at -0.25: the crate
+// wakes, both sides hear the meeting in the same step, and the crate is pushed along.
+TEST_F(Contacts, AKinematicPusherMeetsAndWakesASleepingBody) {
+  LoadSceneText(R"({"objects": [
+    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
+    {"name": "Pusher", "position": [-0.9, 0.5, 0], "components": [
+      {"type": "Rigidbody", "isKinematic": true}, {"type": "BoxCollider"}, {"type": "ContactLog", "label": "pusher"}]},
+    {"name": "Crate", "position": [0, 0.25, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "ContactLog", "label": "crate"}]}]})");
+  auto* crate = engine().Find("Crate")->GetComponent<platform::Rigidbody>();
+  int steps = 0;
+  while (!crate->IsSleeping() && steps++ < 2000) Steps(1);
+  ASSERT_TRUE(crate->IsSleeping());
+  Journal().clear();
+  auto* pusher = engine().Find("Pusher")->GetComponent<platform::Rigidbody>();
+  for (int step = 1; step <= 40; ++step) {
+    pusher->MovePosition({-0.9f + 0.01f * static_cast<float>(step), 0.5f, 0.0f});
+    Steps(1);
+  }
+  EXPECT_FALSE(crate->IsSleeping());
+  const auto first = std::find(Journal().begin(), Journal().end(), "pusher:Begin(Crate)");
+  ASSERT_NE(first, Journal().end());
+  ASSERT_NE(first + 1, Journal().end());
+  EXPECT_EQ(*(first + 1), "crate:Begin(Pusher)");
+  // Its side is within a step and the contact margin (0.02) of the pusher's face at x = 0.
+  EXPECT_GT(engine().Find("Crate")->transform().position().x, 0.2f);
 }
 
 TEST_F(Contacts, AHandlerThatThrowsIsLoggedAndTheOtherSideStillHears) {
