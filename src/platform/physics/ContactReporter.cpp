@@ -98,7 +98,7 @@ void ContactReporter::Gather(const std::vector<btPersistentManifold*>& awake) {
         p.b = cb;
         p.objectA = objectA;
         p.objectB = objectB;
-        p.first = points_.size();
+        p.first = static_cast<std::uint32_t>(points_.size());
         p.manifold = m;
         current_.push_back(p);
       }
@@ -124,7 +124,7 @@ void ContactReporter::MergeSplitPairs() {
   for (std::size_t i = 0; i < current_.size(); ++i) {
     if (out > 0 && current_[out - 1].SameKey(current_[i])) {
       Pair& into = current_[out - 1];
-      const std::size_t first = points_.size();
+      const auto first = static_cast<std::uint32_t>(points_.size());
       for (std::size_t k = 0; k < into.count; ++k) points_.push_back(points_[into.first + k]);
       for (std::size_t k = 0; k < current_[i].count; ++k) points_.push_back(points_[current_[i].first + k]);
       into.first = first;

@@ -34,20 +34,21 @@ class ContactReporter {
 
  private:
   enum class Kind { Begin, Stay, End };
+  // Kept in a list of every contact going on, copied each report: the fields are packed.
   struct Pair {
     std::uint64_t idA = 0;
     std::uint64_t idB = 0;
-    bool trigger = false;
     Collider* a = nullptr;
     Collider* b = nullptr;
     // Their Bullet objects, to tell cheaply whether both still sleep.
     const btCollisionObject* objectA = nullptr;
     const btCollisionObject* objectB = nullptr;
+    std::uint32_t first = 0;  // contact points in points_
+    std::uint32_t count = 0;
+    int manifold = -1;
+    bool trigger = false;
     bool toldA = false;  // a side hears the end only if it heard the beginning
     bool toldB = false;
-    std::size_t first = 0;  // contact points in points_
-    std::size_t count = 0;
-    int manifold = -1;
     bool operator<(const Pair& o) const;
     bool SameKey(const Pair& o) const { return idA == o.idA && idB == o.idB && trigger == o.trigger; }
   };
