@@ -36,7 +36,22 @@ class Contacts : public testsupport::EngineTest {
     return static_cast<int>(std::count(Journal().begin(), Journal().end(), line));
   }
   ContactLog& Log(const char* object) { return *engine().FindByPath(object)->GetComponent<ContactLog>(); }
+  // Steps until the body falls asleep (at rest for two seconds), or gives up after 2000 steps.
+  bool StepsUntilAsleep(const platform::Rigidbody& body) {
+    for (int steps = 0; !body.IsSleeping() && steps < 2000; ++steps) Steps(1);
+    return body.IsSleeping();
+  }
 };
+
+// A small ball at rest on a floor, and a trigger volume with its centre at height `zoneY`.
+std::string BallOnFloorScene(const char* zoneY) {
+  return std::string(R"({"objects": [
+    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
+    {"name": "Zone", "position": [0, )") + zoneY + R"(, 0], "components": [
+      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "ContactLog", "label": "zone"}]},
+    {"name": "Ball", "position": [0, 0.25, 0], "components": [
+      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "ContactLog", "label": "ball"}]}]})";
+}
 
 // A small ball falls through a trigger volume, or onto a solid block.
 std::string FallScene(bool trigger, const std::string& zoneExtra = "", const std::string& ballExtra = "") {
@@ -65,9 +80,7 @@ TEST_F(Contacts, ABodyLaunchedFromRestEndsItsContactInThatStep) {
 TEST_F(Contacts, ASleepingBodyHearsNoStaysUntilItWakes) {
   LoadSceneText(FallScene(false));
   auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
-  int steps = 0;
-  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
-  ASSERT_TRUE(ball->IsSleeping());
+  ASSERT_TRUE(StepsUntilAsleep(*ball));
   Journal().clear();
   Steps(50);
   EXPECT_TRUE(Journal().empty());
@@ -80,16 +93,9 @@ TEST_F(Contacts, ASleepingBodyHearsNoStaysUntilItWakes) {
 
 // A volume moved by hand onto a body asleep on the floor finds it.
 TEST_F(Contacts, AVolumeMovedOntoASleepingBodyEntersIt) {
-  LoadSceneText(R"({"objects": [
-    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
-    {"name": "Zone", "position": [0, -10, 0], "components": [
-      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "ContactLog", "label": "zone"}]},
-    {"name": "Ball", "position": [0, 0.25, 0], "components": [
-      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "ContactLog", "label": "ball"}]}]})");
+  LoadSceneText(BallOnFloorScene("-10"));
   auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
-  int steps = 0;
-  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
-  ASSERT_TRUE(ball->IsSleeping());
+  ASSERT_TRUE(StepsUntilAsleep(*ball));
   Journal().clear();
   engine().Find("Zone")->transform().SetPosition({0, 0, 0});
   Steps(2);
@@ -100,16 +106,9 @@ TEST_F(Contacts, AVolumeMovedOntoASleepingBodyEntersIt) {
 // A body that falls asleep inside a volume stays inside it, quietly, even while the volume is
 // rebuilt around it (made wider); lifted out, it leaves once and was never entered again.
 TEST_F(Contacts, ABodyAsleepInAVolumeHearsNothingUntilLiftedOut) {
-  LoadSceneText(R"({"objects": [
-    {"name": "Floor", "position": [0, -1, 0], "components": [{"type": "BoxCollider", "size": [20, 2, 20]}]},
-    {"name": "Zone", "components": [
-      {"type": "BoxCollider", "size": [4, 2, 4], "isTrigger": true}, {"type": "ContactLog", "label": "zone"}]},
-    {"name": "Ball", "position": [0, 0.25, 0], "components": [
-      {"type": "Rigidbody"}, {"type": "SphereCollider", "radius": 0.25}, {"type": "ContactLog", "label": "ball"}]}]})");
+  LoadSceneText(BallOnFloorScene("0"));
   auto* ball = engine().Find("Ball")->GetComponent<platform::Rigidbody>();
-  int steps = 0;
-  while (!ball->IsSleeping() && steps++ < 2000) Steps(1);
-  ASSERT_TRUE(ball->IsSleeping());
+  ASSERT_TRUE(StepsUntilAsleep(*ball));
   EXPECT_EQ(Count("ball:Enter(Zone)"), 1);
   Journal().clear();
   Steps(20);
@@ -137,9 +136,7 @@ TEST_F(Contacts, AKinematicPusherMeetsAndWakesASleepingBody) {
     {"name": "Crate", "position": [0, 0.25, 0], "components": [
       {"type": "Rigidbody"}, {"type": "BoxCollider", "size": [0.5, 0.5, 0.5]}, {"type": "ContactLog", "label": "crate"}]}]})");
   auto* crate = engine().Find("Crate")->GetComponent<platform::Rigidbody>();
-  int steps = 0;
-  while (!crate->IsSleeping() && steps++ < 2000) Steps(1);
-  ASSERT_TRUE(crate->IsSleeping());
+  ASSERT_TRUE(StepsUntilAsleep(*crate));
   Journal().clear();
   auto* pusher = engine().Find("Pusher")->GetComponent<platform::Rigidbody>();
   for (int step = 1; step <= 40; ++step) {
