@@ -170,14 +170,16 @@ void Backdrop::Hills(const Environment& env, const Frame& f, int layer, SpriteBa
     const float h1 = HillHeight(env, layer, a1);
     const glm::vec3 p0 = at(a0, baseY), p1 = at(a1, baseY);
     const glm::vec3 t0 = at(a0, baseY + h0), t1 = at(a1, baseY + h1);
-    // Below its foot a row fades into the colour the screen was cleared to.
-    const glm::vec3 b0 = at(a0, baseY - kHazeDepth), b1 = at(a1, baseY - kHazeDepth);
     batch.Quad({p0, {0, 0}, foot}, {t0, {0, 1}, colour}, {t1, {1, 1}, colour}, {p1, {1, 0}, foot});
-    const glm::vec4 below = ClearColor(env);
-    batch.Quad({b0, {0, 0}, below}, {p0, {0, 1}, foot}, {p1, {1, 1}, foot}, {b1, {1, 0}, below});
     a0 = a1;
     h0 = h1;
   }
+  // Below its straight foot the row fades into the colour the screen was cleared to: one strip
+  // for the whole row, as every triangle costs the software rasteriser setting up.
+  const float left = first * step, right = last * step;
+  const glm::vec4 below = ClearColor(env);
+  batch.Quad({at(left, baseY - kHazeDepth), {0, 0}, below}, {at(left, baseY), {0, 1}, foot}, {at(right, baseY), {1, 1}, foot},
+             {at(right, baseY - kHazeDepth), {1, 0}, below});
 }
 
 const std::vector<glm::vec2>& Backdrop::CloudOutline() {
