@@ -179,6 +179,17 @@ std::shared_ptr<const Material> Material::Load(const std::string& name, const fs
   return m;
 }
 
+std::shared_ptr<const Material> Material::Inline(const json& j, const fs::path& assetsDir) {
+  static std::mutex mutex;
+  static std::map<std::pair<std::string, std::string>, std::shared_ptr<const Material>> cache;
+  std::pair<std::string, std::string> key{assetsDir.lexically_normal().string(), j.dump()};
+  std::lock_guard lock(mutex);
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  std::shared_ptr<const Material> m = FromJson(j, "inline material", assetsDir);
+  cache.emplace(std::move(key), m);
+  return m;
+}
+
 std::shared_ptr<const Material> Material::Default() {
   static const std::shared_ptr<const Material> m = [] {
     auto d = std::make_shared<Material>("lit");
@@ -195,7 +206,7 @@ void ValueCodec<MaterialRef>::Read(const json& j, MaterialRef& out, ReadContext&
     } else if (j.is_string()) {
       out = Material::Load(j.get<std::string>(), ctx.AssetsDir());
     } else if (j.is_object()) {
-      out = Material::FromJson(j, "inline material", ctx.AssetsDir());
+      out = Material::Inline(j, ctx.AssetsDir());
     } else {
       ctx.Fail("expected a material file name or {\"shader\": .., \"color\": [..]}, got " + j.dump());
     }

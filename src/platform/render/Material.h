@@ -83,6 +83,10 @@ class Material {
   // A material file: "materials/Water.json", or just "Water"; loaded once and shared.
   static std::shared_ptr<const Material> Load(const std::string& name);
   static std::shared_ptr<const Material> Load(const std::string& name, const std::filesystem::path& assetsDir);
+  // A material written out in a scene or prefab, shared by every object written with the same
+  // one (a prefab's copies), as a file's is: objects that share it draw in one batch, and
+  // changing one object's own material() still changes only that object.
+  static std::shared_ptr<const Material> Inline(const nlohmann::json& j, const std::filesystem::path& assetsDir);
   // The material of objects that have none: plain white, lit.
   static std::shared_ptr<const Material> Default();
 

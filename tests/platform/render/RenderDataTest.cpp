@@ -63,6 +63,29 @@ TEST_F(RenderDataTest, MaterialInstancesAreOwnedPerObject) {
   EXPECT_EQ(a->currentMaterial().GetColor("WaterColor"), glm::vec4(0, 0, 1, 0.8f));
 }
 
+// Objects written with the same inline material share it as they would a file's; one written
+// with any difference has its own. Each object's own material still changes only it.
+TEST_F(RenderDataTest, InlineMaterialsWrittenAlikeAreShared) {
+  auto object = [](const char* name, const char* material) {
+    return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "MeshFilter", "mesh": "box"},
+      {"type": "MeshRenderer", "material": )" + material + "}]}";
+  };
+  LoadSceneText(R"({"objects": [)" + object("A", R"({"shader": "lit", "color": [0.2, 0.4, 0.6, 1]})") + "," +
+                object("B", R"({"color": [0.2, 0.4, 0.6, 1], "shader": "lit"})") + "," +
+                object("C", R"({"shader": "lit", "color": [0.2, 0.4, 0.6, 0.99]})") + "," +
+                object("D", R"({"shader": "unlit", "color": [0.2, 0.4, 0.6, 1]})") + "]}");
+  auto renderer = [&](const char* name) { return engine().Find(name)->GetComponent<MeshRenderer>(); };
+  EXPECT_EQ(renderer("A")->sharedMaterialRef(), renderer("B")->sharedMaterialRef());
+  EXPECT_NE(renderer("A")->sharedMaterialRef(), renderer("C")->sharedMaterialRef());
+  EXPECT_NE(renderer("A")->sharedMaterialRef(), renderer("D")->sharedMaterialRef());
+  renderer("A")->material().SetColor({1, 0, 0, 1});
+  EXPECT_EQ(renderer("A")->currentMaterial().GetColor(), glm::vec4(1, 0, 0, 1));
+  EXPECT_EQ(renderer("B")->currentMaterial().GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1));
+  // Loaded again, the scene's objects start from the material as written.
+  LoadSceneText(R"({"objects": [)" + object("A", R"({"shader": "lit", "color": [0.2, 0.4, 0.6, 1]})") + "]}");
+  EXPECT_EQ(renderer("A")->currentMaterial().GetColor(), glm::vec4(0.2f, 0.4f, 0.6f, 1));
+}
+
 TEST_F(RenderDataTest, BadRenderDataIsRefusedWithItsField) {
   struct Case {
     std::string component;
