@@ -1,7 +1,5 @@
 #include "platform/physics/SteppedWorld.h"
 
-#include <algorithm>
-
 namespace platform {
 namespace {
 
@@ -64,10 +62,19 @@ void SteppedWorld::DispatchNotingAwake() {
   auto& dispatcher = static_cast<btCollisionDispatcher&>(*getDispatcher());
   NoteAwake note(dispatcher, getDispatchInfo(), awake_, scratch_);
   getPairCache()->processAllOverlappingPairs(&note, &dispatcher, getDispatchInfo());
-  // Pairs come in the pair cache's order; reports are built in the dispatcher's.
-  std::sort(awake_.begin(), awake_.end(),
-            [](const btPersistentManifold* x, const btPersistentManifold* y) { return x->m_index1a < y->m_index1a; });
-  awake_.erase(std::unique(awake_.begin(), awake_.end()), awake_.end());
+  InDispatcherOrder();
+}
+
+// Pairs come in the pair cache's order; reports are built in the dispatcher's. Each manifold
+// knows its place in the dispatcher's list, so they are put there and read back in order (in
+// a busy world nearly all are awake, and a sort would cost more).
+void SteppedWorld::InDispatcherOrder() {
+  slots_.assign(static_cast<std::size_t>(getDispatcher()->getNumManifolds()), nullptr);
+  for (btPersistentManifold* m : awake_) slots_[static_cast<std::size_t>(m->m_index1a)] = m;
+  awake_.clear();
+  for (btPersistentManifold* m : slots_) {
+    if (m) awake_.push_back(m);
+  }
 }
 
 void SteppedWorld::performDiscreteCollisionDetection() {

@@ -37,10 +37,12 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
 
  private:
   void DispatchNotingAwake();
+  void InDispatcherOrder();
 
   bool contactsCurrent_ = false;
   bool changedByHand_ = true;
   std::vector<btPersistentManifold*> awake_;
+  std::vector<btPersistentManifold*> slots_;  // by place in the dispatcher's list
   btManifoldArray scratch_;
 };
 
