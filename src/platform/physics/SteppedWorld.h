@@ -28,9 +28,9 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
     contactsCurrent_ = false;
     changedByHand_ = true;
   }
-  // The manifolds of the pairs with an awake side as the last DetectContactsNow left them, in
-  // the dispatcher's order. Those of sleeping pairs are left as they were; a level at rest
-  // holds thousands of them, and reading them all every step would cost more than the step.
+  // The manifolds of the pairs with an awake side as the last detection above left them, in
+  // the dispatcher's order, until the world next changes. Those of sleeping pairs are left as
+  // they were; a level at rest holds thousands, and reading them all each step costs much.
   const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
 
   void performDiscreteCollisionDetection() override;
