@@ -209,15 +209,24 @@ void DrawList::CollectShadows(Engine& engine) {
   }
 }
 
+bool DrawList::Silhouetted(const Outline* outline) {
+  return outline && (outline->mode == Outline::Mode::OutlineAndSilhouette || outline->mode == Outline::Mode::SilhouetteOnly);
+}
+
 void DrawList::BatchOpaque() {
   sorted_.clear();
   for (const Item& i : items_) {
     if (i.material) sorted_.push_back(&i);
   }
-  auto key = [](const Item* i) { return std::make_tuple(i->queue, i->material, i->mesh, i->outline != nullptr); };
+  auto key = [](const Item* i) {
+    return std::make_tuple(Silhouetted(i->outline), i->queue, i->material, i->mesh, i->outline != nullptr);
+  };
   // Within a queue, materials of one shader and palette come together, so the renderer changes
   // programs as seldom as it can.
-  auto family = [](const Item* i) { return std::tie(i->queue, i->material->shader, i->material->palette); };
+  auto family = [](const Item* i) {
+    return std::tuple<bool, int, const std::string&, Material::Palette>(Silhouetted(i->outline), i->queue, i->material->shader,
+                                                                        i->material->palette);
+  };
   std::sort(sorted_.begin(), sorted_.end(), [&](const Item* a, const Item* b) {
     const auto fa = family(a), fb = family(b);
     if (fa != fb) return fa < fb;
@@ -226,8 +235,8 @@ void DrawList::BatchOpaque() {
   });
   for (const Item* i : sorted_) {
     const MeshBatch* last = opaque.empty() ? nullptr : &opaque.back();
-    if (!last || std::make_tuple(last->queue, last->material, last->mesh, last->marksStencil) != key(i)) {
-      opaque.push_back({i->mesh, i->material, i->queue, TakeModels(), i->outline != nullptr});
+    if (!last || std::make_tuple(last->marksShows, last->queue, last->material, last->mesh, last->marksStencil) != key(i)) {
+      opaque.push_back({i->mesh, i->material, i->queue, TakeModels(), i->outline != nullptr, Silhouetted(i->outline)});
     }
     opaque.back().models.push_back(i->model);
   }

@@ -4,7 +4,7 @@
 // instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
 // draws no more than the one before allocates nothing.
 // Meshes whose bounds lie wholly outside the camera's view are left out.
-// Order: queues up to 2500 front to back by batch, then outlines, then later queues (3000,
+// Order: queues up to 2500 front to back by batch (silhouetted objects after all of them), then outlines, then later queues (3000,
 // 3800, ...) back to front within each queue. A water surface also gets the footprints of the
 // things that stand in it (for its foam), the nearest to the camera first.
 #include <cstdint>
@@ -35,6 +35,9 @@ struct MeshBatch {
   std::vector<glm::mat4> models;
   // Outlined objects mark their whole area in the stencil while they draw.
   bool marksStencil = false;
+  // Silhouetted ones (an outline that shows them through what hides them) draw after every other
+  // opaque batch and mark instead where they show.
+  bool marksShows = false;
 };
 
 struct OutlineBatch {
@@ -43,7 +46,8 @@ struct OutlineBatch {
   glm::vec4 color{1.0f};
   float width = 1.0f;
   std::vector<glm::mat4> models;
-  // True when the opaque pass already marked these objects in the stencil.
+  // True when the opaque pass already marked these objects in the stencil (for a silhouette,
+  // where they show).
   bool premarked = false;
 };
 
@@ -105,6 +109,7 @@ class DrawList {
   void CollectShadows(Engine& engine);
   void CollectWaterContacts(const glm::vec3& eye);
   void BatchOpaque();
+  static bool Silhouetted(const Outline* outline);
   void BatchOutlines();
   // A matrix list for a new batch, taken from those of the previous frame.
   std::vector<glm::mat4> TakeModels();

@@ -306,11 +306,20 @@ void Renderer::DrawScene(Engine& engine) {
   gl::Disable(GL_BLEND);
   gl::DepthMask(GL_TRUE);
   const double time = engine.time().time;
-  gl::StencilFunc(GL_ALWAYS, 1, 0xFF);
-  // Hidden parts count too, so the outline pass knows the object's whole area.
-  gl::StencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
   for (const MeshBatch& b : list_.opaque) {
-    if (b.marksStencil) gl::Enable(GL_STENCIL_TEST);
+    if (b.marksStencil) {
+      gl::Enable(GL_STENCIL_TEST);
+      if (b.marksShows) {
+        // Drawn after everything else opaque, so what passes the depth test shows; its hidden
+        // parts join the area when the silhouette fills them.
+        gl::StencilFunc(GL_ALWAYS, kAreaBit | kShowsBit, 0xFF);
+        gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+      } else {
+        // Hidden parts count too, so the outline pass knows the object's whole area.
+        gl::StencilFunc(GL_ALWAYS, kAreaBit, 0xFF);
+        gl::StencilOp(GL_KEEP, GL_REPLACE, GL_REPLACE);
+      }
+    }
     SetMaterial(*b.material, time);
     DrawBatch(*b.mesh, b.models);
     if (b.marksStencil) gl::Disable(GL_STENCIL_TEST);
@@ -469,19 +478,23 @@ void Renderer::DrawOutlines() {
     const Mesh& flat = b.mesh->flatShape();
     if (b.mode == M::OutlineAndSilhouette || b.mode == M::SilhouetteOnly) {
       // Where any part of the object shows, its own front parts hide its inner ones (eyes set
-      // into a body): those pixels are marked first, and only what other things hide is filled.
-      gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-      gl::StencilMask(kShowsBit);
-      gl::StencilFunc(GL_ALWAYS, kShowsBit, kShowsBit);
+      // into a body): those pixels are marked first (by the opaque pass itself, which drew the
+      // object last), and only what other things hide is filled, which joins the object's area.
+      if (!b.premarked) {
+        gl::ColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        gl::StencilMask(kShowsBit);
+        gl::StencilFunc(GL_ALWAYS, kShowsBit, kShowsBit);
+        gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        gl::DepthFunc(GL_LEQUAL);
+        DrawBatch(*b.mesh, b.models);
+        gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+      }
+      gl::StencilMask(kAreaBit);
+      gl::StencilFunc(GL_NOTEQUAL, kShowsBit | kAreaBit, kShowsBit);
       gl::StencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
-      gl::DepthFunc(GL_LEQUAL);
-      DrawBatch(*b.mesh, b.models);
-      gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-      gl::StencilMask(0xFF);
-      gl::StencilFunc(GL_NOTEQUAL, kShowsBit, kShowsBit);
-      gl::StencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
       gl::DepthFunc(GL_GREATER);
       DrawBatch(flat, b.models);
+      gl::StencilMask(0xFF);
     }
     if (b.mode != M::SilhouetteOnly) {
       gl::StencilFunc(GL_NOTEQUAL, 1, kAreaBit);

@@ -193,18 +193,25 @@ TEST_F(RenderTest, SlicedImageKeepsItsCornersRound) {
 
 // The character's outline shows around it, and its hidden part as a silhouette through a wall.
 TEST_F(RenderTest, OutlineAndSilhouetteShowThroughAWall) {
-  Draw(SceneWith(Box("Wall", "[-2, 0, -3]", R"({"shader": "unlit", "color": [1, 1, 1, 1]})", "[4, 8, 0.2]") + ",\n" +
-                 R"({"name": "Blob", "components": [{"type": "MeshFilter", "mesh": "sphere"},
-                   {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}},
-                   {"type": "Outline", "mode": "outlineAndSilhouette", "outlineColor": [0, 0, 0, 1], "outlineWidth": 12}]})"));
-  // The sphere (radius 0.5 at distance 10) is about 16 pixels wide around the middle; the wall
-  // hides its left half.
-  EXPECT_TRUE(Near(At(kWidth / 2 + 4, kHeight / 2), {255, 0, 0}));
-  EXPECT_TRUE(Near(At(kWidth / 2 - 4, kHeight / 2), {0, 0, 0}));
-  // Just outside the right edge: the outline.
-  int dark = 0;
-  for (int x = kWidth / 2 + 6; x < kWidth / 2 + 14; ++x) dark += Near(At(x, kHeight / 2), {0, 0, 0}, 20);
-  EXPECT_GE(dark, 2);
+  // The wall in the same render queue as the sphere, and in a later one (drawn after it).
+  for (const char* queue : {"2000", "2450"}) {
+    SCOPED_TRACE(queue);
+    Draw(SceneWith(Box("Wall", "[-2, 0, -3]", std::string(R"({"shader": "unlit", "color": [1, 1, 1, 1], "renderQueue": )") + queue + "}",
+                       "[4, 8, 0.2]") +
+                   ",\n" +
+                   R"({"name": "Blob", "components": [{"type": "MeshFilter", "mesh": "sphere"},
+                     {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}},
+                     {"type": "Outline", "mode": "outlineAndSilhouette", "outlineColor": [0, 0, 0, 1], "outlineWidth": 12}]})"));
+    // The sphere (radius 0.5 at distance 10) is about 16 pixels wide around the middle; the wall
+    // hides its left half.
+    EXPECT_TRUE(Near(At(kWidth / 2 + 4, kHeight / 2), {255, 0, 0}));
+    EXPECT_TRUE(Near(At(kWidth / 2 - 4, kHeight / 2), {0, 0, 0}));
+    // Just outside the right edge: the outline; the wall's own white beside the silhouette.
+    int dark = 0;
+    for (int x = kWidth / 2 + 6; x < kWidth / 2 + 14; ++x) dark += Near(At(x, kHeight / 2), {0, 0, 0}, 20);
+    EXPECT_GE(dark, 2);
+    EXPECT_TRUE(Near(At(kWidth / 2 - 30, kHeight / 2), {255, 255, 255}));
+  }
 }
 
 // A model's parts set into its body (eyes, a nose) are hidden by the body itself; the silhouette
