@@ -382,7 +382,7 @@ void Engine::DestroyPending() {
     for (auto& o : released) {
       o->engine_ = nullptr;
       o->transform().children_.clear();
-      o->transform().parent_ = nullptr;
+      o->transform().Orphan();
     }
     // `released` goes out of scope here: the objects are freed and every Ref to them is empty.
   }

@@ -17,7 +17,7 @@ GameObject::GameObject(std::string objectName) : name(std::move(objectName)), tr
 GameObject::~GameObject() {
   // Children are owned by the engine or the loader's list; only the links are undone here.
   transform_.DetachFromParent();
-  for (Transform* c : transform_.children_) c->parent_ = nullptr;
+  for (Transform* c : transform_.children_) c->Orphan();
 }
 
 void GameObject::Attach(std::shared_ptr<Component> component) {

@@ -41,9 +41,12 @@ glm::vec3 Transform::localEulerAngles() const { return QuatToEuler(localRotation
 void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(EulerToQuat(degrees)); }
 
 glm::mat4 Transform::localToWorldMatrix() const {
-  glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(glm::mat4(1.0f), localScale_);
-  return parent_ ? parent_->localToWorldMatrix() * local : local;
+  if (worldAt_ == changeCount_) return world_;
+  const glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
+                          glm::scale(glm::mat4(1.0f), localScale_);
+  world_ = parent_ ? parent_->localToWorldMatrix() * local : local;
+  worldAt_ = changeCount_;
+  return world_;
 }
 
 glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
@@ -128,6 +131,18 @@ void Transform::DetachFromParent() {
   auto& siblings = parent_->children_;
   siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   parent_ = nullptr;
+  ForgetWorld();
+}
+
+void Transform::Orphan() {
+  parent_ = nullptr;
+  ForgetWorld();
+}
+
+// Without MarkChanged: the parent is being torn down, and nothing is told of it.
+void Transform::ForgetWorld() {
+  ++changeCount_;
+  for (Transform* c : children_) c->ForgetWorld();
 }
 
 bool Transform::SetParent(Transform* newParent, bool keepWorldPose) {

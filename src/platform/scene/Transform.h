@@ -65,6 +65,8 @@ class Transform {
   // object's own position leaves it as it is.
   void LookAt(const glm::vec3& target, const glm::vec3& worldUp = {0, 1, 0});
 
+  // Kept from one call to the next until this transform or an ancestor changes: most of a
+  // course stands still, and the renderer and physics ask for every object's matrix each frame.
   glm::mat4 localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const;
   glm::vec3 TransformPoint(const glm::vec3& local) const;
@@ -99,6 +101,9 @@ class Transform {
  private:
   void MarkChanged();
   void DetachFromParent();
+  // Unlinks from a parent that is going away; the world matrices below are no longer valid.
+  void Orphan();
+  void ForgetWorld();
 
   GameObject& owner_;
   glm::vec3 localPosition_{0.0f};
@@ -107,6 +112,9 @@ class Transform {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   std::uint64_t changeCount_ = 0;
+  mutable glm::mat4 world_{1.0f};
+  // The changeCount_ world_ was made at; none yet.
+  mutable std::uint64_t worldAt_ = ~std::uint64_t(0);
   TransformWatcher* watcher_ = nullptr;
   bool moveTold_ = false;
 

@@ -76,6 +76,41 @@ TEST_F(Transforms, ReparentingKeepsTheWorldPose) {
   EXPECT_FALSE(parent.SetParent(&child));
 }
 
+// The world matrix is kept between reads: every way the pose can change, each read just
+// before it, must show in the next read, for the object and its descendants.
+TEST_F(Transforms, WorldMatricesFollowEveryChangeAfterBeingRead) {
+  auto& top = engine().CreateObject("top").transform();
+  auto& mid = engine().CreateObject("mid").transform();
+  auto& leaf = engine().CreateObject("leaf").transform();
+  mid.SetParent(&top, false);
+  leaf.SetParent(&mid, false);
+  leaf.SetLocalPosition({1, 0, 0});
+  auto at = [&] { return vec3(leaf.localToWorldMatrix() * glm::vec4(0, 0, 0, 1)); };
+  ExpectNear(at(), {1, 0, 0});
+  top.SetPosition({0, 10, 0});
+  ExpectNear(at(), {1, 10, 0});
+  mid.SetLocalEulerAngles({0, 90, 0});
+  ExpectNear(at(), {0, 10, -1});
+  mid.SetLocalScale({3, 3, 3});
+  ExpectNear(at(), {0, 10, -3});
+  leaf.SetLocalPosition({0, 1, 0});
+  ExpectNear(at(), {0, 13, 0});
+  mid.SetParent(nullptr, false);
+  ExpectNear(at(), {0, 3, 0});
+  EXPECT_EQ(mid.localToWorldMatrix(), mid.localToWorldMatrix());
+  // Children outliving a parent that is freed (a loader's objects, not a scene's) stand on
+  // their own again.
+  auto parent = std::make_unique<platform::GameObject>("parent");
+  platform::GameObject orphan("orphan");
+  parent->transform().SetPosition({5, 0, 0});
+  orphan.transform().SetParent(&parent->transform(), false);
+  ExpectNear(orphan.transform().position(), {5, 0, 0});
+  ExpectNear(vec3(orphan.transform().localToWorldMatrix()[3]), {5, 0, 0});
+  parent.reset();
+  EXPECT_EQ(orphan.transform().parent(), nullptr);
+  ExpectNear(vec3(orphan.transform().localToWorldMatrix()[3]), {0, 0, 0});
+}
+
 TEST_F(Transforms, ChildrenKeepTheirOrderAndAnswerPaths) {
   auto& root = engine().CreateObject("root").transform();
   for (const char* n : {"a", "b", "c"}) engine().CreateObject(n).transform().SetParent(&root, false);
