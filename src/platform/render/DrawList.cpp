@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <limits>
 #include <tuple>
 
 #include <glm/geometric.hpp>
@@ -65,10 +67,12 @@ void DrawList::Clear() {
   visibleCount = 0;
 }
 
-void DrawList::Build(Engine& engine, const Camera& camera) {
+void DrawList::Build(Engine& engine, const Camera& camera, int viewportHeight) {
   Clear();
   const glm::vec3 eye = camera.transform().position();
   view_ = Frustum(camera.ViewProjection());
+  forward_ = camera.transform().forward();
+  pixelsPerUnit_ = static_cast<float>(viewportHeight) * 0.5f / std::tan(glm::radians(camera.verticalFieldOfView()) * 0.5f);
   CollectMeshes(engine, eye);
   CollectEffects(engine, eye);
   CollectShadows(engine);
@@ -99,6 +103,7 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
     if (!view_.Overlaps(lo, hi)) continue;
     ++visibleCount;
     const glm::vec3 center = (lo + hi) * 0.5f;
+    const Mesh* mesh = &f->mesh->ShapeFor(PixelsAcross(lo, hi, eye));
     const Outline* outline = o.GetComponentInParent<Outline>();
     if (outline && !outline->isActiveAndEnabled()) outline = nullptr;
     const int queue = m.queue();
@@ -109,14 +114,22 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
       li.queue = queue;
       li.distance = glm::distance(center, eye);
       li.order = order;
-      li.mesh = {f->mesh.get(), &m, queue, TakeModels()};
+      li.mesh = {mesh, &m, queue, TakeModels()};
       li.mesh.models.push_back(model);
       late.push_back(std::move(li));
-      if (outline) items_.push_back({f->mesh.get(), nullptr, queue, model, outline, 0.0f, order});
+      if (outline) items_.push_back({mesh, nullptr, queue, model, outline, 0.0f, order});
     } else {
-      items_.push_back({f->mesh.get(), &m, queue, model, outline, glm::distance(center, eye), order});
+      items_.push_back({mesh, &m, queue, model, outline, glm::distance(center, eye), order});
     }
   }
+}
+
+float DrawList::PixelsAcross(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& eye) const {
+  // The box's round sphere at its nearest depth along the view: never less than it shows.
+  const float radius = glm::length(hi - lo) * 0.5f;
+  const float depth = glm::dot((lo + hi) * 0.5f - eye, forward_) - radius;
+  if (depth <= 1e-3f) return std::numeric_limits<float>::infinity();
+  return 2.0f * radius * pixelsPerUnit_ / depth;
 }
 
 bool DrawList::IsWater(const Material& m) { return m.shader == "water" || m.shader == "waterFlat"; }

@@ -3,7 +3,8 @@
 // walk), sort it into the queue order, and batch opaque meshes that share mesh and material into
 // instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
 // draws no more than the one before allocates nothing.
-// Meshes whose bounds lie wholly outside the camera's view are left out.
+// Meshes whose bounds lie wholly outside the camera's view are left out; those that cover few
+// pixels draw their distant shape (Mesh::ShapeFor).
 // Order: queues up to 2500 front to back by batch (silhouetted objects after all of them), then outlines, then later queues (3000,
 // 3800, ...) back to front within each queue. A water surface also gets the footprints of the
 // things that stand in it (for its foam), the nearest to the camera first.
@@ -76,7 +77,8 @@ struct LateItem {
 
 class DrawList {
  public:
-  void Build(Engine& engine, const Camera& camera);
+  // `viewportHeight` in pixels: how large things show.
+  void Build(Engine& engine, const Camera& camera, int viewportHeight);
   void Clear();
 
   std::vector<MeshBatch> opaque;
@@ -105,6 +107,8 @@ class DrawList {
     std::uint64_t order;
   };
   void CollectMeshes(Engine& engine, const glm::vec3& eye);
+  // How many pixels across a box in view shows, at most.
+  float PixelsAcross(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& eye) const;
   void CollectEffects(Engine& engine, const glm::vec3& eye);
   void CollectShadows(Engine& engine);
   void CollectWaterContacts(const glm::vec3& eye);
@@ -125,6 +129,9 @@ class DrawList {
   };
   std::vector<Box> boxes_;
   Frustum view_;
+  glm::vec3 forward_{0.0f, 0.0f, 1.0f};
+  // Pixels a unit covers one unit ahead of the camera.
+  float pixelsPerUnit_ = 0.0f;
 };
 
 }  // namespace platform

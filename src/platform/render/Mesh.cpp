@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <mutex>
 
@@ -262,13 +263,18 @@ std::shared_ptr<const Mesh> MakeHexagon(const std::string& name, int /*step*/) {
 
 // Each takes a step: 1 for the shape as the scenes use it, 2 for its coarse version with half the
 // segments round and along (a quarter of the triangles), 4 for a quarter of them.
-using Generator = std::function<std::shared_ptr<const Mesh>(const std::string&, int)>;
+// With each, the fewest segments any of its circles has at step 1 (0 for a shape with none).
+struct Generator {
+  std::function<std::shared_ptr<const Mesh>(const std::string&, int)> make;
+  int roundSegments;
+};
 
 const std::map<std::string, Generator>& Generators() {
   static const std::map<std::string, Generator> g = {
-      {"box", MakeBox},         {"sphere", MakeSphere}, {"capsule", MakeCapsule}, {"cylinder", MakeCylinder},
-      {"cone", MakeCone},       {"torus", MakeTorus},   {"plane", MakePlane},     {"quad", MakeQuad},
-      {"blob", MakeBlob},       {"star", MakeStar},     {"hexagon", MakeHexagon},
+      {"box", {MakeBox, 0}},       {"sphere", {MakeSphere, 32}}, {"capsule", {MakeCapsule, 32}},
+      {"cylinder", {MakeCylinder, 32}}, {"cone", {MakeCone, 32}}, {"torus", {MakeTorus, 16}},
+      {"plane", {MakePlane, 0}},   {"quad", {MakeQuad, 0}},      {"blob", {MakeBlob, 48}},
+      {"star", {MakeStar, 0}},     {"hexagon", {MakeHexagon, 0}},
   };
   return g;
 }
@@ -286,16 +292,29 @@ std::shared_ptr<const Mesh> Generated(const std::string& name, int step) {
   const auto& g = Generators();
   auto it = g.find(name);
   if (it == g.end()) return nullptr;
-  if (step > 1) return cache[{name, step}] = it->second(name, step);
-  std::shared_ptr<const Mesh> coarse = cache[{name, 2}] = it->second(name, 2);
-  auto fine = std::const_pointer_cast<Mesh>(it->second(name, 1));
-  if (coarse->indices().size() < fine->indices().size()) fine->SetFlatShape(coarse);
+  if (step > 1) return cache[{name, step}] = it->second.make(name, step);
+  std::shared_ptr<const Mesh> coarse = cache[{name, 2}] = it->second.make(name, 2);
+  auto fine = std::const_pointer_cast<Mesh>(it->second.make(name, 1));
+  if (coarse->indices().size() < fine->indices().size()) {
+    fine->SetFlatShape(coarse);
+    fine->SetDistantShape(coarse, Mesh::PixelsWithinAPixel(name, 2));
+  }
   return cache[{name, 1}] = fine;
 }
 
 }  // namespace
 
 std::shared_ptr<const Mesh> Mesh::Get(const std::string& name) { return Generated(name, 1); }
+
+float Mesh::PixelsWithinAPixel(const std::string& name, int step) {
+  const auto& g = Generators();
+  const auto it = g.find(name);
+  if (it == g.end()) return 0.0f;
+  if (it->second.roundSegments == 0) return std::numeric_limits<float>::infinity();
+  // A circle D pixels across drawn with n sides strays from it by D / 2 (1 - cos(pi / n)) at most.
+  const float sides = static_cast<float>(it->second.roundSegments / std::max(step, 1));
+  return 2.0f / (1.0f - std::cos(kPi / sides));
+}
 
 std::shared_ptr<const Mesh> Mesh::GetCoarse(const std::string& name, int halvings) {
   return Generated(name, 1 << std::clamp(halvings, 1, 2));

@@ -38,6 +38,21 @@ class Mesh {
   // has none. Its surface lies just inside this one.
   const Mesh& flatShape() const { return coarse_ ? *coarse_ : *this; }
   void SetFlatShape(std::shared_ptr<const Mesh> coarse) { coarse_ = std::move(coarse); }
+  // The shape to draw where it covers `pixelsAcross` on screen: a coarser one, painted alike, once
+  // that is few enough pixels that its round edges keep within a pixel of this one's; else itself.
+  const Mesh& ShapeFor(float pixelsAcross) const {
+    return distant_ && pixelsAcross < distantBelow_ ? *distant_ : *this;
+  }
+  void SetDistantShape(std::shared_ptr<const Mesh> distant, float belowPixels) {
+    distant_ = std::move(distant);
+    distantBelow_ = belowPixels;
+  }
+  // Below how many pixels across ShapeFor gives the distant shape (0 where there is none).
+  float distantBelow() const { return distant_ ? distantBelow_ : 0.0f; }
+  // How many pixels across the built-in shape made with 1 / `step` of its segments may be drawn
+  // before its round edges stray a pixel from a true circle; infinite for one with no round
+  // parts, 0 for an unknown name.
+  static float PixelsWithinAPixel(const std::string& name, int step);
   const glm::vec3& boundsMin() const { return boundsMin_; }
   const glm::vec3& boundsMax() const { return boundsMax_; }
 
@@ -59,6 +74,8 @@ class Mesh {
   glm::vec3 boundsMin_{0.0f};
   glm::vec3 boundsMax_{0.0f};
   std::shared_ptr<const Mesh> coarse_;
+  std::shared_ptr<const Mesh> distant_;
+  float distantBelow_ = 0.0f;
 };
 
 using MeshRef = std::shared_ptr<const Mesh>;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <vector>
@@ -162,12 +163,22 @@ Paint ReadPaint(const json& j, const std::string& where) {
   return p;
 }
 
-// Appends one placed, painted copy of `shape` (reflected in x = 0 when `mirrored`).
 struct Triangles {
   std::vector<Vertex> vertices;
   std::vector<std::uint32_t> indices;
 };
 
+float Diagonal(const std::vector<Vertex>& vertices, std::size_t from) {
+  if (from >= vertices.size()) return 0.0f;
+  glm::vec3 lo = vertices[from].position, hi = lo;
+  for (std::size_t k = from; k < vertices.size(); ++k) {
+    lo = glm::min(lo, vertices[k].position);
+    hi = glm::max(hi, vertices[k].position);
+  }
+  return glm::length(hi - lo);
+}
+
+// Appends one placed, painted copy of `shape` (reflected in x = 0 when `mirrored`).
 void AddPart(Triangles& out, const Mesh& shape, const glm::mat4& model, const glm::vec4& color,
              const std::vector<Paint>& paint, bool mirrored) {
   std::vector<Vertex>& vertices = out.vertices;
@@ -203,8 +214,11 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
   OnlyKeys(model, {"parts"}, name);
   const auto parts = model.find("parts");
   if (parts == model.end() || !parts->is_array() || parts->empty()) throw DataError(name + ": needs a list of \"parts\"");
-  // The model as drawn, and with every part coarse for its outline and silhouette.
-  Triangles fine, coarse;
+  // The model as drawn; with every part coarse for its outline and silhouette; and with every part
+  // a step coarser than drawn, painted, for where it covers few pixels.
+  Triangles fine, coarse, distant;
+  // Each part's size and how many pixels across its distant shape may be drawn (a model's worth).
+  std::vector<std::pair<float, float>> partLimits;
   for (std::size_t i = 0; i < parts->size(); ++i) {
     const json& part = (*parts)[i];
     const std::string where = name + ": parts[" + std::to_string(i) + "]";
@@ -231,10 +245,23 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
       if (mirrored && !mirror) continue;
       AddPart(fine, *shape, placed, color, paint, mirrored);
       AddPart(coarse, *Mesh::GetCoarse(shapeName, detail ? 2 : 1), placed, color, {}, mirrored);
+      const std::size_t first = distant.vertices.size();
+      AddPart(distant, *Mesh::GetCoarse(shapeName, detail ? 2 : 1), placed, color, paint, mirrored);
+      partLimits.emplace_back(Diagonal(distant.vertices, first), Mesh::PixelsWithinAPixel(shapeName, detail ? 4 : 2));
     }
   }
   auto mesh = std::make_shared<Mesh>(name, std::move(fine.vertices), std::move(fine.indices));
-  mesh->SetFlatShape(std::make_shared<Mesh>(name, std::move(coarse.vertices), std::move(coarse.indices)));
+  auto flat = std::make_shared<Mesh>(name, std::move(coarse.vertices), std::move(coarse.indices));
+  mesh->SetFlatShape(flat);
+  // A part a third the model's size may be drawn three times as many of the model's pixels across.
+  const float size = glm::length(mesh->boundsMax() - mesh->boundsMin());
+  float below = std::numeric_limits<float>::infinity();
+  for (const auto& [partSize, pixels] : partLimits) {
+    if (partSize > 0.0f) below = std::min(below, pixels * size / partSize);
+  }
+  auto far = std::make_shared<Mesh>(name, std::move(distant.vertices), std::move(distant.indices));
+  far->SetFlatShape(flat);
+  if (far->indices().size() < mesh->indices().size()) mesh->SetDistantShape(std::move(far), below);
   return mesh;
 }
 

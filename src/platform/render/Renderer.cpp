@@ -279,7 +279,7 @@ void Renderer::DrawScene(Engine& engine) {
   if (!camera) return;
 
   const auto start = Clock::now();
-  list_.Build(engine, *camera);
+  list_.Build(engine, *camera, viewport_.y);
   cpuMs_ = Seconds(Clock::now() - start) * 1000.0;
   viewProj_ = camera->ViewProjection();
   eye_ = camera->transform().position();

@@ -345,6 +345,62 @@ TEST(ModelFileTest, PartsArePlacedPaintedAndMirrored) {
   }
 }
 
+// A shape drawn few pixels across may lose half its segments: a circle D pixels across drawn
+// with n sides strays D / 2 (1 - cos(pi / n)) from it, a pixel at 104.09 for 16 sides, 233.78 for
+// 24 (the blob's half) and 26.27 for 8 (the torus tube's half). Shapes with nothing round have
+// no distant shape.
+TEST(MeshTest, RoundShapesHaveADistantShapeWithinAPixel) {
+  struct Row {
+    const char* name;
+    float below;
+  };
+  const Row rows[] = {{"sphere", 104.09f}, {"cylinder", 104.09f}, {"capsule", 104.09f}, {"cone", 104.09f},
+                      {"blob", 233.78f},   {"torus", 26.27f},     {"box", 0.0f},        {"hexagon", 0.0f}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const auto fine = platform::Mesh::Get(row.name);
+    EXPECT_NEAR(fine->distantBelow(), row.below, 0.05f);
+    if (row.below == 0.0f) {
+      EXPECT_EQ(&fine->ShapeFor(1.0f), fine.get());
+      continue;
+    }
+    const platform::Mesh& near = fine->ShapeFor(row.below + 0.05f);
+    const platform::Mesh& far = fine->ShapeFor(row.below - 0.05f);
+    EXPECT_EQ(&near, fine.get());
+    EXPECT_EQ(&far, platform::Mesh::GetCoarse(row.name).get());
+  }
+  EXPECT_EQ(platform::Mesh::PixelsWithinAPixel("teapot", 2), 0.0f);
+}
+
+// A model's distant shape has every part a step coarser and keeps its paint; how far it may be
+// used is set by the part that strays first, in the model's own size: a box (nothing round) with
+// a sphere a quarter its size inside, whose distant shape has 8 sides, gives 4 * 26.27 = 105.1.
+TEST(ModelFileTest, TheDistantShapeKeepsThePaintAndTheFirstPartToStraySetsItsSize) {
+  const auto painted = platform::ModelFile::Build(nlohmann::json::parse(R"({"parts": [
+    {"shape": "blob", "color": [1, 0, 0, 1], "paint": [{"toward": [0, 0, 1], "within": 40, "color": [0, 0, 1, 1]}]}]})"),
+                                                  "painted");
+  const platform::Mesh& far = painted->ShapeFor(200.0f);
+  ASSERT_NE(&far, painted.get());
+  EXPECT_EQ(far.indices().size(), painted->indices().size() / 4);
+  // The blob's own 233.78, a little more as its coarse bounds lie just inside the model's.
+  EXPECT_GE(painted->distantBelow(), 233.78f);
+  EXPECT_LT(painted->distantBelow(), 236.0f);
+  int blue = 0;
+  for (const platform::Vertex& v : far.vertices()) blue += v.color == glm::vec4(0, 0, 1, 1);
+  EXPECT_GT(blue, 0);
+  // Outlines and silhouettes draw the same flat shape near and far.
+  EXPECT_EQ(&far.flatShape(), &painted->flatShape());
+  for (std::size_t i = 0; i < far.indices().size(); i += 3) ASSERT_GE(Winding(far, i), 0) << "triangle " << i / 3;
+
+  const auto boxed = platform::ModelFile::Build(nlohmann::json::parse(R"({"parts": [
+    {"shape": "box"}, {"shape": "sphere", "scale": [0.25, 0.25, 0.25]}]})"),
+                                                "boxed");
+  EXPECT_NEAR(boxed->distantBelow(), 105.1f, 0.1f);
+  // All boxes: nothing to gain, so none.
+  const auto boxes = platform::ModelFile::Build(nlohmann::json::parse(R"({"parts": [{"shape": "box"}]})"), "boxes");
+  EXPECT_EQ(boxes->distantBelow(), 0.0f);
+}
+
 // Parts a quarter unit or less take the coarse shape unless painted (paint edges follow the
 // grid); a part just larger keeps the fine one.
 TEST(ModelFileTest, OnlySmallUnpaintedPartsAreCoarse) {

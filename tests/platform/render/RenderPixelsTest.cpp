@@ -3,6 +3,7 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Image.h"
@@ -70,6 +71,30 @@ TEST_F(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
   // The one reaching in from the right fills the right edge.
   Draw(SceneWith(Box("Cube", "[10.6, 0, 0]", R"({"shader": "unlit", "color": [1, 0, 0, 1]})", "[1, 1, 1]")));
   EXPECT_TRUE(Near(At(kWidth - 1, kHeight / 2), {255, 0, 0}, 20));
+}
+
+// A sphere covering few pixels draws its coarse shape. The unit sphere's box has a half diagonal
+// of 0.866, a unit of it covers 155.88 pixels one unit ahead (180 high, 60 degrees), and the coarse
+// sphere (16 round) keeps within a pixel up to 104.09 pixels across: 2 * 0.866 * 155.88 / 104.09
+// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540.
+TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
+  struct Row {
+    const char* position;
+    bool distant;
+  };
+  const Row rows[] = {{"[0, 0, -6.7]", false}, {"[0, 0, -6.56]", false}, {"[0, 0, -6.52]", true}, {"[0, 0, 20]", true}};
+  const auto fine = platform::Mesh::Get("sphere");
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.position);
+    Draw(SceneWith(R"({"name": "Ball", "position": )" + std::string(row.position) +
+                   R"(, "components": [{"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})"));
+    ASSERT_EQ(renderer().drawList().opaque.size(), 1u);
+    const platform::Mesh* drawn = renderer().drawList().opaque.front().mesh;
+    EXPECT_EQ(drawn == fine.get(), !row.distant);
+    EXPECT_EQ(drawn->indices().size(), row.distant ? fine->indices().size() / 4 : fine->indices().size());
+  }
+  // Either way it fills the middle.
+  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
 }
 
 // Two objects share the material file; changing one renderer's material reaches only it.
