@@ -214,9 +214,9 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
   OnlyKeys(model, {"parts"}, name);
   const auto parts = model.find("parts");
   if (parts == model.end() || !parts->is_array() || parts->empty()) throw DataError(name + ": needs a list of \"parts\"");
-  // The model as drawn; with every part coarse for its outline and silhouette; and with every part
-  // a step coarser than drawn, painted, for where it covers few pixels.
-  Triangles fine, coarse, distant;
+  // The model as drawn, and with every part a step coarser, painted alike: for where it covers few
+  // pixels, and for its outline and silhouette (drawn in one flat colour, so the paint is unused).
+  Triangles fine, distant;
   // Each part's size and how many pixels across its distant shape may be drawn (a model's worth).
   std::vector<std::pair<float, float>> partLimits;
   for (std::size_t i = 0; i < parts->size(); ++i) {
@@ -244,15 +244,12 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
     for (bool mirrored : {false, true}) {
       if (mirrored && !mirror) continue;
       AddPart(fine, *shape, placed, color, paint, mirrored);
-      AddPart(coarse, *Mesh::GetCoarse(shapeName, detail ? 2 : 1), placed, color, {}, mirrored);
       const std::size_t first = distant.vertices.size();
       AddPart(distant, *Mesh::GetCoarse(shapeName, detail ? 2 : 1), placed, color, paint, mirrored);
       partLimits.emplace_back(Diagonal(distant.vertices, first), Mesh::PixelsWithinAPixel(shapeName, detail ? 4 : 2));
     }
   }
   auto mesh = std::make_shared<Mesh>(name, std::move(fine.vertices), std::move(fine.indices));
-  auto flat = std::make_shared<Mesh>(name, std::move(coarse.vertices), std::move(coarse.indices));
-  mesh->SetFlatShape(flat);
   // A part a third the model's size may be drawn three times as many of the model's pixels across.
   const float size = glm::length(mesh->boundsMax() - mesh->boundsMin());
   float below = std::numeric_limits<float>::infinity();
@@ -260,7 +257,7 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
     if (partSize > 0.0f) below = std::min(below, pixels * size / partSize);
   }
   auto far = std::make_shared<Mesh>(name, std::move(distant.vertices), std::move(distant.indices));
-  far->SetFlatShape(flat);
+  mesh->SetFlatShape(far);
   if (far->indices().size() < mesh->indices().size()) mesh->SetDistantShape(std::move(far), below);
   return mesh;
 }
