@@ -90,7 +90,7 @@ void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
   for (const MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
     const GameObject& o = r->gameObject();
     if (o.destroyPending()) continue;
-    const MeshFilter* f = o.GetComponent<MeshFilter>();
+    const MeshFilter* f = r->meshFilter();
     if (!f || !f->mesh) continue;
     ++objectCount;
     const Material& m = r->currentMaterial();

@@ -1,6 +1,8 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/data/Registry.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/scene/GameObject.h"
 
 namespace platform {
 
@@ -9,6 +11,15 @@ PLATFORM_REGISTER_COMPONENT(MeshRenderer) {
           "material", [](const MeshRenderer& r) { return r.currentMaterialRef(); },
           [](MeshRenderer& r, const MaterialRef& m) { r.SetMaterial(m); })
       .Field("receiveShadows", &MeshRenderer::receiveShadows);
+}
+
+const MeshFilter* MeshRenderer::meshFilter() const {
+  const std::size_t components = gameObject().components().size();
+  if (!filter_ && componentsSeen_ != components) {
+    filter_ = GetComponent<MeshFilter>();
+    componentsSeen_ = components;
+  }
+  return filter_;
 }
 
 }  // namespace platform

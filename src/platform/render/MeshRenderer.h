@@ -1,9 +1,13 @@
 #pragma once
 // Draws the mesh of the object's MeshFilter with a material.
+#include <cstddef>
+
 #include "platform/render/MaterialSlot.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
+
+class MeshFilter;
 
 class MeshRenderer : public Component {
  public:
@@ -19,8 +23,14 @@ class MeshRenderer : public Component {
 
   bool receiveShadows = true;
 
+  // The object's MeshFilter, looked up once: an object's components are only ever added to, so
+  // the first one found stays the first (until one is added, none is looked for again).
+  const MeshFilter* meshFilter() const;
+
  private:
   MaterialSlot slot_;
+  mutable const MeshFilter* filter_ = nullptr;
+  mutable std::size_t componentsSeen_ = 0;
 };
 
 }  // namespace platform

@@ -65,6 +65,19 @@ TEST_F(RenderDataTest, MaterialInstancesAreOwnedPerObject) {
 
 // Objects written with the same inline material share it as they would a file's; one written
 // with any difference has its own. Each object's own material still changes only it.
+// A renderer looks its mesh filter up once; one added after the renderer is still found, and the
+// first of two stays the one drawn.
+TEST_F(RenderDataTest, ARendererFindsItsMeshFilterWhenItArrivesLater) {
+  auto& o = engine().CreateObject("late");
+  auto& r = o.AddComponent<platform::MeshRenderer>();
+  EXPECT_EQ(r.meshFilter(), nullptr);
+  EXPECT_EQ(r.meshFilter(), nullptr);
+  auto& first = o.AddComponent<platform::MeshFilter>();
+  EXPECT_EQ(r.meshFilter(), &first);
+  o.AddComponent<platform::MeshFilter>();
+  EXPECT_EQ(r.meshFilter(), &first);
+}
+
 TEST_F(RenderDataTest, InlineMaterialsWrittenAlikeAreShared) {
   auto object = [](const char* name, const char* material) {
     return std::string(R"({"name": ")") + name + R"(", "components": [{"type": "MeshFilter", "mesh": "box"},
