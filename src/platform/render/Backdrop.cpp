@@ -241,7 +241,7 @@ void Backdrop::Clouds(const Environment& env, const Frame& f, double time, Sprit
   }
 }
 
-int Backdrop::Draw(const Environment& env, const Camera& camera, double time, SpriteBatch& batch) {
+void Backdrop::Draw(const Environment& env, const Camera& camera, double time, SpriteBatch& batch) {
   const Frame f = FrameOf(camera);
   gl::Disable(GL_BLEND);
   gl::Disable(GL_CULL_FACE);
@@ -255,17 +255,14 @@ int Backdrop::Draw(const Environment& env, const Camera& camera, double time, Sp
   if (env.quality >= 1 && env.cloudCount > 0) Clouds(env, f, time, batch);
   Hills(env, f, 0, batch);
   batch.Flush();
-  int calls = 1;
   if (env.quality >= 1) {
     gl::DepthMask(GL_FALSE);
     batch.Begin(color_, glm::mat4(1.0f));
     Sky(env, f, batch);
     batch.Flush();
-    ++calls;
   }
   gl::DepthMask(GL_TRUE);
   gl::Enable(GL_CULL_FACE);
-  return calls;
 }
 
 glm::vec4 Backdrop::ClearColor(const Environment& env) {

@@ -31,8 +31,7 @@ class Backdrop {
  public:
   explicit Backdrop(const std::string& versionLine);
 
-  // Returns the draw calls made.
-  int Draw(const Environment& env, const Camera& camera, double time, SpriteBatch& batch);
+  void Draw(const Environment& env, const Camera& camera, double time, SpriteBatch& batch);
   // The colour the screen is cleared to under this look.
   static glm::vec4 ClearColor(const Environment& env);
 

@@ -25,6 +25,7 @@
   X(PixelStorei, PIXELSTOREI) X(PolygonOffset, POLYGONOFFSET) X(ReadPixels, READPIXELS)         \
   X(Scissor, SCISSOR) X(ShaderSource, SHADERSOURCE) X(StencilFunc, STENCILFUNC) X(StencilMask, STENCILMASK) \
   X(StencilOp, STENCILOP) X(TexImage2D, TEXIMAGE2D) X(TexParameteri, TEXPARAMETERI)             \
+  X(TexSubImage2D, TEXSUBIMAGE2D)                                                               \
   X(Uniform1f, UNIFORM1F) X(Uniform1i, UNIFORM1I) X(Uniform2f, UNIFORM2F) X(Uniform3f, UNIFORM3F) \
   X(Uniform4f, UNIFORM4F) X(Uniform4fv, UNIFORM4FV) X(UniformMatrix4fv, UNIFORMMATRIX4FV)        \
   X(UseProgram, USEPROGRAM) X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)                         \

@@ -64,6 +64,8 @@ bool Blends(const std::string& shader) {
   return shader == "transparent" || shader == "water" || shader == "waterFlat" || shader == "scroll" || shader == "particle";
 }
 
+bool IsFont(const Texture& t) { return t.name().rfind("font:", 0) == 0; }
+
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 // The look's defaults where a material says nothing: a faint rim on everything, a rounded rim
@@ -161,8 +163,11 @@ void Renderer::Detach() {
     gl::DeleteBuffers(1, &g.ibo);
   }
   for (auto& [tex, g] : textures_) gl::DeleteTextures(1, &g.id);
+  for (GLuint page : atlasPages_) gl::DeleteTextures(1, &page);
   meshes_.clear();
   textures_.clear();
+  atlasPages_.clear();
+  atlas_.Clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
   sprites_.reset();
   backdrop_.reset();
@@ -225,7 +230,7 @@ GLuint Renderer::TextureFor(const TextureRef& texture) {
     std::copy_n(t->pixels().data() + static_cast<std::size_t>(y) * row, row,
                 flipped.data() + static_cast<std::size_t>(t->height() - 1 - y) * row);
   }
-  const bool font = t->name().rfind("font:", 0) == 0;
+  const bool font = IsFont(*t);
   gl::TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, font ? t->pixels().data() : flipped.data());
   gl::GenerateMipmap(GL_TEXTURE_2D);
   gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -235,12 +240,65 @@ GLuint Renderer::TextureFor(const TextureRef& texture) {
   return g.id;
 }
 
+Renderer::UiTexture Renderer::UiTextureFor(const TextureRef& texture) {
+  const TextureRef& t = texture ? texture : white_;
+  // A font's pixels are stored in GL's row order, and its own texture is the size of a page.
+  if (IsFont(*t)) return {TextureFor(t), SpriteBatch::kWholeImage};
+  const UiAtlas::Region& r = atlas_.Place(t);
+  if (r.page < 0) return {TextureFor(t), SpriteBatch::kWholeImage};
+  return {AtlasPage(r.page), r.uv};
+}
+
+// The page's texture, brought up to date with what was packed into it since its last use.
+GLuint Renderer::AtlasPage(int page) {
+  const auto index = static_cast<std::size_t>(page);
+  UiAtlas::Page& p = atlas_.pages()[index];
+  gl::ActiveTexture(GL_TEXTURE0);
+  if (atlasPages_.size() <= index) atlasPages_.resize(index + 1, 0);
+  if (atlasPages_[index] == 0) {
+    gl::GenTextures(1, &atlasPages_[index]);
+    gl::BindTexture(GL_TEXTURE_2D, atlasPages_[index]);
+    for (int l = 0; l < UiAtlas::kLevels; ++l) {
+      gl::TexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, UiAtlas::LevelSize(l), UiAtlas::LevelSize(l), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    }
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl::TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  const GLuint id = atlasPages_[index];
+  bool bound = false;
+  for (int l = 0; l < UiAtlas::kLevels; ++l) {
+    glm::ivec4& c = p.changed[static_cast<std::size_t>(l)];
+    if (c.x >= c.z || c.y >= c.w) continue;
+    if (!bound) {
+      gl::BindTexture(GL_TEXTURE_2D, id);
+      gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
+      bound = true;
+    }
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, UiAtlas::LevelSize(l));
+    gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, c.x);
+    gl::PixelStorei(GL_UNPACK_SKIP_ROWS, c.y);
+    gl::TexSubImage2D(GL_TEXTURE_2D, l, c.x, c.y, c.z - c.x, c.w - c.y, GL_RGBA, GL_UNSIGNED_BYTE,
+                      p.levels[static_cast<std::size_t>(l)].data());
+    c = glm::ivec4(0);
+  }
+  if (bound) {
+    gl::PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    gl::PixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    gl::PixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+  }
+  return id;
+}
+
 void Renderer::Render(Engine& engine) {
   if (attached_) Draw(engine);
 }
 
 void Renderer::Draw(Engine& engine) {
   drawCalls_ = 0;
+  // The sprite batch's calls (backdrop, shadows, effects, interface) are counted as it makes them.
+  const int spriteCalls = sprites_->drawCalls();
   viewport_ = {engine.screenWidth(), engine.screenHeight()};
   gl::Viewport(0, 0, viewport_.x, viewport_.y);
   gl::DepthMask(GL_TRUE);
@@ -259,8 +317,10 @@ void Renderer::Draw(Engine& engine) {
     const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
     DrawCanvas(*c, mvp, screen);
   }
+  sprites_->Flush();
   uiCpu += Seconds(Clock::now() - uiStart);
   DrawDiagnostics(screen);
+  drawCalls_ += sprites_->drawCalls() - spriteCalls;
   cpuMs_ += uiCpu * 1000.0;
 }
 
@@ -326,7 +386,7 @@ void Renderer::DrawScene(Engine& engine) {
   }
   // At its plainest the look is the sky's flat colour the screen was cleared to.
   if (env_ && detail_ > 0) {
-    drawCalls_ += backdrop_->Draw(*env_, *camera, time, *sprites_);
+    backdrop_->Draw(*env_, *camera, time, *sprites_);
     current_ = nullptr;
   }
   DrawOutlines();
@@ -538,7 +598,6 @@ void Renderer::DrawShadows() {
   }
   sprites_->Flush();
   gl::Disable(GL_POLYGON_OFFSET_FILL);
-  ++drawCalls_;
 }
 
 void Renderer::DrawLate(Engine& engine) {
@@ -629,7 +688,6 @@ void Renderer::DrawTrail(const LateItem& item) {
         return c;
       });
   sprites_->Flush();
-  ++drawCalls_;
 }
 
 void Renderer::DrawLine(const LateItem& item) {
@@ -646,7 +704,6 @@ void Renderer::DrawLine(const LateItem& item) {
       *sprites_, pts, eye_, [&](std::size_t i) { return l.startWidth + (l.endWidth - l.startWidth) * (i / n); },
       [&](std::size_t i) { return (l.startColor + (l.endColor - l.startColor) * (i / n)) * tint; });
   sprites_->Flush();
-  ++drawCalls_;
 }
 
 void Renderer::DrawParticles(const LateItem& item) {
@@ -664,7 +721,6 @@ void Renderer::DrawParticles(const LateItem& item) {
                    {p.position - r + u, {0, 1}, c});
   }
   sprites_->Flush();
-  ++drawCalls_;
 }
 
 void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen) {
@@ -674,8 +730,8 @@ void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen
   canvasScale_ = flat ? canvas.ScaleFactor(screen) : 0.0f;
   sprites_->Begin(*spriteShader_, mvp, flat);
   DrawUiObject(canvas.gameObject(), screen, 1.0f);
-  sprites_->Flush();
-  ++drawCalls_;
+  // Screen canvases go on in one run, flushed after the last (Draw).
+  if (!flat) sprites_->Flush();
 }
 
 namespace {
@@ -777,7 +833,8 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
     if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
       glm::vec4 c = img->color;
       c.a *= alpha;
-      sprites_->SetTexture(TextureFor(img->sprite));
+      const UiTexture tex = UiTextureFor(img->sprite);
+      sprites_->SetTexture(tex.id, tex.uv);
       FilledImage(*sprites_, *img, r, std::min(std::abs(place.scale.x), std::abs(place.scale.y)), c);
     }
     if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
@@ -912,7 +969,12 @@ void Renderer::OnSceneLoaded(Engine& engine) {
     if (ShaderMode(m.shader) == 3) TextureFor(m.mainTexture() ? m.mainTexture() : water_);
     if (ShaderMode(m.shader) == 4) TextureFor(m.GetTexture(kScrollTexture) ? m.GetTexture(kScrollTexture) : waterfall_);
   }
-  for (const Image* i : engine.Enabled<Image>()) TextureFor(i->sprite);
+  // A scene's interface images pack together, from the start of the atlas; pages it no longer
+  // needs are let go.
+  atlas_.Clear();
+  for (const Image* i : engine.Enabled<Image>()) UiTextureFor(i->sprite);
+  for (std::size_t p = atlas_.pages().size(); p < atlasPages_.size(); ++p) gl::DeleteTextures(1, &atlasPages_[p]);
+  atlasPages_.resize(std::min(atlasPages_.size(), atlas_.pages().size()));
   for (const Text* t : engine.Enabled<Text>()) {
     if (const FontAtlas* font = FontAtlas::Get(t->font)) TextureFor(font->texture());
   }

@@ -19,6 +19,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Gl.h"
 #include "platform/render/TextLayout.h"
+#include "platform/render/UiAtlas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
 
@@ -142,6 +143,14 @@ class Renderer : public EngineSystem {
   const std::vector<GlyphQuad>& LayoutFor(const Text& text, float size, const Rect& r, const FontAtlas& font);
   GpuMesh& MeshFor(const Mesh& mesh);
   GLuint TextureFor(const TextureRef& texture);
+  // An interface image: the texture it is drawn from (most share an atlas page) and where it
+  // lies in it (SpriteBatch::SetTexture).
+  struct UiTexture {
+    GLuint id;
+    glm::vec4 uv;
+  };
+  UiTexture UiTextureFor(const TextureRef& texture);
+  GLuint AtlasPage(int page);
   void DrawScene(Engine& engine);
   void SetMaterial(const Material& m, double time);
   // A water surface: its material, and the footprints of what stands in it.
@@ -180,6 +189,8 @@ class Renderer : public EngineSystem {
   GLuint instanceBuffer_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
+  UiAtlas atlas_;
+  std::vector<GLuint> atlasPages_;
   DrawList list_;
   std::vector<Canvas*> canvases_;
   TextureRef white_, soft_, water_, waterfall_;

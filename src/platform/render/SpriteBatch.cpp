@@ -30,34 +30,38 @@ SpriteBatch::~SpriteBatch() {
 }
 
 void SpriteBatch::Begin(ShaderProgram& program, const glm::mat4& mvp, bool flat) {
+  uv_ = kWholeImage;
+  mapsUv_ = false;
+  if (flat && flat_ && program_ == &program && mvp == mvp_ && !vertices_.empty()) return;
   Flush();
   program_ = &program;
+  mvp_ = mvp;
   flat_ = flat;
   program.Use();
   gl::UniformMatrix4fv(program.Uniform("uMVP"), 1, GL_FALSE, glm::value_ptr(mvp));
   gl::Uniform1i(program.Uniform("uTex"), 0);
 }
 
-void SpriteBatch::SetTexture(GLuint texture) {
+void SpriteBatch::SetTexture(GLuint texture, const glm::vec4& uv) {
+  uv_ = uv;
+  mapsUv_ = uv != kWholeImage;
   if (texture == texture_) return;
   if (!flat_) Flush();
   texture_ = texture;
 }
 
 void SpriteBatch::Extend(const SpriteVertex& v) {
-  if (!flat_) {
-    vertices_.push_back(v);
-    return;
-  }
+  vertices_.push_back(v);
+  if (mapsUv_) vertices_.back().uv = glm::vec2(uv_) + v.uv * glm::vec2(uv_.z, uv_.w);
+  if (!flat_) return;
   const glm::vec2 p(v.position);
   if (stretches_.empty() || stretches_.back().texture != texture_) {
-    stretches_.push_back({texture_, vertices_.size(), 0, p, p});
+    stretches_.push_back({texture_, vertices_.size() - 1, 0, p, p});
   }
   Stretch& s = stretches_.back();
   ++s.count;
   s.min = glm::min(s.min, p);
   s.max = glm::max(s.max, p);
-  vertices_.push_back(v);
 }
 
 void SpriteBatch::Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c) {

@@ -31,9 +31,14 @@ class SpriteBatch {
   SpriteBatch& operator=(const SpriteBatch&) = delete;
 
   // Starts a run of triangles under one transform; flushes what came before. `flat`: the run
-  // is drawn without depth, so stretches of one texture may be merged as described above.
+  // is drawn without depth, so stretches of one texture may be merged as described above; a
+  // flat run begun again under the same program and transform goes on (the next screen canvas),
+  // so its stretches merge with those before.
   void Begin(ShaderProgram& program, const glm::mat4& mvp, bool flat = false);
-  void SetTexture(GLuint texture);
+  // `uv`: where the image lies in the texture, offset (x, y) and scale (z, w); what follows is
+  // given in the image's own coordinates (an image packed in an atlas page).
+  static constexpr glm::vec4 kWholeImage{0.0f, 0.0f, 1.0f, 1.0f};
+  void SetTexture(GLuint texture, const glm::vec4& uv = kWholeImage);
   void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
   // Corners in order around the quad.
   void Quad(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c, const SpriteVertex& d);
@@ -57,7 +62,10 @@ class SpriteBatch {
   GLuint vao_ = 0;
   GLuint vbo_ = 0;
   GLuint texture_ = 0;
+  glm::vec4 uv_ = kWholeImage;
+  bool mapsUv_ = false;
   ShaderProgram* program_ = nullptr;
+  glm::mat4 mvp_{1.0f};
   std::vector<SpriteVertex> vertices_;
   bool flat_ = false;
   int drawCalls_ = 0;

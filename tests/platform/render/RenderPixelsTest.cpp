@@ -1,5 +1,8 @@
 // Screenshots of fixture scenes, checked pixel by pixel.
 #include <gtest/gtest.h>
+#include <stb/stb_image_write.h>
+
+#include <filesystem>
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
@@ -214,6 +217,52 @@ TEST_F(RenderTest, SlicedImageKeepsItsCornersRound) {
   engine().Find("Panel")->GetComponent<platform::Image>()->sliceBorder = 0.0f;
   DrawAgain();
   EXPECT_TRUE(Near(At(40, 20), kBackground));
+}
+
+// Images of several textures in two screen canvases, with a label between them, draw in two
+// calls (the shared page of images, the font), each image the right way up.
+TEST_F(RenderTest, InterfaceImagesOfManyTexturesDrawInTwoCalls) {
+  // 8x8, top-down: red and green above, blue and yellow below.
+  std::vector<std::uint8_t> quads(8 * 8 * 4, 255);
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      std::uint8_t* px = &quads[static_cast<std::size_t>(y * 8 + x) * 4];
+      const bool right = x >= 4, below = y >= 4;
+      px[0] = (!below && !right) || (below && right) ? 255 : 0;
+      px[1] = right ? 255 : 0;
+      px[2] = below && !right ? 255 : 0;
+    }
+  }
+  std::filesystem::create_directories(temp.path() / "ui");
+  ASSERT_TRUE(stbi_write_png((temp.path() / "ui/Quads.png").c_str(), 8, 8, 4, quads.data(), 8 * 4));
+  platform::EngineConfig config = engine().config();
+  config.assetsDir = temp.path();
+  Restart(config);
+  auto image = [](const std::string& name, int x, int y, int size, const std::string& rest) {
+    return R"({"name": ")" + name + R"(", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+        "anchoredPosition": [)" + std::to_string(x) + ", " + std::to_string(y) + R"(], "sizeDelta": [)" + std::to_string(size) +
+           ", " + std::to_string(size) + R"(]}, {"type": "Image", )" + rest + "}]}";
+  };
+  // At 1/6 scale: the quads at 10..110 x 70..170 pixels (from the top left), the cyan square at
+  // 116..166 x 120..170, the circle at 216..316 x 70..170, the label above them.
+  Draw(SceneWith(R"({"name": "Left", "components": [{"type": "Canvas"}], "children": [)" +
+                 image("Quads", 60, 60, 600, R"("sprite": "ui/Quads.png")") + R"(,
+      {"name": "Label", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+         "anchoredPosition": [700, 800], "sizeDelta": [600, 200]},
+        {"type": "Text", "text": "Hi", "fontSize": 120, "color": [1, 1, 1, 1]}]}]},
+      {"name": "Right", "components": [{"type": "Canvas"}], "children": [)" +
+                 image("Square", 700, 60, 300, R"("color": [0, 1, 1, 1])") + "," +
+                 image("Disc", 1300, 60, 600, R"("sprite": "circle", "color": [1, 0, 1, 1])") + "]}"));
+  EXPECT_EQ(renderer().lastDrawCalls(), 2);
+  EXPECT_TRUE(Near(At(35, 95), {255, 0, 0}));
+  EXPECT_TRUE(Near(At(85, 95), {0, 255, 0}));
+  EXPECT_TRUE(Near(At(35, 145), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(85, 145), {255, 255, 0}));
+  EXPECT_TRUE(Near(At(141, 145), {0, 255, 255}));
+  EXPECT_TRUE(Near(At(266, 120), {255, 0, 255}));
+  EXPECT_TRUE(Near(At(218, 72), kBackground)) << "the disc's corner stays clear";
+  EXPECT_GT(CountDiffering(116, 13, 216, 47, kBackground), 50) << "the label";
 }
 
 // The character's outline shows around it, and its hidden part as a silhouette through a wall.
