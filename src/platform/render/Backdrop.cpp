@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include <glm/geometric.hpp>
 #include <glm/matrix.hpp>
 
 #include "platform/render/Camera.h"
 #include "platform/render/Environment.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/SpriteBatch.h"
 
 namespace platform {
@@ -219,6 +221,15 @@ void Backdrop::Clouds(const Environment& env, const Frame& f, double time, Sprit
   const glm::vec4 top = Mix(env.cloudColor, env.fogColor, 0.15f);
   const glm::vec4 underside = Mix(env.cloudColor, env.skyTop, 0.35f) * glm::vec4(0.9f, 0.9f, 0.93f, 1.0f);
   const std::vector<glm::vec2>& outline = CloudOutline();
+  static const std::pair<glm::vec2, glm::vec2> extent = [] {
+    glm::vec2 lo(0.0f), hi(0.0f);
+    for (const glm::vec2& p : CloudOutline()) {
+      lo = glm::min(lo, p);
+      hi = glm::max(hi, p);
+    }
+    return std::pair{lo, hi};
+  }();
+  const Frustum view(f.viewProj);
   for (int i = 0; i < env.cloudCount; ++i) {
     const float speed = 2.0f + 3.0f * Hash(i * 5 + 1);
     const float u = Wrap(Hash(i * 5 + 2) * span + static_cast<float>(std::fmod(time, 10000.0)) * speed - f.lateral * l.sideways, span);
@@ -229,6 +240,11 @@ void Backdrop::Clouds(const Environment& env, const Frame& f, double time, Sprit
     // Each cloud a few units behind the one before, so overlapping ones never fight for depth.
     const glm::vec3 centre = ahead + f.forward * (4.0f * static_cast<float>(i)) + f.right * (u - 0.5f * span) +
                              glm::vec3(0.0f, v - 0.25f * kCloudBand, 0.0f);
+    // A cloud wholly out of view is left out: the rasteriser would only clip all of it away.
+    const glm::vec3 side = f.right * (std::max(-extent.first.x, extent.second.x) * width);
+    const glm::vec3 a = centre + glm::vec3(0.0f, extent.first.y * width, 0.0f) - side;
+    const glm::vec3 b = centre + glm::vec3(0.0f, extent.second.y * width, 0.0f) + side;
+    if (!view.Overlaps(glm::min(a, b), glm::max(a, b))) continue;
     const SpriteVertex middle{centre + glm::vec3(0.0f, 0.06f * width, 0.0f), {0.5f, 0.5f}, top};
     auto rim = [&](const glm::vec2& p) {
       const float shade = std::clamp(p.y * 6.0f + 0.5f, 0.0f, 1.0f);
