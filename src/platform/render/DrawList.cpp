@@ -24,6 +24,16 @@ namespace platform {
 
 namespace {
 
+constexpr std::size_t kPrefetchAhead = 4;
+
+// Asks the cache for every line of `object` ahead of its use.
+template <class T>
+void Prefetch(const T& object) {
+  constexpr std::size_t kLine = 64;
+  const char* p = reinterpret_cast<const char*>(&object);
+  for (std::size_t at = 0; at < sizeof(T); at += kLine) __builtin_prefetch(p + at);
+}
+
 // Scene order of a component: its object's arrival, then its own.
 std::uint64_t SceneOrder(const Component& c) { return (c.gameObject().serial() << 24) + (c.serial() & 0xFFFFFF); }
 
@@ -87,7 +97,13 @@ void DrawList::Build(Engine& engine, const Camera& camera, int viewportHeight) {
 }
 
 void DrawList::CollectMeshes(Engine& engine, const glm::vec3& eye) {
-  for (const MeshRenderer* r : engine.Enabled<MeshRenderer>()) {
+  const auto renderers = engine.Enabled<MeshRenderer>();
+  const std::size_t n = renderers.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const MeshRenderer* r = renderers[i];
+    // The objects lie apart in memory, and waiting for each one's state was most of this loop's
+    // time: the object a few places ahead is fetched while this one is read.
+    if (i + kPrefetchAhead < n) Prefetch(renderers[i + kPrefetchAhead]->gameObject());
     const GameObject& o = r->gameObject();
     if (o.destroyPending()) continue;
     const MeshFilter* f = r->meshFilter();
