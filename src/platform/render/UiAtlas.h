@@ -1,7 +1,6 @@
 #pragma once
-// Interface images packed into shared pages, so a screen of panels, icons and bars draws in
-// one or two calls: for the software rasteriser each call costs the main thread more than the
-// triangles in it, and a texture switch ends a call.
+// Interface images packed into shared pages, so a screen of panels, icons and bars draws in a
+// few calls: a texture switch ends a call, and each call has a cost of its own on every GL.
 // Each image keeps a border of its own edge pixels around it and starts on a 16-texel step, so
 // the page's smaller levels hold, well into the distance, nothing but the image's own texels:
 // it looks as it would from a texture of its own clamped at its edges. The pages keep all their
@@ -43,7 +42,7 @@ class UiAtlas {
     // Per level, the texels changed since the renderer last took them: x0, y0, x1, y1 (ends
     // exclusive); empty when x0 >= x1.
     std::array<glm::ivec4, kLevels> changed{};
-    // The shelf being filled: its top-left corner and height, in texels of level 0.
+    // The shelf being filled: the corner of its next slot and its height, in texels of level 0.
     int shelfX = 0, shelfY = 0, shelfHeight = 0;
   };
 
