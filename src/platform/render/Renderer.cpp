@@ -253,9 +253,9 @@ Renderer::UiTexture Renderer::UiTextureFor(const TextureRef& texture) {
 GLuint Renderer::AtlasPage(int page) {
   const auto index = static_cast<std::size_t>(page);
   UiAtlas::Page& p = atlas_.pages()[index];
-  gl::ActiveTexture(GL_TEXTURE0);
   if (atlasPages_.size() <= index) atlasPages_.resize(index + 1, 0);
   if (atlasPages_[index] == 0) {
+    gl::ActiveTexture(GL_TEXTURE0);
     gl::GenTextures(1, &atlasPages_[index]);
     gl::BindTexture(GL_TEXTURE_2D, atlasPages_[index]);
     for (int l = 0; l < UiAtlas::kLevels; ++l) {
@@ -272,6 +272,7 @@ GLuint Renderer::AtlasPage(int page) {
     glm::ivec4& c = p.changed[static_cast<std::size_t>(l)];
     if (c.x >= c.z || c.y >= c.w) continue;
     if (!bound) {
+      gl::ActiveTexture(GL_TEXTURE0);
       gl::BindTexture(GL_TEXTURE_2D, id);
       gl::PixelStorei(GL_UNPACK_ALIGNMENT, 1);
       bound = true;
