@@ -1,6 +1,7 @@
 // What outlives a restart: the settings and the shop's choices, saved as their windows close and
 // as the game quits in order (its Quit button, a termination signal); the pause menu's settings
-// as it closes; a finished run's results only once its results screen saves them.
+// as it closes; a finished run's results only once its results screen saves them; and after
+// Delete data, a shop that shows exactly what a fresh record shows.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -182,6 +183,61 @@ TEST_F(PersistenceMenu, ClosingTheShopOrSettingsStoresWhatWasChosen) {
     close(kSettings);
     EXPECT_EQ(std::get<int>(store().flushed().at("ColorBlindWater")), 1);
   }
+}
+
+// After a purchase with every lock of the shop open, Delete data leaves the shop as a fresh
+// record shows it: every lock back, the extra levels' signs hidden, the counters at nought, the
+// markers on skin 0 and colour 0, and the character in skin 0.
+TEST_F(PersistenceMenu, DeleteDataAfterAPurchaseShowsTheShopOfAFreshRecord) {
+  StartAt(1, [](game::SaveData& r) {
+    r.totalCoins = 500;
+    for (std::size_t slot = 0; slot < 15; ++slot) {
+      r.levelsGreenCoins[slot] = 2;
+      r.levelsStars[slot] = true;
+    }
+    r.waterColor = 2;
+  });
+  RunFor(1.7);
+  TapUi(kButtons + "Shop");
+  RunFor(0.4);
+  TapSkin(7);
+  Step();
+  ASSERT_TRUE(record().skinList[7]);
+  ASSERT_FALSE(Locked(SkinButton(7)));
+  ASSERT_FALSE(Locked(kShop + "Water4"));
+  ASSERT_FALSE(Exists(kShop + "ExtraLevel2/Lock"));
+  TapUi(kShop + "Close");
+  RunFor(0.4);
+  TapUi(kButtons + "Settings");
+  RunFor(0.4);
+  TapUi(kSettings + "Delete");
+  RunFor(0.4);
+  TapUi("Canvas/Windows/DeleteConfirm/Panel/Confirm");
+  RunFor(1.7);
+
+  for (int skin = 1; skin < 29; ++skin) EXPECT_TRUE(Locked(SkinButton(skin))) << "skin " << skin;
+  EXPECT_FALSE(Locked(SkinButton(0)));
+  for (int colour = 1; colour < 5; ++colour) EXPECT_TRUE(Locked(kShop + "Water" + std::to_string(colour))) << colour;
+  EXPECT_FALSE(Locked(kShop + "Water0"));
+  EXPECT_TRUE(Exists(kShop + "ExtraLevel1/Lock"));
+  EXPECT_TRUE(Exists(kShop + "ExtraLevel2/Lock"));
+  EXPECT_EQ(On<platform::CanvasGroup>(kShop + "ExtraLevel1Sign").alpha, 0.0f);
+  EXPECT_EQ(On<platform::CanvasGroup>(kShop + "ExtraLevel2Sign").alpha, 0.0f);
+  EXPECT_EQ(Text(kShop + "CoinCounter/Value"), "0");
+  EXPECT_EQ(Text(kShop + "GreenCounter/Value"), "0");
+  EXPECT_EQ(Text(kShop + "StarCounter/Value"), "0");
+  EXPECT_EQ(Text(kShop + "TotalSkins"), "Total Skins: 1 /29");
+  EXPECT_EQ(X(kShop + "Skins/SelectedSkin"), 0.0f);
+  EXPECT_EQ(X(kShop + "SelectedWater"), -340.0f);
+  EXPECT_EQ(On<game::SkinAssigner>("SkinManager").skinToUse, 0);
+  EXPECT_EQ(record().levelsData[22], 0);
+  EXPECT_EQ(record().levelsData[23], 0);
+  // The shop opens again and works as on a first start: skin 7 is for sale once more.
+  TapUi(kButtons + "Shop");
+  RunFor(0.4);
+  TapSkin(7);
+  EXPECT_FALSE(record().skinList[7]);
+  EXPECT_TRUE(Locked(SkinButton(7)));
 }
 
 constexpr const char* kCard = "Canvas/PausePanel/Card";
