@@ -114,6 +114,8 @@ void InGameMenu::Menu(bool action) {
   Click(action ? kOpenClick : kCloseClick);
   // The pause switch follows however the menu was opened or closed (a key, a pad, a button).
   if (togglePause) togglePause->SetIsOnWithoutNotify(action);
+  // The pause menu is the level's settings window: what was set there is kept as it closes.
+  if (!action && saveData) saveData->SaveSettings();
 }
 
 void InGameMenu::ChangeMusic(bool action) {
@@ -218,6 +220,8 @@ void InGameMenu::BeginExit(int scene) {
   if (leaving_) return;
   leaving_ = true;
   platform::Time::SetTimeScale(1.0f);
+  // Leaving from the pause menu closes it too; an end screen's buttons have saved already.
+  if (!runOver() && saveData) saveData->SaveSettings();
   StartRoutine(TransitionExit(scene));
 }
 

@@ -159,18 +159,17 @@ void MainMenu::SaveData() { saveData->Save(); }
 
 // Deleting the data starts the player afresh: the store is emptied on disk and the record in
 // memory goes back to what an empty store gives, so nothing deleted comes back at the next save.
+// The menu then loads again: the shop's refresh only ever takes locks away, and a new copy of
+// the scene brings every lock, sign, counter and marker back as a fresh record shows them.
 void MainMenu::DeleteData() {
-  platform::KeyValueStore& store = gameObject().engine()->System<platform::KeyValueStore>();
+  platform::Engine& engine = *gameObject().engine();
+  platform::KeyValueStore& store = engine.System<platform::KeyValueStore>();
   store.DeleteAll();
   store.Save();
   saveData->Reload();
-  graphicSlider->SetValueWithoutNotify(static_cast<float>(saveData->graphicLevel));
-  if (colorBlindToggle) colorBlindToggle->SetIsOnWithoutNotify(saveData->colorBlindWater);
   skinAssigner->skinToUse = saveData->defaultSkin;
-  if (waterUpdater) waterUpdater->UpdateWater();
-  AssignLeaderBoard();
-  LoadShop();
   platform::Log::Info("Stored data deleted");
+  engine.LoadSceneFile(engine.sceneFile());
 }
 
 void MainMenu::UnlockAll() {

@@ -184,6 +184,8 @@ void Manager::RecordFinish(int seconds) {
     CanvasMenu().nxtButton->interactable = false;
     return;
   }
+  // In memory only: the results screen stores them as the player leaves it.
+  record.runResultsPending = true;
   if (mov->starCoinPicked) record.levelsStars[slot] = true;
   if (mov->numDeaths == 0) record.levelsSkulls[slot] = true;
   canvas->RequireComponent<platform::Animator>().Play("RunCompleted");

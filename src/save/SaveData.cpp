@@ -133,11 +133,17 @@ bool SaveData::HoldsLevelSlot(int slot) const {
          holds(levelsStars) && holds(levelsSkulls);
 }
 
-void SaveData::Save() {
-  KeyValueStore& store = Store();
+void SaveData::WriteSettings(KeyValueStore& store) const {
   StoredArrays::WriteBool(store, "FixedJoy", fixedJoy);
   StoredArrays::WriteBool(store, "AssistMode", assistMode);
   StoredArrays::WriteBool(store, "ColorBlindWater", colorBlindWater);
+  store.SetInt("GraphicLevel", graphicLevel);
+  store.SetInt("WaterColor", waterColor);
+}
+
+void SaveData::Save() {
+  KeyValueStore& store = Store();
+  WriteSettings(store);
 
   store.SetInt("eRunsCompleted", eRunsCompleted);
   store.SetInt("mRunsCompleted", mRunsCompleted);
@@ -149,8 +155,6 @@ void SaveData::Save() {
   store.SetInt("TotalCandies", totalCandies);
   store.SetInt("TotalDeaths", totalDeaths);
   store.SetInt("TotalRevives", totalRevives);
-  store.SetInt("GraphicLevel", graphicLevel);
-  store.SetInt("WaterColor", waterColor);
 
   store.SetFloat("BestTime", bestTime);
   store.SetInt("GameMode", gameMode);
@@ -164,6 +168,23 @@ void SaveData::Save() {
   StoredArrays::WriteIntArray(store, "LevelsTime", levelsTime);
 
   store.Save();
+  runResultsPending = false;
+}
+
+// Only the record writes to the store, and every write ends in a flush: what is in the store's
+// memory besides the settings is what was last saved.
+void SaveData::SaveSettings() {
+  if (!runResultsPending) {
+    Save();
+    return;
+  }
+  KeyValueStore& store = Store();
+  WriteSettings(store);
+  store.Save();
+}
+
+void SaveData::OnApplicationQuit() {
+  if (instance.get() == this) SaveSettings();
 }
 
 PLATFORM_REGISTER_COMPONENT(SaveData) {
@@ -195,7 +216,9 @@ PLATFORM_REGISTER_COMPONENT(SaveData) {
       .Field("titleName", &SaveData::titleName)
       .Field("assistMode", &SaveData::assistMode)
       .Field("colorBlindWater", &SaveData::colorBlindWater)
-      .Op("Save", &SaveData::Save);
+      .Field("runResultsPending", &SaveData::runResultsPending)
+      .Op("Save", &SaveData::Save)
+      .Op("SaveSettings", &SaveData::SaveSettings);
 }
 
 }  // namespace game

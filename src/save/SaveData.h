@@ -59,12 +59,20 @@ class SaveData : public platform::Component {
   // The water colours swapped for a set told apart under the common colour-vision deficiencies
   // (the colours keep their names). Records from before the setting existed read as off.
   bool colorBlindWater = false;
+  // A finished run's results are in the record but not yet in the store: set at the finish
+  // line, cleared by Save (the results screen saves them as the player leaves it).
+  bool runResultsPending = false;
 
   // The live record: the first one created.
   static SaveData* GetInstance();
 
   // Writes every stored field, then flushes the store.
   void Save();
+  // What a closing settings window and a quit save: the whole record, except while a finished
+  // run's results wait for its results screen. Then only the settings are written (graphics
+  // level, water colour and its colour-blind set, joystick type, assist line) and the store keeps
+  // everything else as last saved, so quitting there does not count the run.
+  void SaveSettings();
   // Whether every per-level array has an entry for `slot`.
   bool HoldsLevelSlot(int slot) const;
 
@@ -76,9 +84,12 @@ class SaveData : public platform::Component {
 
   void OnCreate() override;
   void OnDestroy() override;
+  // Whatever way the game is left in order, the live record saves its settings once.
+  void OnApplicationQuit() override;
 
  private:
   void Load(platform::KeyValueStore& store);
+  void WriteSettings(platform::KeyValueStore& store) const;
   platform::KeyValueStore& Store() const;
 
   static platform::Ref<SaveData> instance;

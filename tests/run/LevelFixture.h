@@ -14,6 +14,7 @@
 #include "platform/input/InputSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/scene/GameObject.h"
+#include "platform/ui/UIRect.h"
 #include "player/PlayerMov.h"
 #include "run/CameraFollower.h"
 #include "run/Manager.h"
@@ -79,6 +80,15 @@ class LevelTest : public testsupport::EngineTest {
   platform::InputSystem& input() { return engine().System<platform::InputSystem>(); }
   platform::AudioSystem& audio() { return engine().System<platform::AudioSystem>(); }
 
+  // A tap in the middle of a UI element, as a finger or the mouse would give it.
+  void Tap(const std::string& path) {
+    input().SimulateTap(On<platform::UIRect>(path).ScreenRect().center());
+    Step(2);
+  }
+  void Press(const char* key) {
+    input().SimulateKeyPress(key);
+    Step(1);
+  }
   // Moves the character and its body, at rest.
   void Place(const glm::vec3& p) {
     playerObject().transform().SetPosition(p);

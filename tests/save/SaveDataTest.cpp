@@ -185,6 +185,53 @@ TEST_F(SaveDataTest, SaveAndAFreshStartGiveBackEveryStoredField) {
   EXPECT_TRUE(ErrorLines().empty());
 }
 
+// What a quit or a closing settings window saves: the whole record, or, while a finished run's
+// results wait for its results screen, the settings alone with every other entry as last saved.
+// The next full save stores the results too and ends the wait.
+TEST_F(SaveDataTest, WhileAFinishedRunWaitsOnlyTheSettingsAreSaved) {
+  const struct {
+    bool pending, byQuit;
+    int coins, bestTime;
+  } cases[] = {{false, false, 40, 30}, {false, true, 40, 30}, {true, false, 5, 999}, {true, true, 5, 999}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.pending ? "pending" : "nothing pending") + (c.byQuit ? ", quit" : ", settings closed"));
+    SaveData& r = Start();
+    r.totalCoins = 5;
+    r.levelsTime[0] = 999;
+    r.graphicLevel = 1;
+    r.waterColor = 0;
+    r.fixedJoy = r.assistMode = r.colorBlindWater = false;
+    r.Save();
+    EXPECT_FALSE(r.runResultsPending);
+
+    r.totalCoins = 40;
+    r.levelsTime[0] = 30;
+    r.runResultsPending = c.pending;
+    r.graphicLevel = 0;
+    r.waterColor = 3;
+    r.fixedJoy = r.assistMode = r.colorBlindWater = true;
+    if (c.byQuit) {
+      engine().Quit();
+      Step();
+    } else {
+      r.SaveSettings();
+    }
+    const platform::StoreEntries& stored = engine().System<KeyValueStore>().flushed();
+    EXPECT_EQ(std::get<int>(stored.at("GraphicLevel")), 0);
+    EXPECT_EQ(std::get<int>(stored.at("WaterColor")), 3);
+    for (const char* flag : {"FixedJoy", "AssistMode", "ColorBlindWater"}) EXPECT_EQ(std::get<int>(stored.at(flag)), 1) << flag;
+    EXPECT_EQ(std::get<int>(stored.at("TotalCoins")), c.coins);
+    const auto times = StoredArrays::DecodeIntArray(std::get<std::string>(stored.at("LevelsTime")), "LevelsTime");
+    ASSERT_TRUE(times.has_value());
+    EXPECT_EQ(times->at(0), c.bestTime);
+    EXPECT_EQ(r.runResultsPending, c.pending);
+
+    r.Save();
+    EXPECT_FALSE(r.runResultsPending);
+    EXPECT_EQ(std::get<int>(engine().System<KeyValueStore>().flushed().at("TotalCoins")), 40);
+  }
+}
+
 TEST_F(SaveDataTest, TheFirstRecordStaysLiveAndLaterCopiesDestroyThemselves) {
   Prepare([](KeyValueStore& s) { s.SetInt("DefaultSkin", 7); });
   platform::Log::ClearCaptured();

@@ -142,6 +142,7 @@ void Engine::RunStarts() {
 }
 
 void Engine::EndOfFrame() {
+  if (quitRequested_ && !quitAnnounced_) AnnounceQuit();
   for (auto it = delayedDestroy_.begin(); it != delayedDestroy_.end();) {
     auto obj = it->object.lock();
     if (!obj) {
@@ -164,6 +165,11 @@ void Engine::EndOfFrame() {
       loadError_ = e.what();
     }
   }
+}
+
+void Engine::AnnounceQuit() {
+  quitAnnounced_ = true;
+  ForEachEligible(components_, false, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
 // --- objects --------------------------------------------------------------------------------

@@ -138,6 +138,8 @@ class Engine {
   }
   static void ReportHookFailure(const Component& c, const char* hook, const char* what);
 
+  // Asks the application to quit. The frame goes on to its end, where every active component's
+  // OnApplicationQuit runs, once however often quitting was asked for; the runner then stops.
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
@@ -183,6 +185,7 @@ class Engine {
   void RunPhysicsStep();
   void RunStarts();
   void EndOfFrame();
+  void AnnounceQuit();
   void DestroyPending();
   void ReleaseObject(GameObject& object);
   void FinishComponent(Component& c);
@@ -223,6 +226,7 @@ class Engine {
   int screenWidth_;
   int screenHeight_;
   bool quitRequested_ = false;
+  bool quitAnnounced_ = false;
   bool startsPending_ = false;
   Engine* previous_ = nullptr;
 

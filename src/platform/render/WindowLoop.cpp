@@ -25,15 +25,15 @@ namespace {
 }();
 
 struct LoopState {
-  bool quit = false;
   bool minimised = false;
   bool diagnostics = false;
 };
 
-void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state) {
+void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine& engine) {
   WindowEvents::Dispatch(e);
   switch (e.type) {
-    case SDL_QUIT: state.quit = true; break;
+    // The window closed: the game quits as by its own Quit, so it can save on the way out.
+    case SDL_QUIT: engine.Quit(); break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
@@ -121,11 +121,10 @@ int WindowLoop::Run(RunSession& session) {
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
-  while (running && !state.quit) {
+  while (running) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e, *window, state);
-    if (state.quit) break;
-    if (state.minimised) {
+    while (SDL_PollEvent(&e)) HandleEvent(e, *window, state, engine);
+    if (state.minimised && !session.quitPending()) {
       // Nothing is drawn or stepped; the clock restarts on return so no long frame follows.
       SDL_WaitEventTimeout(nullptr, 100);
       last = SDL_GetPerformanceCounter();
@@ -142,11 +141,6 @@ int WindowLoop::Run(RunSession& session) {
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
     window->Swap();
     cap.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
-  }
-  if (state.quit && !session.options().screenshot.empty()) {
-    // The last frame has been shown already; draw it again to read it back.
-    renderer.Draw(engine);
-    renderer.SaveScreenshot(session.options().screenshot);
   }
   const int status = session.Finish();
   renderer.Detach();

@@ -363,6 +363,8 @@ void RunSession::Start() {
 bool RunSession::Step(double realDt) {
   if (done_) return false;
   Engine& e = *engine_;
+  // A termination signal quits as the game's own Quit does: this frame ends it, in order.
+  if (signals_.Received()) e.Quit();
   RunDueCommands();
   e.Frame(realDt);
   // Scene 0 did not ask for a scene in its first frame: the requested one loads now.

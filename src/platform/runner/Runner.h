@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/runner/QuitSignals.h"
 
 namespace platform {
 
@@ -78,6 +79,9 @@ class RunSession {
   // Writes the last dump. Returns the exit status.
   int Finish();
   bool done() const { return done_; }
+  // The game is to quit: it asked to, or a termination signal came. The next Step runs the
+  // quitting frame (the window's loop steps even while minimised for it).
+  bool quitPending() const { return engine_->quitRequested() || signals_.Received(); }
   int status() const { return status_; }
 
  private:
@@ -87,6 +91,7 @@ class RunSession {
   void WriteDump(const std::string& label);
 
   RunnerOptions options_;
+  QuitSignals signals_;
   std::unique_ptr<Engine> engine_;
   std::vector<ScriptCommand> script_;
   std::size_t nextCommand_ = 0;

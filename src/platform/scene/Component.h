@@ -76,6 +76,9 @@ class Component : public std::enable_shared_from_this<Component> {
   virtual void OnAfterFrame() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The application is quitting in order (its Quit operation, the window closed, a termination
+  // signal): runs once, at the end of the frame the quit was asked in, on active components.
+  virtual void OnApplicationQuit() {}
   virtual void OnCollisionBegin(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionEnd(const Collision&) {}

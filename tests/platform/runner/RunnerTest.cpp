@@ -1,6 +1,7 @@
 // The headless runner: command line, timed script commands and the dump lines.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -26,11 +27,13 @@ class Tally : public platform::Component {
   void OnFrame() override {
     if (hits >= 100) platform::Engine::Current().Quit();
   }
+  int quits = 0;
+  void OnApplicationQuit() override { ++quits; }
 };
 
 PLATFORM_REGISTER_COMPONENT(Tally) {
   type.Field("hits", &Tally::hits).Field("rate", &Tally::rate).Field("target", &Tally::target)
-      .Field("loadOnStart", &Tally::loadOnStart);
+      .Field("loadOnStart", &Tally::loadOnStart).Field("quits", &Tally::quits);
   type.Op("Hit", &Tally::Hit).Op("Add", &Tally::Add);
 }
 
@@ -116,6 +119,50 @@ TEST_F(Runner, StopsAfterTheSecondsOrWhenTheGameQuits) {
   platform::RunSession second(timed);
   platform::RunHeadless(second);
   EXPECT_EQ(second.engine().time().frameCount, 5u);
+}
+
+extern "C" void IgnoreSignal(int) {}
+
+// SIGTERM and SIGINT end a run as the game's own Quit does: the next frame is the last, every
+// component hears of the quit once, the last dump is written and the exit status is clean. The
+// handlers are the run's only: a second signal takes the default action, and the ones from
+// before the run are back after it. A run that reaches its seconds has not quit.
+TEST_F(Runner, ATerminationSignalQuitsInOrderAtTheNextFrame) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    struct sigaction before {};
+    before.sa_handler = IgnoreSignal;
+    sigaction(signal, &before, nullptr);
+    auto o = Options(kScene, "");
+    o.seconds = 50.0;
+    o.frameDt = 0.1;
+    {
+      platform::RunSession session(o);
+      for (int i = 0; i < 3; ++i) ASSERT_TRUE(session.Step(o.frameDt));
+      std::raise(signal);
+      struct sigaction during {};
+      sigaction(signal, nullptr, &during);
+      EXPECT_EQ(during.sa_handler, SIG_DFL);
+      EXPECT_FALSE(session.Step(o.frameDt));
+      EXPECT_EQ(session.engine().time().frameCount, 4u);
+      EXPECT_EQ(session.engine().FindByPath("Counter")->GetComponent<Tally>()->quits, 1);
+      EXPECT_EQ(session.Finish(), 0);
+    }
+    const auto lines = ReadDump(o.dump);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Object(lines[0], "Counter")->at("components")[0]["quits"], 1);
+    struct sigaction after {};
+    sigaction(signal, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, IgnoreSignal);
+    after.sa_handler = SIG_DFL;
+    sigaction(signal, &after, nullptr);
+  }
+
+  auto timed = Options(kScene, "");
+  timed.seconds = 0.5;
+  platform::RunSession session(timed);
+  EXPECT_EQ(platform::RunHeadless(session), 0);
+  EXPECT_EQ(session.engine().FindByPath("Counter")->GetComponent<Tally>()->quits, 0);
 }
 
 TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {

@@ -60,6 +60,24 @@ TEST_F(FrameOrder, ASceneLoadEndsTheOldSceneBeforeTheNewOneIsCreated) {
   EXPECT_NEAR(platform::Time::timeSinceLevelLoad(), 1.0 / 60.0, 1e-6);
 }
 
+// A quit asked for in a frame is heard once, by every active component, when that frame ends.
+TEST_F(FrameOrder, AQuitIsHeardOnceAtTheEndOfTheFrameThatAskedForIt) {
+  LoadSceneText(R"({"objects": [
+    {"name": "A", "components": [{"type": "Recorder", "label": "a", "quitOnFrame": true}]},
+    {"name": "B", "components": [{"type": "Recorder", "label": "b"}]},
+    {"name": "C", "active": false, "components": [{"type": "Recorder", "label": "c"}]}]})");
+  Take();
+  Step(1);
+  EXPECT_TRUE(engine().quitRequested());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:OnStart", "b:OnStart", "a:OnFrame", "b:OnFrame", "a:OnAfterFrame",
+                                              "b:OnAfterFrame", "a:OnApplicationQuit", "b:OnApplicationQuit"}));
+  // Asked again (a in every frame, and from outside): nobody hears of it a second time.
+  engine().Quit();
+  Step(1);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a:OnPhysicsStep", "b:OnPhysicsStep", "a:OnFrame", "b:OnFrame",
+                                              "a:OnAfterFrame", "b:OnAfterFrame"}));
+}
+
 class Faulty : public platform::Component {
  public:
   void OnFrame() override { throw std::runtime_error("broken part"); }

@@ -11,6 +11,7 @@ std::vector<std::string>& Journal() {
 
 void Recorder::OnFrame() {
   Note("OnFrame");
+  if (quitOnFrame) platform::Engine::Current().Quit();
   if (!onFrameSpawn.empty()) {
     auto prefab = platform::Prefab::FromJson(
         "spawned", {{"name", onFrameSpawn}, {"components", {{{"type", "Recorder"}, {"label", onFrameSpawn}}}}});
@@ -21,7 +22,9 @@ void Recorder::OnFrame() {
 
 using platform::TypeBuilder;
 PLATFORM_REGISTER_COMPONENT(Recorder) {
-  type.Field("label", &Recorder::label).Field("onFrameSpawn", &Recorder::onFrameSpawn);
+  type.Field("label", &Recorder::label)
+      .Field("onFrameSpawn", &Recorder::onFrameSpawn)
+      .Field("quitOnFrame", &Recorder::quitOnFrame);
 }
 
 }  // namespace scenetest

@@ -15,6 +15,8 @@ class Recorder : public platform::Component {
   std::string label = "r";
   // When set, OnStart destroys / deactivates the object named here (for mid-phase changes).
   std::string onFrameSpawn;
+  // When set, every OnFrame asks the engine to quit.
+  bool quitOnFrame = false;
 
   void OnCreate() override { Note("OnCreate"); }
   void OnEnable() override { Note("OnEnable"); }
@@ -24,6 +26,7 @@ class Recorder : public platform::Component {
   void OnAfterFrame() override { Note("OnAfterFrame"); }
   void OnDisable() override { Note("OnDisable"); }
   void OnDestroy() override { Note("OnDestroy"); }
+  void OnApplicationQuit() override { Note("OnApplicationQuit"); }
 
   void Note(const std::string& hook) { Journal().push_back(label + ":" + hook); }
 };
