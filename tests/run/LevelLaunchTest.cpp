@@ -67,6 +67,32 @@ TEST_F(LevelLaunchRun, ABrokenPrefabOfTheLevelEndsTheRunWithStatusTwo) {
   EXPECT_NE(err.find("Nope"), std::string::npos) << err;
 }
 
+// A course given on the command line that cannot be built fails the level scene's load as a bad
+// scene file does: status 2 and the message naming the file, the object and the field.
+TEST_F(LevelLaunchRun, ACourseThatCannotBeBuiltEndsTheRunWithStatusTwo) {
+  const struct {
+    const char* component;
+    const char* field;
+  } cases[] = {{R"({"type": "BoxCollider", "sise": [1, 1, 1]})", "field 'BoxCollider.sise'"},
+               {R"({"type": "BoxCollider", "size": "wide"})", "field 'BoxCollider.size'"},
+               {R"({"type": "LookAtPly", "target": {"ref": "Nowhere"}})", "field 'LookAtPly.target'"}};
+  for (const auto& c : cases) {
+    // A file of its own each: a loaded course is kept by its path and time stamp.
+    const std::string text = std::string(R"({"object": {"name": "Bad", "children": [
+      {"name": "Ground", "position": [0, -1, 0], "scale": [50, 2, 50], "components": [)") +
+                             c.component + "]}]}}";
+    const auto course = temp.Write("Bad" + std::to_string(&c - cases) + ".json", text);
+    std::vector<std::string> args = {"tideclimb", "--headless", "--data-dir", (temp.path() / "data").string(),
+                                     "--course", course.string(), "--seconds", "2"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2) << c.component;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(course.string() + ": object 'Bad/Ground': " + c.field), std::string::npos) << err;
+  }
+}
+
 TEST_F(LevelLaunchRun, CourseOptionReplacesTheSlotsCourse) {
   const auto course = temp.Write("Tiny.json", R"({"object": {"name": "Tiny", "children": [
     {"name": "Ground", "position": [0, -1, 0], "scale": [50, 2, 50], "components": [{"type": "BoxCollider"}]}]}})");

@@ -160,10 +160,14 @@ void Engine::EndOfFrame() {
     try {
       LoadRequest(request);
     } catch (const DataError& e) {
-      Log::Error(std::string("Scene load failed: ") + e.what());
-      loadError_ = e.what();
+      ReportLoadError(e.what());
     }
   }
+}
+
+void Engine::ReportLoadError(const std::string& what) {
+  Log::Error("Scene load failed: " + what);
+  loadError_ = what;
 }
 
 // --- objects --------------------------------------------------------------------------------
