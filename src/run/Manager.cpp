@@ -19,6 +19,7 @@
 #include "platform/ui/Joystick.h"
 #include "run/CameraFollower.h"
 #include "run/EventManager.h"
+#include "run/LevelCourses.h"
 #include "run/SceneNames.h"
 #include "run/TimeOut.h"
 #include "player/PlayerMov.h"
@@ -102,8 +103,13 @@ void Manager::BuildCourse(std::size_t slot) {
   }
 }
 
+// The world map fills the record's titles; a level entered without a visit to it reads the
+// title its node carries from the map's scene file, so the banner is the same either way.
 std::string Manager::LevelTitle(std::size_t slot) const {
   if (slot < saveData->titleName.size()) return saveData->titleName[slot];
+  const std::vector<std::string> titles =
+      LevelCourses::Titles(platform::Engine::Current().ScenePath(names::kWorldMapScene));
+  if (slot < titles.size() && !titles[slot].empty()) return titles[slot];
   return "Level " + std::to_string(slot + 1);
 }
 
