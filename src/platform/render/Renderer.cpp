@@ -1018,7 +1018,8 @@ void Renderer::DrawNotice(glm::vec2 screen) {
   for (const GlyphQuad& q : glyphs) lowest = std::min(lowest, q.min.y);
   constexpr float kPadding = 12.0f;
   const Rect box{{area.min.x - kPadding, lowest - kPadding}, {area.max.x + kPadding, area.max.y + kPadding}};
-  DrawTextBox(box, kNoticeBackground, glyphs, *font, glm::vec4(1.0f, 0.96f, 0.9f, 1.0f));
+  // A deep red that no screen of the game has, so it reads as something gone wrong.
+  DrawTextBox(box, glm::vec4(0.45f, 0.05f, 0.1f, 0.92f), glyphs, *font, glm::vec4(1.0f, 0.96f, 0.9f, 1.0f));
 }
 
 void Renderer::DrawTextBox(const Rect& box, const glm::vec4& background, const std::vector<GlyphQuad>& glyphs,

@@ -77,7 +77,6 @@ class Renderer : public EngineSystem {
   // behind them is as tall as they need.
   static Rect NoticeArea(glm::vec2 screen);
   static constexpr float kNoticeSize = 20.0f;
-  static constexpr glm::vec4 kNoticeBackground{0.45f, 0.05f, 0.1f, 0.92f};
 
  private:
   struct GpuMesh {
