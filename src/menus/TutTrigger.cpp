@@ -13,7 +13,11 @@ void TutTrigger::OnStart() {
   platform::FindRequired(names::kWater).RequireComponent<Water>().SetEnabled(false);
   mainCanvas.Reset(&platform::FindRequired(names::kCanvas));
   mainCanvas->SetActive(false);
-  platform::FindRequired(names::kManager).RequireComponent<Manager>().shouldCount = false;
+  // The course starts after the manager's first frame, which has already counted: the prompts
+  // hold the timer at the full time.
+  Manager& manager = platform::FindRequired(names::kManager).RequireComponent<Manager>();
+  manager.shouldCount = false;
+  manager.timer = manager.maxTime;
 }
 
 // On a desktop Enter steps on as the button does, while the prompts show.

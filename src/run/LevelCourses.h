@@ -1,7 +1,10 @@
 #pragma once
-// Which level slots have a course: the templates the level scene's run manager lists, read from
-// the scene file, so the menus know before the level scene is loaded.
+// What the level slots hold before their scenes are loaded: the course templates the level
+// scene's run manager lists and the titles the world map's nodes carry, read from the scene files,
+// so the menus and a level entered straight from the command line know them.
 #include <cstddef>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -17,6 +20,9 @@ class LevelCourses {
   static bool Has(const std::vector<bool>& listed, int slot) {
     return slot >= 0 && static_cast<std::size_t>(slot) < listed.size() && listed[static_cast<std::size_t>(slot)];
   }
+  // The title of each node of the world map scene `file`, in slot order ("" for a node without
+  // one); empty when there is no such file or it cannot be read.
+  static std::vector<std::string> Titles(const std::filesystem::path& worldMapScene);
 };
 
 }  // namespace game

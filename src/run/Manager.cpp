@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/Registry.h"
 #include "platform/physics/Rigidbody.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Joystick.h"
 #include "run/CameraFollower.h"
 #include "run/EventManager.h"
+#include "run/LevelCourses.h"
 #include "run/SceneNames.h"
 #include "run/TimeOut.h"
 #include "player/PlayerMov.h"
@@ -83,18 +85,31 @@ void Manager::OnStart() {
   camFoll.Reset(&platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>());
 }
 
-// A level entered straight from the command line has no course or title from the world map;
-// it says so in the log and the run still starts, rather than the whole start-up failing.
+// A slot without a course says so in the log and the run still starts, rather than the whole
+// start-up failing.
 void Manager::BuildCourse(std::size_t slot) {
   if (slot >= levelList.size() || !levelList[slot]) {
     platform::Log::Error("No course template for level slot " + std::to_string(slot));
     return;
   }
-  platform::Engine::Current().Instantiate(*levelList[slot], glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  platform::Engine& engine = platform::Engine::Current();
+  try {
+    engine.Instantiate(*levelList[slot], glm::vec3(0.0f), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+  } catch (const platform::DataError& e) {
+    // Nothing of the course is built and there is nothing to play: the load fails as for a bad
+    // scene file, and the player goes back to the map to choose again.
+    engine.ReportLoadError(e.what());
+    engine.LoadScene(names::kWorldMapScene);
+  }
 }
 
+// The world map fills the record's titles; a level entered without a visit to it reads the
+// title its node carries from the map's scene file, so the banner is the same either way.
 std::string Manager::LevelTitle(std::size_t slot) const {
   if (slot < saveData->titleName.size()) return saveData->titleName[slot];
+  const std::vector<std::string> titles =
+      LevelCourses::Titles(platform::Engine::Current().ScenePath(names::kWorldMapScene));
+  if (slot < titles.size() && !titles[slot].empty()) return titles[slot];
   return "Level " + std::to_string(slot + 1);
 }
 

@@ -43,9 +43,12 @@ TEST_F(TutTriggerTest, TheTutorialHoldsWaterTimerAndInterfaceUntilItsLastPrompt)
   EXPECT_FALSE(water().enabled());
   EXPECT_FALSE(canvas().activeSelf());
   EXPECT_FALSE(manager().shouldCount);
+  // The full minute from the first frame the prompts show, not a frame's worth less.
+  EXPECT_EQ(manager().timer, 60.0f);
   const float waterHeight = Object("Water").transform().position().y;
   RunFor(3.0);
-  EXPECT_NEAR(manager().timer, 60.0f, 0.05f);
+  EXPECT_EQ(manager().timer, 60.0f);
+  EXPECT_EQ(manager().timerText->text, "60");
   EXPECT_FLOAT_EQ(Object("Water").transform().position().y, waterHeight);
   EXPECT_FALSE(manager().timeOut);
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/UIRect.h"
 #include "player/Collectable.h"
 #include "player/PowerUpUI.h"
@@ -42,22 +43,25 @@ class LevelScreenshotTest : public ::testing::Test {
     if (!display || !*display) GTEST_SKIP() << "needs the X display of xvfb-run";
     ASSERT_TRUE(platform::RunnerExtensions::Window());
   }
-  // Runs the first level in a window for `seconds` with the script given (JSON text) and reads
-  // the last frame back. The PNG stays in the test's folder under `name`.
-  Shot Run(const std::string& name, double seconds, const std::string& script = "[]",
-           const std::vector<std::string>& more = {}) {
+  // Runs the game in a window with these options for `seconds` and reads the last frame back.
+  // The PNG stays in the test's folder under `name`.
+  Shot RunGame(const std::string& name, double seconds, std::vector<std::string> args) {
     file = temp.path() / (name + ".png");
-    const auto scriptFile = temp.Write(name + ".json", script);
-    std::vector<std::string> args = {"--level", "0", "--course", "courses/FirstClimb.json", "--frame-dt",
-                                     "0.016666666666666666", "--seconds", std::to_string(seconds), "--screenshot",
-                                     file.string(),
-                                     "--script", scriptFile.string(), "--data-dir", (temp.path() / "data").string()};
-    args.insert(args.end(), more.begin(), more.end());
+    args.insert(args.end(), {"--frame-dt", "0.016666666666666666", "--seconds", std::to_string(seconds), "--screenshot",
+                             file.string(), "--data-dir", (temp.path() / "data").string()});
     // The game's record and skin holder are one a process: the last run's go before the next.
     session.reset();
     session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
     EXPECT_EQ(platform::RunnerExtensions::Window()(*session), 0);
     return ReadPng(file);
+  }
+  // The first level with the script given (JSON text).
+  Shot Run(const std::string& name, double seconds, const std::string& script = "[]",
+           const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args = {"--level", "0", "--course", "courses/FirstClimb.json", "--script",
+                                     temp.Write(name + ".json", script).string()};
+    args.insert(args.end(), more.begin(), more.end());
+    return RunGame(name, seconds, args);
   }
   testsupport::TempDir temp;
   std::filesystem::path file;
@@ -295,6 +299,46 @@ TEST_F(LevelScreenshotTest, MessageSlotCountsDownWithTheCandiesInView) {
     ++candies;
   }
   EXPECT_EQ(candies, 2);
+}
+
+// The notice's deep red behind its text, over whatever the screen shows.
+bool NoticeRed(glm::ivec3 c) { return c.r > 95 && c.r < 135 && c.g < 40 && c.b < 55; }
+
+platform::Rect NoticeArea(const platform::Engine& e) {
+  return platform::Renderer::NoticeArea(glm::vec2(e.screenWidth(), e.screenHeight()));
+}
+
+// A course that cannot be built: the player is told why, over the world map they are back on.
+TEST_F(LevelScreenshotTest, ACourseThatCannotBeBuiltIsShownOverTheWorldMap) {
+  const auto course = temp.Write("Bad.json", R"({"object": {"name": "Bad", "children": [
+    {"name": "Ground", "components": [{"type": "BoxCollider", "sise": [1, 1, 1]}]}]}})");
+  const Shot shot = RunGame("bad_course", 2.0, {"--course", course.string()});
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  const platform::Engine& e = session->engine();
+  EXPECT_EQ(e.sceneBuildIndex(), 2);
+  EXPECT_GT(Count(shot, e, NoticeArea(e), NoticeRed), 30000);
+}
+
+// A listed course that cannot be built fails the level scene's load: the world map that asked
+// for it comes back with the reason over it, rather than staying behind its closed curtain.
+TEST_F(LevelScreenshotTest, ALevelSceneThatFailsToLoadBringsTheWorldMapBackWithTheReason) {
+  const auto assets = temp.path() / "assets";
+  std::filesystem::copy(TC_ASSETS_DIR, assets, std::filesystem::copy_options::recursive);
+  const auto tutorial = assets / "courses/Tutorial.json";
+  nlohmann::json course = nlohmann::json::parse(std::ifstream(tutorial));
+  course["object"]["components"].push_back({{"type", "BoxCollider"}, {"sise", {1, 1, 1}}});
+  std::ofstream(tutorial) << course.dump();
+  // Enter chooses the first level, Enter again plays it; the curtain closes, the load fails.
+  const auto script = temp.Write("play.json", R"([{"at": 1.5, "key": "return"}, {"at": 2.0, "key": "return"}])");
+  const Shot shot =
+      RunGame("map_back", 4.5, {"--assets", assets.string(), "--scene", "2", "--script", script.string()});
+  ASSERT_GT(shot.w, 0) << "no screenshot written";
+  const platform::Engine& e = session->engine();
+  EXPECT_EQ(e.sceneBuildIndex(), 2);
+  EXPECT_GT(Count(shot, e, NoticeArea(e), NoticeRed), 30000);
+  // The map's water at the bottom, where the closed curtain was a flat purple.
+  const glm::ivec3 water = shot.At(shot.w / 2, shot.h * 85 / 100);
+  EXPECT_GT(water.b, water.r + 60) << water.r << "," << water.g << "," << water.b;
 }
 
 }  // namespace

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <set>
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/data/JsonFile.h"
 #include "platform/runner/Runner.h"
+#include "run/LevelCourses.h"
 
 namespace levels {
 namespace fs = std::filesystem;
@@ -98,50 +98,8 @@ int ZoneOf(const std::vector<int>& starts, int slot) {
   return zone;
 }
 
-namespace {
-
-// The object at a path of names from the scene's roots ("Levels/Level01"), or null.
-const json* ObjectAt(const json& scene, const std::string& path) {
-  const json* level = &ArrayIn(scene, "objects");
-  const json* found = nullptr;
-  std::stringstream parts(path);
-  for (std::string name; std::getline(parts, name, '/');) {
-    found = nullptr;
-    for (const json& o : *level) {
-      if (o.value("name", "") == name) found = &o;
-    }
-    if (!found) return nullptr;
-    level = &ArrayIn(*found, "children");
-  }
-  return found;
-}
-
-// A node's title: set on its prefab copy, or on its own LevelInfo.
-std::string NodeTitle(const json& node) {
-  if (node.contains("set") && node["set"].contains("LevelInfo.titleName")) return node["set"]["LevelInfo.titleName"];
-  for (const json& c : ArrayIn(node, "components")) {
-    if (c.value("type", "") == "LevelInfo" && c.contains("titleName")) return c["titleName"];
-  }
-  return "";
-}
-
-}  // namespace
-
 std::vector<std::string> LevelTitles(const fs::path& assetsDir) {
-  std::vector<std::string> out;
-  const fs::path file = assetsDir / "scenes/2_WorldMap.json";
-  if (!fs::exists(file)) return out;
-  const json scene = platform::ReadJsonFile(file);
-  for (const json& o : ArrayIn(scene, "objects")) {
-    for (const json& c : ArrayIn(o, "components")) {
-      if (c.value("type", "") != "WorldMapManager") continue;
-      for (const json& ref : ArrayIn(c, "levelInf")) {
-        const json* node = ref.is_object() && ref.contains("ref") ? ObjectAt(scene, ref["ref"]) : nullptr;
-        out.push_back(node ? NodeTitle(*node) : "");
-      }
-    }
-  }
-  return out;
+  return game::LevelCourses::Titles(assetsDir / "scenes/2_WorldMap.json");
 }
 
 std::vector<std::string> Mechanisms(const fs::path& assetsDir, const Course& course) {

@@ -161,8 +161,7 @@ void Engine::EndOfFrame() {
     try {
       LoadRequest(request);
     } catch (const DataError& e) {
-      Log::Error(std::string("Scene load failed: ") + e.what());
-      loadError_ = e.what();
+      ReportLoadError(e.what());
     }
   }
 }
@@ -170,6 +169,11 @@ void Engine::EndOfFrame() {
 void Engine::AnnounceQuit() {
   quitAnnounced_ = true;
   ForEachEligible(components_, false, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
+}
+
+void Engine::ReportLoadError(const std::string& what) {
+  Log::Error("Scene load failed: " + what);
+  loadError_ = what;
 }
 
 // --- objects --------------------------------------------------------------------------------

@@ -118,6 +118,9 @@ class Engine {
   bool loadPending() const { return pendingLoad_.has_value(); }
   // The error of the last deferred load that failed, once.
   std::optional<std::string> TakeLoadError() { return std::exchange(loadError_, std::nullopt); }
+  // Bad data that a scene meets while it sets itself up (a template one of its components builds
+  // as it starts): the scene's load counts as failed, as if its own file had been bad.
+  void ReportLoadError(const std::string& what);
   int sceneBuildIndex() const { return sceneIndex_; }
   const std::filesystem::path& sceneFile() const { return sceneFile_; }
   const SceneSettings& sceneSettings() const { return settings_; }

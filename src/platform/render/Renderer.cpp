@@ -321,6 +321,7 @@ void Renderer::Draw(Engine& engine) {
   sprites_->Flush();
   uiCpu += Seconds(Clock::now() - uiStart);
   DrawDiagnostics(screen);
+  DrawNotice(screen);
   drawCalls_ += sprites_->drawCalls() - spriteCalls;
   cpuMs_ += uiCpu * 1000.0;
 }
@@ -992,16 +993,46 @@ void Renderer::DrawDiagnostics(glm::vec2 screen) {
   if (diagnostics_.empty()) return;
   const FontAtlas* font = FontAtlas::Get("DejaVuSansMono.ttf");
   if (!font) return;
-  SpriteState(false);
-  sprites_->Begin(*spriteShader_, glm::ortho(0.0f, screen.x, 0.0f, screen.y));
   const Rect r = DiagnosticsRect(screen, diagnostics_.size());
+  DrawTextBox(r, glm::vec4(0.0f, 0.0f, 0.0f, 0.55f),
+              LayoutText(diagnostics_, kDiagnosticsSize, Text::Alignment::MiddleCenter, false, r, *font), *font,
+              glm::vec4(1.0f, 1.0f, 0.6f, 1.0f));
+}
+
+Rect Renderer::NoticeArea(glm::vec2 screen) {
+  // Across the top, clear of the edges; as wide as a long file path needs on a desktop screen.
+  constexpr float kMargin = 24.0f;
+  const float width = std::min(screen.x - 2.0f * kMargin, 1100.0f);
+  const float left = std::floor((screen.x - width) * 0.5f);
+  return {{left, screen.y * 0.4f}, {left + width, screen.y - kMargin}};
+}
+
+void Renderer::DrawNotice(glm::vec2 screen) {
+  if (notice_.empty()) return;
+  const FontAtlas* font = FontAtlas::Get("DejaVuSansMono.ttf");
+  if (!font) return;
+  const Rect area = NoticeArea(screen);
+  const std::vector<GlyphQuad> glyphs = LayoutText(notice_, kNoticeSize, Text::Alignment::UpperLeft, true, area, *font);
+  // The box ends below the last line the text needed.
+  float lowest = area.max.y - kNoticeSize;
+  for (const GlyphQuad& q : glyphs) lowest = std::min(lowest, q.min.y);
+  constexpr float kPadding = 12.0f;
+  const Rect box{{area.min.x - kPadding, lowest - kPadding}, {area.max.x + kPadding, area.max.y + kPadding}};
+  // A deep red that no screen of the game has, so it reads as something gone wrong.
+  DrawTextBox(box, glm::vec4(0.45f, 0.05f, 0.1f, 0.92f), glyphs, *font, glm::vec4(1.0f, 0.96f, 0.9f, 1.0f));
+}
+
+void Renderer::DrawTextBox(const Rect& box, const glm::vec4& background, const std::vector<GlyphQuad>& glyphs,
+                           const FontAtlas& font, const glm::vec4& colour) {
+  SpriteState(false);
+  const glm::vec2 screen(viewport_);
+  sprites_->Begin(*spriteShader_, glm::ortho(0.0f, screen.x, 0.0f, screen.y));
   sprites_->SetTexture(TextureFor(nullptr));
-  const glm::vec4 bg(0.0f, 0.0f, 0.0f, 0.55f);
-  sprites_->Quad({{r.min, 0}, {0, 0}, bg}, {{r.max.x, r.min.y, 0}, {1, 0}, bg}, {{r.max, 0}, {1, 1}, bg},
-                 {{r.min.x, r.max.y, 0}, {0, 1}, bg});
-  sprites_->SetTexture(TextureFor(font->texture()));
-  const glm::vec4 fg(1.0f, 1.0f, 0.6f, 1.0f);
-  Glyphs(*sprites_, LayoutText(diagnostics_, kDiagnosticsSize, Text::Alignment::MiddleCenter, false, r, *font), fg);
+  const glm::vec4& bg = background;
+  sprites_->Quad({{box.min, 0}, {0, 0}, bg}, {{box.max.x, box.min.y, 0}, {1, 0}, bg}, {{box.max, 0}, {1, 1}, bg},
+                 {{box.min.x, box.max.y, 0}, {0, 1}, bg});
+  sprites_->SetTexture(TextureFor(font.texture()));
+  Glyphs(*sprites_, glyphs, colour);
   sprites_->Flush();
 }
 

@@ -2,7 +2,7 @@
 // Draws the engine's scene into the current GL context in the render phase of every frame:
 // the main camera's view of the meshes, the world's look behind them (sky, hills, clouds) when
 // the scene has an Environment, outlines, blob shadows, see-through surfaces, trails, lines and
-// particles, then world and screen canvases and the diagnostics read-out.
+// particles, then world and screen canvases, the diagnostics read-out and any notice.
 // Only a window (or a render test) attaches it; headless runs never create one.
 #include <array>
 #include <chrono>
@@ -55,6 +55,9 @@ class Renderer : public EngineSystem {
 
   // The overlay text drawn in the top left corner; empty for none.
   void SetDiagnostics(std::string text) { diagnostics_ = std::move(text); }
+  // A message for the player over everything at the top of the screen (a load that failed);
+  // empty for none.
+  void SetNotice(std::string text) { notice_ = std::move(text); }
 
   // The pixels of the frame just drawn, rows top-down, RGBA.
   std::vector<std::uint8_t> ReadPixels() const;
@@ -70,6 +73,10 @@ class Renderer : public EngineSystem {
   // bottom left.
   static Rect DiagnosticsRect(glm::vec2 screen, std::size_t chars);
   static constexpr float kDiagnosticsSize = 18.0f;
+  // Where the notice's lines are laid out, in screen pixels from the bottom left: the box drawn
+  // behind them is as tall as they need.
+  static Rect NoticeArea(glm::vec2 screen);
+  static constexpr float kNoticeSize = 20.0f;
 
  private:
   struct GpuMesh {
@@ -169,6 +176,9 @@ class Renderer : public EngineSystem {
   void DrawUiObject(GameObject& o, glm::vec2 screen, float alpha);
   void DrawUiModel(const UIModel& model, const Rect& r, float alpha);
   void DrawDiagnostics(glm::vec2 screen);
+  void DrawNotice(glm::vec2 screen);
+  void DrawTextBox(const Rect& box, const glm::vec4& background, const std::vector<GlyphQuad>& glyphs,
+                   const FontAtlas& font, const glm::vec4& colour);
   void SpriteState(bool depthTest);
 
   Engine& engine_;
@@ -211,6 +221,7 @@ class Renderer : public EngineSystem {
   std::vector<glm::mat4> modelList_;
   glm::ivec2 viewport_{0, 0};
   std::string diagnostics_;
+  std::string notice_;
   double cpuMs_ = 0.0;
   int drawCalls_ = 0;
 };

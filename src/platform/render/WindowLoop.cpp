@@ -27,7 +27,22 @@ namespace {
 struct LoopState {
   bool minimised = false;
   bool diagnostics = false;
+  std::string notice;
+  double noticeUntil = 0.0;  // real time since start-up
 };
+
+// Long enough to read a file path and a field name twice.
+constexpr double kNoticeSeconds = 10.0;
+
+// A load that failed is shown for a while; the game goes on meanwhile.
+void UpdateNotice(RunSession& session, LoopState& state) {
+  const double now = session.engine().time().realtimeSinceStartup;
+  if (auto error = session.TakeErrorToShow()) {
+    state.notice = "Could not load:\n" + *error;
+    state.noticeUntil = now + kNoticeSeconds;
+  }
+  if (now >= state.noticeUntil) state.notice.clear();
+}
 
 void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine& engine) {
   WindowEvents::Dispatch(e);
@@ -138,6 +153,8 @@ int WindowLoop::Run(RunSession& session) {
     engine.SetScreenSize(size.x, size.y);
     renderer.SetDiagnostics(state.diagnostics ? stats.Text() : std::string());
     running = session.Step(session.options().frameDtGiven ? session.options().frameDt : dt);
+    UpdateNotice(session, state);
+    renderer.SetNotice(state.notice);
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
     window->Swap();
     cap.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);

@@ -370,18 +370,36 @@ bool RunSession::Step(double realDt) {
   // Scene 0 did not ask for a scene in its first frame: the requested one loads now.
   if (awaitingTarget_ && e.redirectPending() && !e.loadPending()) e.ApplyRedirectNow();
   // A scene that fails to load ends a headless run, whenever it happens: the run is there to
-  // show what the data does, and bad data must not pass for a clean run. A window keeps playing
-  // the scene it has unless the scene asked for on the command line is the one that failed.
-  if (auto error = e.TakeLoadError(); error && (options_.headless || awaitingTarget_)) {
-    std::cerr << "tideclimb: " << *error << "\n";
-    status_ = 2;
-    done_ = true;
-    return false;
+  // show what the data does, and bad data must not pass for a clean run. So does the scene asked
+  // for on the command line in a window; any later failure there is shown to the player instead.
+  if (auto error = e.TakeLoadError()) {
+    if (options_.headless || awaitingTarget_) {
+      std::cerr << "tideclimb: " << *error << "\n";
+      status_ = 2;
+      done_ = true;
+      return false;
+    }
+    errorToShow_ = *error;
+    RestartAfterFailedLoad();
   }
   if (awaitingTarget_ && !e.redirectPending() && !e.loadPending()) awaitingTarget_ = false;
   if (e.quitRequested()) done_ = true;
   if (options_.seconds >= 0.0 && e.time().realtimeSinceStartup + 1e-9 >= options_.seconds) done_ = true;
   return !done_;
+}
+
+// The scene that asked for the load may already have closed its curtain on the way out: it
+// starts again, so the player is back where they were. One that asked as it came up would only
+// ask again, and is left as it is.
+void RunSession::RestartAfterFailedLoad() {
+  Engine& e = *engine_;
+  if (e.time().time - e.time().levelLoadTime < kRestartAfterSeconds || e.sceneFile().empty()) return;
+  try {
+    e.LoadSceneFileNow(e.sceneFile());
+  } catch (const DataError& error) {
+    // Its own file has gone bad since: it keeps running as it is, and nothing is tried again.
+    Log::Error(std::string("Scene load failed: ") + error.what());
+  }
 }
 
 void RunSession::RunDueCommands() {

@@ -83,12 +83,18 @@ class RunSession {
   // quitting frame (the window's loop steps even while minimised for it).
   bool quitPending() const { return engine_->quitRequested() || signals_.Received(); }
   int status() const { return status_; }
+  // A load that failed in a window, for the window to show; once.
+  std::optional<std::string> TakeErrorToShow() { return std::exchange(errorToShow_, std::nullopt); }
 
  private:
   void Start();
   void RunDueCommands();
   void RunCommand(const ScriptCommand& c);
   void WriteDump(const std::string& label);
+  void RestartAfterFailedLoad();
+
+  // How long a scene must have run before a load it asks for that fails brings it back.
+  static constexpr double kRestartAfterSeconds = 1.0;
 
   RunnerOptions options_;
   QuitSignals signals_;
@@ -99,6 +105,7 @@ class RunSession {
   bool awaitingTarget_ = false;
   bool done_ = false;
   int status_ = 0;
+  std::optional<std::string> errorToShow_;
 };
 
 // What other modules add to the runner without the runner knowing them.

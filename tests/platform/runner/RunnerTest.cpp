@@ -24,6 +24,7 @@ class Tally : public platform::Component {
   }
   void Hit() { ++hits; }
   void Add(int n) { hits += n; }
+  void Load(int scene) { platform::Engine::Current().LoadScene(scene); }
   void OnFrame() override {
     if (hits >= 100) platform::Engine::Current().Quit();
   }
@@ -34,7 +35,7 @@ class Tally : public platform::Component {
 PLATFORM_REGISTER_COMPONENT(Tally) {
   type.Field("hits", &Tally::hits).Field("rate", &Tally::rate).Field("target", &Tally::target)
       .Field("loadOnStart", &Tally::loadOnStart).Field("quits", &Tally::quits);
-  type.Op("Hit", &Tally::Hit).Op("Add", &Tally::Add);
+  type.Op("Hit", &Tally::Hit).Op("Add", &Tally::Add).Op("Load", &Tally::Load);
 }
 
 class Runner : public ::testing::Test {
@@ -295,6 +296,36 @@ TEST_F(Runner, AFailedSceneLoadEndsAHeadlessRunWithStatusTwo) {
   platform::RunSession fromFile(later);
   EXPECT_EQ(platform::RunHeadless(fromFile), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Nope"), std::string::npos);
+}
+
+// In a window a load that fails is shown to the player, and the scene that asked for it starts
+// again (it may have closed its curtain on the way out); one that asked as it came up is left as
+// it is, as it would only ask again.
+TEST_F(Runner, AFailedLoadInAWindowIsShownAndTheSceneThatAskedStartsAgain) {
+  temp.Write("scenes/1_Broken.json", R"({"objects": [{"name": "Menu", "components": [{"type": "Nope"}]}]})");
+  const struct {
+    const char* tally;
+    const char* load;  // the script command that asks for the broken scene, if any
+    int hits;          // on the scene object at the end: 0 once it has started again
+  } cases[] = {{R"({"type": "Tally"})",
+                R"({"at": 1.5, "call": {"ref": "Map", "component": "Tally", "method": "Load", "args": [1]}})", 0},
+               {R"({"type": "Tally", "loadOnStart": 1})", nullptr, 1}};
+  for (const auto& c : cases) {
+    std::string script = R"([{"at": 0.5, "call": {"ref": "Map", "component": "Tally", "method": "Hit"}})";
+    script += c.load ? std::string(", ") + c.load + "]" : "]";
+    auto o = Options(std::string(R"({"objects": [{"name": "Map", "components": [)") + c.tally + "]}]}", script);
+    o.headless = false;
+    o.seconds = 3.0;
+    platform::RunSession session(o);
+    std::vector<std::string> shown;
+    for (int frame = 0; frame < 300 && session.Step(1.0 / 60.0); ++frame) {
+      if (auto error = session.TakeErrorToShow()) shown.push_back(*error);
+    }
+    EXPECT_EQ(session.status(), 0) << c.tally;
+    ASSERT_EQ(shown.size(), 1u) << c.tally;
+    EXPECT_NE(shown[0].find("1_Broken.json: object 'Menu'"), std::string::npos) << shown[0];
+    EXPECT_EQ(session.engine().Find("Map")->GetComponent<Tally>()->hits, c.hits) << c.tally;
+  }
 }
 
 TEST_F(Runner, SceneZeroComesFirstAndItsFirstLoadIsRedirected) {
