@@ -282,7 +282,9 @@ TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
   game.RunFor(1.0);
   game.Shoot(temp, "world_map_ring");
   platform::Engine& e = game.engine();
-  ASSERT_TRUE(e.FindByPath("KeyFocus/Ring")->activeInHierarchy());
+  platform::GameObject* shown = e.FindByPath("KeyFocus/Ring");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->activeInHierarchy());
   const platform::Rect ring = game.RectOf("KeyFocus/Ring");
   const glm::vec3 node = e.FindByPath("Levels/Level01")->transform().position();
   EXPECT_TRUE(ring.Contains(glm::vec2(platform::Camera::main(e)->WorldToScreenPoint(node))));
@@ -305,7 +307,7 @@ TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
   EXPECT_GT(withRing, 40);
   game.Tap(game.RectOf("Hud/Hint").center());
   game.RunFor(0.3);
-  EXPECT_FALSE(e.FindByPath("KeyFocus/Ring")->activeInHierarchy());
+  EXPECT_FALSE(shown->activeInHierarchy());
   game.Shoot(temp, "world_map_pointer");
   EXPECT_LT(litSides(), withRing / 4) << "what lit the strips was the ring";
 }
