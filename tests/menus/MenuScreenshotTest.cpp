@@ -292,7 +292,8 @@ TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
   // The ring's two upright sides, a strip each just inside its edge, over the sea.
   auto litSides = [&] {
     int n = 0;
-    const int y0 = static_cast<int>(ring.min.y + ring.size().y * 0.3f), y1 = static_cast<int>(ring.max.y - ring.size().y * 0.3f);
+    const int y0 = static_cast<int>(ring.min.y + ring.size().y * 0.3f);
+    const int y1 = static_cast<int>(ring.max.y - ring.size().y * 0.3f);
     for (int y = y0; y < y1; ++y) {
       for (int dx = 0; dx < 10; ++dx) {
         for (const float x : {ring.min.x + static_cast<float>(dx), ring.max.x - 1.0f - static_cast<float>(dx)}) {

@@ -485,7 +485,8 @@ class WorldMapFocusTest : public WorldMapTest {
     EXPECT_GT(ring.max.x, camera().WorldToScreenPoint(rim).x) << slot;
     for (int other = 0; other < 4; ++other) {
       if (other == slot) continue;
-      EXPECT_FALSE(ring.Contains(glm::vec2(camera().WorldToScreenPoint(NodePosition(other))))) << slot << " ringed " << other;
+      const glm::vec2 middle(camera().WorldToScreenPoint(NodePosition(other)));
+      EXPECT_FALSE(ring.Contains(middle)) << slot << " ringed " << other;
     }
   }
 };

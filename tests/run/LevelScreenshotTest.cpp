@@ -59,6 +59,13 @@ class LevelScreenshotTest : public ::testing::Test {
     EXPECT_EQ(platform::RunnerExtensions::Window()(*session), 0);
     return ReadPng(file);
   }
+  // Copies the last shot into the folder TC_RENDER_TEST_SHOTS names, when it is set.
+  void KeepShot() const {
+    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
+      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
   testsupport::TempDir temp;
   std::filesystem::path file;
   std::unique_ptr<platform::RunSession> session;
@@ -203,9 +210,7 @@ TEST_F(LevelScreenshotTest, EachWaterColourTintsTheSkyTheWaterAndTheWaterfall) {
       {"at": 0.4, "place": {"ref": "Water", "position": [32, 29, 0]}}])";
     const Shot shot = Run("water_" + std::to_string(colour), 2.5, script);
     ASSERT_GT(shot.w, 0) << "no screenshot written";
-    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(), std::filesystem::copy_options::overwrite_existing);
-    }
+    KeepShot();
     platform::Engine& e = session->engine();
     const auto& colours = e.Find("Manager")->GetComponent<game::Manager>()->colors;
     const auto average = [&](glm::vec2 from, glm::vec2 to) {
@@ -322,9 +327,7 @@ TEST_F(LevelScreenshotTest, TheKeysRingShowsOnTheResultsThePauseMenuAndTheTimeOu
     SCOPED_TRACE(c.name);
     const Shot shot = Run(c.name, 2.5, c.script);
     ASSERT_GT(shot.w, 0) << "no screenshot written";
-    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(), std::filesystem::copy_options::overwrite_existing);
-    }
+    KeepShot();
     platform::Engine& e = session->engine();
     platform::GameObject* ring = e.FindByPath("Focus/Ring");
     ASSERT_NE(ring, nullptr);

@@ -47,7 +47,8 @@ NavigationStep NavigationInput::Poll(const InputSystem& input, float realDt,
                                      const std::vector<std::string>& confirmKeys) {
   const Gamepad* pad = input.currentGamepad();
   NavigationStep step;
-  step.confirm = std::any_of(confirmKeys.begin(), confirmKeys.end(), [&](const std::string& k) { return input.KeyDown(k); }) ||
+  const auto keyDown = [&](const std::string& k) { return input.KeyDown(k); };
+  step.confirm = std::any_of(confirmKeys.begin(), confirmKeys.end(), keyDown) ||
                  (pad && pad->PressedThisFrame(GamepadButton::South));
   step.cancel = AnyKey(input, {"escape", "backspace"}, true) || (pad && pad->PressedThisFrame(GamepadButton::East));
 
