@@ -69,14 +69,20 @@ bool UINavigator::Reachable(const Component& widget) const {
   return engine.System<UIEvents>().TargetAt(centre) == target;
 }
 
+// From the engine's lists of enabled widgets rather than a walk of the scene: a level holds
+// thousands of objects and this runs every frame. Put back in scene order, which breaks ties.
 std::vector<Component*> UINavigator::Candidates() const {
+  const Engine& engine = *gameObject().engine();
   std::vector<Component*> out;
-  for (const auto& o : gameObject().engine()->objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (AsWidget(*c) && Reachable(*c)) out.push_back(c.get());
+  auto add = [&](auto widgets) {
+    for (Component* c : widgets) {
+      if (!c->gameObject().destroyPending() && Reachable(*c)) out.push_back(c);
     }
-  }
+  };
+  add(engine.Enabled<Button>());
+  add(engine.Enabled<Toggle>());
+  add(engine.Enabled<Slider>());
+  std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->serial() < b->serial(); });
   return out;
 }
 
