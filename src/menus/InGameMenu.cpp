@@ -90,6 +90,9 @@ void InGameMenu::OnDeviceChanged(const platform::DeviceChange& change) {
 void InGameMenu::OnFrame() {
   const bool pauseKey = platform::Input::GetKeyDown("escape") || platform::Input::GetKeyDown("p");
   if (pauseKey && !platform::Ads::Service().isShowing()) TogglePause();
+  // The pad's east button is a menu's back: it closes the pause menu, as Escape does.
+  const platform::Gamepad* pad = platform::Input::system().currentGamepad();
+  if (pad && pad->PressedThisFrame(platform::GamepadButton::East) && menuOpened) TogglePause();
   // Switching to another window pauses a run in progress, as a phone call would.
   if (platform::Input::FocusLost() && !menuOpened && !runOver() && !leaving_) Menu(true);
 }

@@ -3,8 +3,9 @@
 // Pause and resume, the music and sound switches, the joystick type and assist line, the
 // graphics slider, leaving the level through the closing transition, the next level, saving the
 // run's progress into the record and the store, and the revive request. A gamepad drives the same
-// through the actions Start, Left, Right and Revive; Escape and P pause on a keyboard, and the
-// window losing the focus pauses a run in progress.
+// through the actions Start, Left, Right and Revive; Escape and P pause on a keyboard (Escape and
+// the pad's east button close the pause menu again), and the window losing the focus pauses a
+// run in progress. The keys move between the panels' buttons through the level's UINavigator.
 #include <memory>
 #include <vector>
 
@@ -75,7 +76,8 @@ class InGameMenu : public platform::Component {
   void NextLevel(int scene);
   void SaveProgress();
   void Revive();
-  // Escape, P and the gamepad's Start: opens or closes the pause menu while the run goes on.
+  // Escape, P and the gamepad's Start (east only closes): opens or closes the pause menu while
+  // the run goes on.
   // On an end screen it does nothing, so the screen's buttons keep working.
   void TogglePause();
 

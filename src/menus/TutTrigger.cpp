@@ -2,7 +2,6 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
-#include "platform/input/Input.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
 #include "water/Water.h"
@@ -18,12 +17,6 @@ void TutTrigger::OnStart() {
   Manager& manager = platform::FindRequired(names::kManager).RequireComponent<Manager>();
   manager.shouldCount = false;
   manager.timer = manager.maxTime;
-}
-
-// On a desktop Enter steps on as the button does, while the prompts show.
-void TutTrigger::OnFrame() {
-  const bool showing = mssgIndex <= static_cast<int>(mssg.size());
-  if (showing && (platform::Input::GetKeyDown("return") || platform::Input::GetKeyDown("keypad enter"))) NextMessage();
 }
 
 void TutTrigger::NextMessage() {

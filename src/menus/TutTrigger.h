@@ -1,8 +1,9 @@
 #pragma once
 // The tutorial's prompts: while they show, the rising water is switched off, the level's main
-// canvas is hidden and the run timer holds. Each press of the prompt panel's button (or Enter)
-// shows the next prompt; the press after the last plays the panel's closing animation and
-// brings the main canvas back. What follows the sequence is the tutorial level's own (TutRelease).
+// canvas is hidden and the run timer holds. Each press of the prompt panel's button shows the
+// next prompt (the keys and a pad press it through the level's focus, as any panel's); the press
+// after the last plays the panel's closing animation and brings the main canvas back. What
+// follows the sequence is the tutorial level's own (TutRelease).
 #include <string>
 #include <vector>
 
@@ -21,7 +22,6 @@ class TutTrigger : public platform::Component {
   std::vector<std::string> mssg;
 
   void OnStart() override;
-  void OnFrame() override;
   void NextMessage();
 };
 

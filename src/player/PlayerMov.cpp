@@ -245,9 +245,14 @@ void PlayerMov::OnAfterFrame() {
   if (platform::Input::GetKeyDown("space")) Jump();
 }
 
+bool PlayerMov::PanelHasTheKeys() const {
+  const platform::UINavigator* focus = menuFocus.get();
+  return focus && focus->focused();
+}
+
 void PlayerMov::Jump() {
   // A paused game takes no jumps: a key or pad press in the pause menu would spend one.
-  if (numberOfJumps < 1 || platform::Time::timeScale() == 0.0f || TimedOut()) return;
+  if (numberOfJumps < 1 || platform::Time::timeScale() == 0.0f || TimedOut() || PanelHasTheKeys()) return;
   numJumps += 1;
   jumpSound->PlaySFX(numberOfJumps == 1 ? kLastJumpSound : kJumpSound);
   partS->Clear();
@@ -413,6 +418,7 @@ PLATFORM_REGISTER_COMPONENT(PlayerMov) {
       .Field("numDeaths", &PlayerMov::numDeaths)
       .Field("numPowerUps", &PlayerMov::numPowerUps)
       .Field("usingGamepad", &PlayerMov::usingGamepad)
+      .Field("menuFocus", &PlayerMov::menuFocus)
       .Op("Jump", &PlayerMov::Jump)
       .Op("PlayerHit", &PlayerMov::PlayerHit)
       .Op("PowerUp", &PlayerMov::PowerUp);

@@ -22,6 +22,7 @@
 #include "platform/input/HandlerList.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UINavigator.h"
 
 namespace game {
 
@@ -74,6 +75,10 @@ class PlayerMov : public platform::Component {
   int numPowerUps = 0;
   std::shared_ptr<InputAct> controls;
   bool usingGamepad = false;
+  // The screen's key and pad focus. While it is on a panel's button (a menu, an end screen, the
+  // tutorial's prompts) the jump keys are the panel's: the pad's south button presses that button
+  // rather than spending a jump, and space does nothing.
+  platform::Ref<platform::UINavigator> menuFocus;
 
   PlayerMov();
   ~PlayerMov() override;
@@ -105,6 +110,7 @@ class PlayerMov : public platform::Component {
  private:
   void SetUpInput();
   bool TimedOut() const;
+  bool PanelHasTheKeys() const;
   bool DetectGamePads() const;
   void AttachGamepad();
   void OnDeviceChanged(const platform::DeviceChange& change);

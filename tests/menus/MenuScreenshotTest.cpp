@@ -273,6 +273,46 @@ TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   EXPECT_GT(sand.r, 200) << "the first zone's badge";
 }
 
+// Played by keys, the map rings the node the keys are on: gold to white on the sea at the node's
+// sides, gone once the pointer is used.
+TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
+  WindowedGame game(GetParam(), temp, {"--scene", "2"});
+  game.RunFor(0.8);
+  game.engine().System<platform::InputSystem>().SimulateKeyPress("right");
+  game.RunFor(1.0);
+  game.Shoot(temp, "world_map_ring");
+  platform::Engine& e = game.engine();
+  platform::GameObject* shown = e.FindByPath("KeyFocus/Ring");
+  ASSERT_NE(shown, nullptr);
+  ASSERT_TRUE(shown->activeInHierarchy());
+  const platform::Rect ring = game.RectOf("KeyFocus/Ring");
+  const glm::vec3 node = e.FindByPath("Levels/Level01")->transform().position();
+  EXPECT_TRUE(ring.Contains(glm::vec2(platform::Camera::main(e)->WorldToScreenPoint(node))));
+  EXPECT_TRUE(game.InsideScreen(ring));
+  // The ring's two upright sides, a strip each just inside its edge, over the sea.
+  auto litSides = [&] {
+    int n = 0;
+    const int y0 = static_cast<int>(ring.min.y + ring.size().y * 0.3f);
+    const int y1 = static_cast<int>(ring.max.y - ring.size().y * 0.3f);
+    for (int y = y0; y < y1; ++y) {
+      for (int dx = 0; dx < 10; ++dx) {
+        for (const float x : {ring.min.x + static_cast<float>(dx), ring.max.x - 1.0f - static_cast<float>(dx)}) {
+          const Pixel p = game.At({x, static_cast<float>(y)});
+          n += p.r > 200 && p.g > 170;
+        }
+      }
+    }
+    return n;
+  };
+  const int withRing = litSides();
+  EXPECT_GT(withRing, 40);
+  game.Tap(game.RectOf("Hud/Hint").center());
+  game.RunFor(0.3);
+  EXPECT_FALSE(shown->activeInHierarchy());
+  game.Shoot(temp, "world_map_pointer");
+  EXPECT_LT(litSides(), withRing / 4) << "what lit the strips was the ring";
+}
+
 INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait),
                          [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
 

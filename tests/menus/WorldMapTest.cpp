@@ -468,3 +468,62 @@ TEST_F(WorldMapTest, BackWithNoPanelOpenReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+class WorldMapFocusTest : public WorldMapTest {
+ protected:
+  bool RingShown() { return Shown("KeyFocus/Ring"); }
+  // The ring's middle lies on the node's middle as the camera sees it, and the ring is bigger
+  // than the node's top.
+  void ExpectRingOn(int slot) {
+    ASSERT_TRUE(RingShown()) << slot;
+    const platform::Rect ring = On<platform::UIRect>("KeyFocus/Ring").ScreenRect();
+    const glm::vec2 top(camera().WorldToScreenPoint(NodePosition(slot)));
+    EXPECT_TRUE(ring.Contains(top)) << slot;
+    const glm::vec3 rim = NodePosition(slot) + glm::vec3(node(slot).transform().lossyScale().x * 0.5f, 0.0f, 0.0f);
+    EXPECT_GT(ring.max.x, camera().WorldToScreenPoint(rim).x) << slot;
+    for (int other = 0; other < 4; ++other) {
+      if (other == slot) continue;
+      const glm::vec2 middle(camera().WorldToScreenPoint(NodePosition(other)));
+      EXPECT_FALSE(ring.Contains(middle)) << slot << " ringed " << other;
+    }
+  }
+};
+
+TEST_F(WorldMapFocusTest, ARingShowsTheNodeTheKeysAreOnWithThePanelOpenOrShut) {
+  OpenMap(PartWayThrough);
+  EXPECT_FALSE(RingShown()) << "no key used yet";
+  const struct {
+    const char* key;
+    int slot;
+    bool panel;
+  } steps[] = {{"right", 2, true}, {"left", 1, true},    {"escape", 1, false}, {"left", 1, true},
+               {"left", 0, true},  {"escape", 0, false}, {"return", 0, true}};
+  for (const auto& s : steps) {
+    Key(s.key);
+    RunFor(0.6);
+    EXPECT_EQ(map().levelSelected.get() != nullptr, s.panel) << s.key;
+    ExpectRingOn(s.slot);
+  }
+  // The pointer hides it (a tap on the sea, which closes the panel too); the next key brings it
+  // back where the keys were.
+  Tap({1200.0f, 200.0f});
+  RunFor(0.3);
+  EXPECT_FALSE(RingShown());
+  EXPECT_EQ(map().levelSelected.get(), nullptr);
+  Key("left");
+  ExpectRingOn(0);
+  // An open window hides it.
+  TapUi("Hud/HelpButton");
+  RunFor(0.4);
+  Key("right");
+  EXPECT_FALSE(RingShown());
+  Key("escape");
+  RunFor(0.3);
+  Key("right");
+  RunFor(0.6);
+  ExpectRingOn(1);
+}
+
+}  // namespace

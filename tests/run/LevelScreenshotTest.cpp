@@ -63,6 +63,13 @@ class LevelScreenshotTest : public ::testing::Test {
     args.insert(args.end(), more.begin(), more.end());
     return RunGame(name, seconds, args);
   }
+  // Copies the last shot into the folder TC_RENDER_TEST_SHOTS names, when it is set.
+  void KeepShot() const {
+    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
+      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
   testsupport::TempDir temp;
   std::filesystem::path file;
   std::unique_ptr<platform::RunSession> session;
@@ -207,9 +214,7 @@ TEST_F(LevelScreenshotTest, EachWaterColourTintsTheSkyTheWaterAndTheWaterfall) {
       {"at": 0.4, "place": {"ref": "Water", "position": [32, 29, 0]}}])";
     const Shot shot = Run("water_" + std::to_string(colour), 2.5, script);
     ASSERT_GT(shot.w, 0) << "no screenshot written";
-    if (const char* dir = std::getenv("TC_RENDER_TEST_SHOTS")) {
-      std::filesystem::copy_file(file, std::filesystem::path(dir) / file.filename(), std::filesystem::copy_options::overwrite_existing);
-    }
+    KeepShot();
     platform::Engine& e = session->engine();
     const auto& colours = e.Find("Manager")->GetComponent<game::Manager>()->colors;
     const auto average = [&](glm::vec2 from, glm::vec2 to) {
@@ -339,6 +344,47 @@ TEST_F(LevelScreenshotTest, ALevelSceneThatFailsToLoadBringsTheWorldMapBackWithT
   // The map's water at the bottom, where the closed curtain was a flat purple.
   const glm::ivec3 water = shot.At(shot.w / 2, shot.h * 85 / 100);
   EXPECT_GT(water.b, water.r + 60) << water.r << "," << water.g << "," << water.b;
+}
+
+}  // namespace
+
+namespace {
+
+// Played by keys, each of the level's panels opens with the ring round its first button, drawn
+// over the panel's dark face: the results after the finish, the pause menu and the time-out.
+TEST_F(LevelScreenshotTest, TheKeysRingShowsOnTheResultsThePauseMenuAndTheTimeOut) {
+  const struct {
+    const char* name;
+    const char* script;
+    const char* focused;
+  } cases[] = {
+      {"ring_results", R"([{"at": 0.8, "key": "d"},
+         {"at": 1.0, "call": {"ref": "Manager", "component": "Manager", "method": "FinishRun", "args": []}},
+         {"at": 1.6, "key": "down"}, {"at": 1.8, "key": "down"}, {"at": 2.0, "key": "right"}])",
+       "Canvas/CompletedPanel/MapButton"},
+      {"ring_pause", R"([{"at": 1.0, "key": "escape"}])", "Canvas/PausePanel/Card/Resume"},
+      {"ring_time_out", R"([{"at": 0.8, "key": "d"},
+         {"at": 1.0, "set": {"ref": "Manager", "component": "Manager", "field": "timer", "value": 0.01}}])",
+       "Canvas/TimeOutPanel/ReviveButton"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Shot shot = Run(c.name, 2.5, c.script);
+    ASSERT_GT(shot.w, 0) << "no screenshot written";
+    KeepShot();
+    platform::Engine& e = session->engine();
+    platform::GameObject* ring = e.FindByPath("Focus/Ring");
+    ASSERT_NE(ring, nullptr);
+    ASSERT_TRUE(ring->activeInHierarchy());
+    const platform::Rect around = ring->GetComponent<platform::UIRect>()->ScreenRect();
+    const platform::Rect button = e.FindByPath(c.focused)->GetComponent<platform::UIRect>()->ScreenRect();
+    EXPECT_TRUE(around.Contains(button.min) && around.Contains(button.max));
+    // The ring's gold-to-white stroke lies between the button's edge and the ring's; without it
+    // that band shows the panel's dark purple.
+    const auto bright = [](glm::ivec3 p) { return p.r > 200 && p.g > 170 && p.b < 250; };
+    const int band = Count(shot, e, around, bright) - Count(shot, e, button, bright);
+    EXPECT_GT(band, 400) << "bright pixels round " << c.focused;
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/ui/NavigationInput.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -37,10 +38,17 @@ glm::ivec2 HeldDirection(const InputSystem& input, const Gamepad* pad) {
 
 }  // namespace
 
-NavigationStep NavigationInput::Poll(const InputSystem& input, float realDt) {
+const std::vector<std::string>& NavigationInput::DefaultConfirmKeys() {
+  static const std::vector<std::string> keys{"return", "space", "keypad enter"};
+  return keys;
+}
+
+NavigationStep NavigationInput::Poll(const InputSystem& input, float realDt,
+                                     const std::vector<std::string>& confirmKeys) {
   const Gamepad* pad = input.currentGamepad();
   NavigationStep step;
-  step.confirm = AnyKey(input, {"return", "space", "keypad enter"}, true) ||
+  const auto keyDown = [&](const std::string& k) { return input.KeyDown(k); };
+  step.confirm = std::any_of(confirmKeys.begin(), confirmKeys.end(), keyDown) ||
                  (pad && pad->PressedThisFrame(GamepadButton::South));
   step.cancel = AnyKey(input, {"escape", "backspace"}, true) || (pad && pad->PressedThisFrame(GamepadButton::East));
 

@@ -44,9 +44,20 @@ float Score(glm::vec2 from, glm::vec2 to, glm::ivec2 dir) {
 
 }  // namespace
 
+bool UINavigator::OutOfReach(const GameObject& object) const {
+  for (const Ref<GameObject>& root : outOfReach) {
+    const GameObject* r = root.get();
+    for (const Transform* t = &object.transform(); r && t; t = t->parent()) {
+      if (&t->gameObject() == r) return true;
+    }
+  }
+  return false;
+}
+
 bool UINavigator::Reachable(const Component& widget) const {
   const PointerTarget* target = AsWidget(widget);
   if (!target || !widget.isActiveAndEnabled() || !target->AcceptsPointer()) return false;
+  if (OutOfReach(widget.gameObject())) return false;
   const UIRect* rect = widget.GetComponent<UIRect>();
   const Canvas* canvas = rect ? rect->canvas() : nullptr;
   if (!canvas || canvas->renderMode != Canvas::RenderMode::Screen) return false;
@@ -58,14 +69,20 @@ bool UINavigator::Reachable(const Component& widget) const {
   return engine.System<UIEvents>().TargetAt(centre) == target;
 }
 
+// From the engine's lists of enabled widgets rather than a walk of the scene: a level holds
+// thousands of objects and this runs every frame. Put back in scene order, which breaks ties.
 std::vector<Component*> UINavigator::Candidates() const {
+  const Engine& engine = *gameObject().engine();
   std::vector<Component*> out;
-  for (const auto& o : gameObject().engine()->objects()) {
-    if (o->destroyPending() || !o->activeInHierarchy()) continue;
-    for (const auto& c : o->components()) {
-      if (AsWidget(*c) && Reachable(*c)) out.push_back(c.get());
+  auto add = [&](auto widgets) {
+    for (Component* c : widgets) {
+      if (!c->gameObject().destroyPending() && Reachable(*c)) out.push_back(c);
     }
-  }
+  };
+  add(engine.Enabled<Button>());
+  add(engine.Enabled<Toggle>());
+  add(engine.Enabled<Slider>());
+  std::sort(out.begin(), out.end(), [](const Component* a, const Component* b) { return a->serial() < b->serial(); });
   return out;
 }
 
@@ -99,21 +116,23 @@ void UINavigator::OnFrame() {
   Engine& engine = *gameObject().engine();
   const InputSystem& input = engine.System<InputSystem>();
   if (input.pointer().down) shown_ = false;
-  const NavigationStep step = input_.Poll(input, Time::unscaledDeltaTime());
+  const NavigationStep step = input_.Poll(input, Time::unscaledDeltaTime(), confirmKeys);
   Refocus();
   if (step.any()) {
     const bool wasShown = shown_;
     shown_ = true;
     if (step.cancel) {
       Cancel();
-    } else if (step.confirm && wasShown) {
+    } else if (step.confirm && (wasShown || confirmAtOnce)) {
       Confirm();
     } else if (step.move != glm::ivec2(0, 0) && wasShown) {
       Move(step.move);
     }
   }
-  PlaceRing();
 }
+
+// After every frame's work, so the ring keeps up with a widget that an animation moves.
+void UINavigator::OnAfterFrame() { PlaceRing(); }
 
 // A window that opened over the focused widget takes the focus; once it closes, the focus goes
 // back to where it was.
@@ -181,14 +200,9 @@ void UINavigator::PlaceRing() {
   const bool show = shown_ && focused_ && Reachable(*focused_);
   if (ring->gameObject().activeSelf() != show) ring->gameObject().SetActive(show);
   if (!show) return;
-  const Canvas* canvas = ring->canvas();
-  const float scale = canvas ? canvas->ScaleFactor() : 1.0f;
-  const Rect r = ScreenRectOf(*focused_);
-  // Laid out from the bottom left of its canvas, so screen pixels divide straight into units.
-  ring->anchorMin = ring->anchorMax = glm::vec2(0.0f);
-  ring->pivot = glm::vec2(0.5f);
-  ring->anchoredPosition = r.center() / scale;
-  ring->sizeDelta = r.size() / scale + glm::vec2(2.0f * ringPadding);
+  ring->Frame(ScreenRectOf(*focused_), ringPadding);
+  const Canvas* under = focused_->GetComponent<UIRect>()->canvas();
+  if (Canvas* over = ring->canvas(); over && under) over->sortingOrder = under->sortingOrder + 1;
 }
 
 PLATFORM_REGISTER_COMPONENT(UINavigator) {
@@ -196,7 +210,10 @@ PLATFORM_REGISTER_COMPONENT(UINavigator) {
       .Field("ringPadding", &UINavigator::ringPadding)
       .Field("firstSelected", &UINavigator::firstSelected)
       .Field("cancelButtons", &UINavigator::cancelButtons)
-      .Field("sliderStep", &UINavigator::sliderStep);
+      .Field("sliderStep", &UINavigator::sliderStep)
+      .Field("outOfReach", &UINavigator::outOfReach)
+      .Field("confirmKeys", &UINavigator::confirmKeys)
+      .Field("confirmAtOnce", &UINavigator::confirmAtOnce);
 }
 
 }  // namespace platform

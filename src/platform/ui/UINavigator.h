@@ -6,6 +6,9 @@
 // over a menu keeps the focus inside it. The focus ring shows from the first key or controller
 // press and hides when the mouse or a finger is used. When a window closes, the focus goes back
 // to the widget it was on before the window covered it. Widgets on world canvases are not reached.
+// The ring draws just over the canvas of the widget it frames, so whatever covers that canvas (a
+// closing fade, an advert) covers the ring as well.
+#include <string>
 #include <vector>
 
 #include "platform/scene/Component.h"
@@ -28,6 +31,15 @@ class UINavigator : public Component {
   std::vector<Ref<Button>> cancelButtons;
   // A slider moves this fraction of its range per step (whole-number sliders at least 1).
   float sliderStep = 0.1f;
+  // Widgets under these objects are never focused: a level's HUD, whose buttons play the game.
+  // With nothing else on screen there is no focus, and no ring over the play.
+  std::vector<Ref<GameObject>> outOfReach;
+  // The keys that press the focused widget; the controller's south button always does. A game
+  // that jumps on space leaves it out, so a jump never presses a button.
+  std::vector<std::string> confirmKeys = NavigationInput::DefaultConfirmKeys();
+  // Confirm presses the focused widget before the ring shows, for screens whose first button is
+  // plainly the one meant (a level's end screens and prompts): Enter answers them at once.
+  bool confirmAtOnce = false;
 
   // The focused widget, or null.
   Component* focused() const { return focused_.get(); }
@@ -36,12 +48,14 @@ class UINavigator : public Component {
   bool Focus(Component* widget);
 
   void OnFrame() override;
+  void OnAfterFrame() override;
 
  private:
   void Move(glm::ivec2 dir);
   void Confirm();
   void Cancel();
   bool Reachable(const Component& widget) const;
+  bool OutOfReach(const GameObject& object) const;
   std::vector<Component*> Candidates() const;
   Component* DefaultFocus() const;
   void PlaceRing();

@@ -72,6 +72,16 @@ Rect UIRect::ScreenRect(glm::vec2 screenSize) const {
 
 Rect UIRect::ScreenRect() const { return ScreenRect(Canvas::ScreenSize(*gameObject().engine())); }
 
+// Laid out from the bottom left of its canvas, so screen pixels divide straight into units.
+void UIRect::Frame(const Rect& screen, float padding) {
+  const Canvas* cv = canvas();
+  const float scale = cv ? cv->ScaleFactor() : 1.0f;
+  anchorMin = anchorMax = glm::vec2(0.0f);
+  pivot = glm::vec2(0.5f);
+  anchoredPosition = screen.center() / scale;
+  sizeDelta = screen.size() / scale + glm::vec2(2.0f * padding);
+}
+
 bool UIRect::ContainsScreenPoint(glm::vec2 screenPoint) const {
   const Canvas* cv = canvas();
   glm::vec2 point = screenPoint;

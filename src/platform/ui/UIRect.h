@@ -39,6 +39,9 @@ class UIRect : public Component {
   bool ContainsScreenPoint(glm::vec2 screenPoint) const;
   // The size the layout gives this rectangle, in canvas units.
   glm::vec2 Size(glm::vec2 screenSize) const { return CanvasRect(screenSize).size(); }
+  // Lays this element, a direct child of a screen canvas, over a rectangle of screen pixels with
+  // `padding` canvas units to spare on every side (a focus ring round what it marks).
+  void Frame(const Rect& screen, float padding);
 
   // Maps this element's canvas rectangle with scales of the objects up to the canvas applied.
   // Used by drawing and hit tests alike so both agree.

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/input/InputSystem.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UINavigator.h"
 #include "platform/ui/UIRect.h"
@@ -133,6 +134,95 @@ TEST_F(NavigatorTest, AControllerNavigatesWithTheDpadAndTheStickAndAHeldDirectio
   EXPECT_EQ(probe->values.size(), 3u);
   Pad("buttonEast");
   EXPECT_EQ(probe->values.back(), 9.0f);
+}
+
+// A level's kind of screen: a HUD whose buttons are left to the pointer, a panel that opens over
+// the play, an advert over the panel; space is the game's own key there.
+class NavigatorPanelsTest : public NavigatorTest {
+ protected:
+  void SetUp() override { Load(); }
+  void Load() {
+    engine().SetScreenSize(1920, 1080);
+    LoadSceneFile(TC_TEST_DIR "/navigation_panels.json");
+    probe = engine().Find("Probe")->GetComponent<uitest::Probe>();
+    nav = engine().Find("Focus")->GetComponent<platform::UINavigator>();
+    Step();
+  }
+  void Show(const std::string& path, bool on) {
+    engine().FindByPath(path)->SetActive(on);
+    Step();
+  }
+  platform::GameObject& Ring() { return *engine().FindByPath("Focus/Ring"); }
+  int RingOrder() { return engine().Find("Focus")->GetComponent<platform::Canvas>()->sortingOrder; }
+};
+
+TEST_F(NavigatorPanelsTest, OnlyAPanelTakesTheFocusSoThePlayHasNoRing) {
+  // Keys in play reach none of the HUD's buttons.
+  for (const char* key : {"down", "right", "return", "up"}) Key(key);
+  EXPECT_EQ(Focused(), "(none)");
+  EXPECT_FALSE(Ring().activeSelf());
+  EXPECT_TRUE(probe->values.empty());
+  EXPECT_TRUE(probe->flags.empty());
+  // A panel opening while the keys are in use has the focus and the ring on its first button.
+  Show("Canvas/Panel", true);
+  EXPECT_EQ(Focused(), "Next");
+  EXPECT_TRUE(Ring().activeSelf());
+  Key("down");
+  EXPECT_EQ(Focused(), "Retry");
+  Key("right");
+  EXPECT_EQ(Focused(), "Retry") << "the HUD's pause switch to the right is not reached";
+  Key("return");
+  EXPECT_EQ(probe->values, std::vector<float>{2.0f});
+  // Gone with the panel; the next one starts on its first button again.
+  Show("Canvas/Panel", false);
+  EXPECT_EQ(Focused(), "(none)");
+  EXPECT_FALSE(Ring().activeSelf());
+  Show("Canvas/Panel", true);
+  EXPECT_EQ(Focused(), "Next");
+}
+
+TEST_F(NavigatorPanelsTest, TheFirstConfirmOnAnOpenPanelPressesItsButtonOnlyByTheConfirmKeys) {
+  const struct {
+    const char* press;
+    bool atOnce;
+    std::vector<float> pressed;
+    bool ring;
+  } cases[] = {{"return", true, {1.0f}, true},     {"buttonSouth", true, {1.0f}, true},
+               {"space", true, {}, false},         {"keypad enter", true, {}, false},
+               {"return", false, {}, true},        {"buttonSouth", false, {}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.press) + (c.atOnce ? " at once" : " after the ring"));
+    Restart(engine().config());
+    Load();
+    nav->confirmAtOnce = c.atOnce;
+    Show("Canvas/Panel", true);
+    ASSERT_EQ(Focused(), "Next");
+    EXPECT_FALSE(Ring().activeSelf());
+    if (std::string(c.press) == "buttonSouth") {
+      input().SimulateGamepadConnected(true);
+      Step();
+      Pad(c.press);
+    } else {
+      Key(c.press);
+    }
+    EXPECT_EQ(probe->values, c.pressed);
+    EXPECT_EQ(Ring().activeSelf(), c.ring);
+  }
+}
+
+TEST_F(NavigatorPanelsTest, TheRingDrawsJustOverTheCanvasOfWhatItFrames) {
+  Key("down");
+  Show("Canvas/Panel", true);
+  EXPECT_EQ(RingOrder(), 2);
+  // An advert over the panel takes the focus; the ring goes over it, and back once it closes.
+  Show("Advert", true);
+  EXPECT_EQ(Focused(), "Skip");
+  EXPECT_EQ(RingOrder(), 8);
+  Key("return");
+  Step();
+  EXPECT_EQ(Focused(), "Next");
+  EXPECT_EQ(RingOrder(), 2);
+  EXPECT_TRUE(probe->values.empty());
 }
 
 }  // namespace
