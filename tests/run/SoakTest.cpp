@@ -15,6 +15,11 @@
 #include "platform/ui/Joystick.h"
 #include "run/LevelFixture.h"
 
+namespace levels {
+// A failing case names its course.
+void PrintTo(const Course& course, std::ostream* out) { *out << course.name << " (slot " << course.slot << ")"; }
+}  // namespace levels
+
 namespace {
 
 constexpr double kDt = 1.0 / 60.0;
