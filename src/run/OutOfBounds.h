@@ -1,8 +1,8 @@
 #pragma once
 // Kills a character that has left the course, as the water does: fallen more than `fallDepth`
 // below the course's lowest solid collider, or more than `sideMargin` outside its solid
-// colliders across. Without it a course whose water is kept away (or a walk off its side,
-// where the water is not) lets the character fall for ever.
+// colliders across. Without it, on a course whose water is sent away, a character that walks off
+// past everything deadly falls for ever.
 #include <optional>
 
 #include <glm/vec3.hpp>
