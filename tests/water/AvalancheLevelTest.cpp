@@ -41,6 +41,36 @@ TEST_F(AvalancheLevelTest, AFallEndsInTheSeaAndRespawnsAtTheStart) {
   EXPECT_LT(glm::distance(playerObject().transform().position(), glm::vec3(0.0f, 250.0f, 0.0f)), 1.5f);
 }
 
+// Steered off the start block to either side, as a player who walks off does: the water is far
+// away, yet the character dies within 3 s of leaving the block (it spans 8.4 either side along
+// z) and comes back at the start; walked off again, it dies once more.
+TEST_F(AvalancheLevelTest, WalkedOffItsSideTheCharacterDiesWithinThreeSeconds) {
+  constexpr double kDt = 1.0 / 60.0;
+  constexpr float kBlockEdge = 8.4f;
+  for (const glm::vec2 stick : {glm::vec2(0.0f, -1.0f), glm::vec2(0.0f, 1.0f), glm::vec2(-0.7f, 0.7f)}) {
+    SCOPED_TRACE(testing::Message() << "stick " << stick.x << "," << stick.y);
+    Restart(engine().config());
+    StartLevel(ShippedCourse("LightningLadder"), kSlot);
+    RunFor(1.0);
+    for (int deaths = 0; deaths < 2; ++deaths) {
+      player().joystickSelected->SetScriptedInput(stick);
+      double off = -1.0;
+      double t = 0.0;
+      for (; t < 6.0 && player().numDeaths == deaths; t += kDt) {
+        Step(1, kDt);
+        if (off < 0.0 && std::abs(playerObject().transform().position().z) > kBlockEdge) off = t;
+      }
+      ASSERT_EQ(player().numDeaths, deaths + 1) << "still falling at " << playerObject().transform().position().y;
+      ASSERT_GE(off, 0.0);
+      EXPECT_LE(t - off, 3.0) << "death " << deaths + 1;
+      player().joystickSelected->SetScriptedInput(glm::vec2(0.0f));
+      RunFor(0.5);
+      EXPECT_LT(glm::distance(playerObject().transform().position(), glm::vec3(0.0f, 250.0f, 0.0f)), 1.5f);
+      EXPECT_EQ(player().numDeaths, deaths + 1);
+    }
+  }
+}
+
 TEST_F(AvalancheLevelTest, TheSlabKillsAndADeathSendsItRoundFromItsStart) {
   RunFor(2.0);
   const glm::vec3 slab = spiky().transform().position();

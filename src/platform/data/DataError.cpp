@@ -3,7 +3,8 @@
 namespace platform {
 
 std::string DataIssue::Format() const {
-  std::string out = file.empty() ? std::string("<data>") : file;
+  std::string out = warning ? "warning: " : "";
+  out += file.empty() ? std::string("<data>") : file;
   if (!objectPath.empty()) out += ": object '" + objectPath + "'";
   if (!field.empty()) out += ": field '" + field + "'";
   return out + ": " + message;

@@ -1,5 +1,6 @@
 #pragma once
-// Problems found in a data file. Each names the file, the object path and the field.
+// Problems found in a data file. Each names the file, the object path and the field. A warning
+// is data that loads and plays but is likely not what its author meant; it fails no check.
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@ struct DataIssue {
   std::string objectPath;
   std::string field;
   std::string message;
+  bool warning = false;
   std::string Format() const;
 };
 

@@ -501,19 +501,45 @@ BuiltObjects BuildPrefab(const Prefab& prefab, const fs::path& assetsDir) {
   return std::move(b.objects);
 }
 
+namespace {
+
+std::vector<std::pair<std::string, DataAudit>>& DataAudits() {
+  static std::vector<std::pair<std::string, DataAudit>> audits;
+  return audits;
+}
+
+std::vector<DataIssue> Audit(const fs::path& file, const fs::path& assetsDir, const BuiltObjects& built) {
+  const fs::path relative = file.lexically_relative(fs::absolute(assetsDir));
+  const std::string folder = relative.empty() ? std::string() : relative.begin()->string();
+  std::vector<DataIssue> found;
+  for (const auto& [auditedFolder, audit] : DataAudits()) {
+    if (auditedFolder != folder) continue;
+    for (DataIssue issue : audit(file, built)) {
+      issue.warning = true;
+      found.push_back(std::move(issue));
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+void AddDataAudit(const std::string& folder, DataAudit audit) { DataAudits().emplace_back(folder, std::move(audit)); }
+
 std::vector<DataIssue> CheckDataFile(const fs::path& givenFile, const fs::path& assetsDir) {
   const fs::path file = fs::absolute(givenFile);
+  BuiltObjects built;
   try {
     const json doc = ReadJsonFile(file);
     if (doc.is_object() && doc.contains("object")) {
-      BuildPrefab(*Prefab::Load(file.string(), assetsDir), assetsDir);
+      built = BuildPrefab(*Prefab::Load(file.string(), assetsDir), assetsDir);
     } else {
-      LoadSceneData(file, assetsDir);
+      built = LoadSceneData(file, assetsDir).objects;
     }
   } catch (const DataError& e) {
     return e.issues();
   }
-  return {};
+  return Audit(file, assetsDir, built);
 }
 
 namespace {

@@ -33,7 +33,8 @@ LoadedScene LoadSceneData(const std::filesystem::path& file, const std::filesyst
 LoadedScene LoadSceneJson(const nlohmann::json& doc, const std::filesystem::path& file,
                           const std::filesystem::path& assetsDir);
 BuiltObjects BuildPrefab(const Prefab& prefab, const std::filesystem::path& assetsDir);
-// Every problem of one scene, prefab or course file; empty when it is clean.
+// Every problem of one scene, prefab or course file, and the warnings of the audits of its folder;
+// empty when it is clean.
 std::vector<DataIssue> CheckDataFile(const std::filesystem::path& file, const std::filesystem::path& assetsDir);
 // Every scene, prefab and course under `dir`; the files looked at are counted in `checked`.
 std::vector<DataIssue> CheckDataDir(const std::filesystem::path& dir, int* checked = nullptr);
@@ -42,6 +43,11 @@ std::vector<DataIssue> CheckDataDir(const std::filesystem::path& dir, int* check
 using DataFileCheck =
     std::function<std::vector<DataIssue>(const std::filesystem::path& file, const std::filesystem::path& assetsDir)>;
 void AddDataFileCheck(const std::string& nameEnding, DataFileCheck check);
+// A second look at a file that built cleanly, for data that loads but is likely a mistake (a
+// course with a way off it). It runs on the files under one folder of the data folder
+// ("courses"), and what it finds is reported as warnings.
+using DataAudit = std::function<std::vector<DataIssue>(const std::filesystem::path& file, const BuiltObjects& built)>;
+void AddDataAudit(const std::string& folder, DataAudit audit);
 
 // Writes every registered field of a component, for dumps.
 nlohmann::json DescribeComponent(const Component& c);

@@ -27,6 +27,13 @@ bool Collider::ContainsPoint(const glm::vec3& world) const {
   return ScaledShape::From(shape(), scale).Contains(local);
 }
 
+Bounds Collider::worldBounds() const {
+  const Transform& t = transform();
+  const glm::vec3 scale = t.lossyScale();
+  const glm::vec3 centre = t.position() + t.rotation() * (center * scale);
+  return Bounds::Around(centre, ScaledShape::From(shape(), scale).HalfSize(t.rotation()));
+}
+
 void Collider::OnEnable() { gameObject().engine()->System<PhysicsWorld>().Register(*this); }
 
 void Collider::OnDisable() {

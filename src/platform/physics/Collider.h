@@ -6,6 +6,7 @@
 
 #include <glm/vec3.hpp>
 
+#include "platform/physics/Bounds.h"
 #include "platform/scene/Component.h"
 
 namespace platform {
@@ -35,6 +36,8 @@ class Collider : public Component {
   virtual ColliderShape shape() const = 0;
   // True when the world point lies inside the shape as the object is placed now.
   bool ContainsPoint(const glm::vec3& world) const;
+  // The world-space box around the shape as the object is placed now.
+  Bounds worldBounds() const;
   // Stable for the life of the collider; orders contact reports.
   std::uint64_t id() const { return id_; }
 

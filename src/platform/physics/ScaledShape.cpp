@@ -52,6 +52,22 @@ bool ScaledShape::Contains(const glm::vec3& p) const {
   return false;
 }
 
+glm::vec3 ScaledShape::HalfSize(const glm::quat& rotation) const {
+  const glm::mat3 turn = glm::mat3_cast(rotation);
+  switch (kind) {
+    case ColliderShape::Kind::Box: {
+      // Each world axis gathers the turned half extents along it.
+      const glm::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+      return reach * halfExtents;
+    }
+    case ColliderShape::Kind::Sphere:
+      return glm::vec3(radius);
+    case ColliderShape::Kind::Capsule:
+      return glm::abs(turn[1]) * halfSegment + glm::vec3(radius);
+  }
+  return glm::vec3(0.0f);
+}
+
 std::unique_ptr<btCollisionShape> ScaledShape::Build() const {
   switch (kind) {
     case ColliderShape::Kind::Box:

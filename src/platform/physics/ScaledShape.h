@@ -3,6 +3,7 @@
 // size of each kind, shared by the Bullet shapes and the point-inside test (module-internal).
 #include <memory>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Collider.h"
@@ -20,6 +21,8 @@ struct ScaledShape {
   static ScaledShape From(const ColliderShape& shape, const glm::vec3& scale);
   // `local` is relative to the shape's centre, in the object's rotated frame.
   bool Contains(const glm::vec3& local) const;
+  // Half the size of the axis-aligned box around the shape turned by `rotation`.
+  glm::vec3 HalfSize(const glm::quat& rotation) const;
   std::unique_ptr<btCollisionShape> Build() const;
 };
 

@@ -518,9 +518,14 @@ int RunCheck(const RunnerOptions& o) {
   int checked = 0;
   const auto issues = CheckDataDir(dir, &checked);
   for (const auto& i : issues) std::cerr << i.Format() << "\n";
-  std::cout << "checked " << checked << " files under " << dir.string() << ": " << issues.size() << " problem"
-            << (issues.size() == 1 ? "" : "s") << "\n";
-  return issues.empty() ? 0 : 2;
+  // Warnings are shown but pass: the data loads and plays.
+  const auto warnings = std::count_if(issues.begin(), issues.end(), [](const DataIssue& i) { return i.warning; });
+  const auto problems = static_cast<long>(issues.size()) - warnings;
+  std::cout << "checked " << checked << " files under " << dir.string() << ": " << problems << " problem"
+            << (problems == 1 ? "" : "s");
+  if (warnings > 0) std::cout << ", " << warnings << " warning" << (warnings == 1 ? "" : "s");
+  std::cout << "\n";
+  return problems == 0 ? 0 : 2;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
 
@@ -375,6 +376,48 @@ TEST_F(Runner, ParsesTheDocumentedOptions) {
                           "0x0", "1e3x720", "99999999999x720"}) {
     EXPECT_THROW(platform::ParseCommandLine({"--window", bad}), platform::UsageError) << bad;
   }
+}
+
+// An audit of the courses folder that doubts every course whose root is named "Doubtful".
+const bool kDoubtRegistered = [] {
+  platform::AddDataAudit("courses", [](const std::filesystem::path& file, const platform::BuiltObjects& built) {
+    std::vector<platform::DataIssue> found;
+    if (built.roots.front()->name == "Doubtful") found.push_back({file.string(), "Doubtful", "", "looks doubtful"});
+    return found;
+  });
+  return true;
+}();
+
+// An audit's findings are warnings: shown, counted apart from the problems, and `--check`
+// still passes unless there is a problem too. They come only from the folder audited.
+TEST_F(Runner, TheDataCheckShowsAuditWarningsAndPassesThem) {
+  const auto check = [this] {
+    std::vector<std::string> args = {"tideclimb", "--check", temp.path().string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
+    const std::string out = testing::internal::GetCapturedStdout();
+    return std::tuple{status, out, testing::internal::GetCapturedStderr()};
+  };
+  const std::string doubtful = R"({"object": {"name": "Doubtful"}})";
+  const std::string course = temp.Write("courses/Doubtful.json", doubtful).string();
+  temp.Write("prefabs/Doubtful.json", doubtful);
+  temp.Write("courses/Fine.json", R"({"object": {"name": "Fine"}})");
+  const auto [status, out, err] = check();
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "checked 3 files under " + temp.path().string() + ": 0 problems, 1 warning\n");
+  EXPECT_EQ(err, "warning: " + course + ": object 'Doubtful': looks doubtful\n");
+  const auto issues = platform::CheckDataDir(temp.path());
+  ASSERT_EQ(issues.size(), 1u);
+  EXPECT_TRUE(issues[0].warning);
+
+  temp.Write("courses/Broken.json", R"({"object": {"name": "Broken", "components": [{"type": "Nope"}]}})");
+  const auto [brokenStatus, brokenOut, brokenErr] = check();
+  EXPECT_EQ(brokenStatus, 2);
+  EXPECT_EQ(brokenOut, "checked 4 files under " + temp.path().string() + ": 1 problem, 1 warning\n");
+  EXPECT_NE(brokenErr.find("Broken.json: object 'Broken'"), std::string::npos) << brokenErr;
 }
 
 TEST_F(Runner, AHeadlessWindowSizeIsTheScreenForLayoutAndTaps) {
