@@ -114,6 +114,27 @@ TEST_F(PanelNavigationTest, FromAFinishEnterOrTheSouthButtonReachesNextRetryAndT
   }
 }
 
+TEST_F(PanelNavigationTest, AJumpMashedAsTheRunFinishesDoesNotPressNext) {
+  StartLevel();
+  auto& list = manager().levelList;
+  list.resize(2);
+  list[1] = list[0];
+  ConnectPad();
+  PlayByKeys();
+  manager().FinishRun();
+  // The jump button pressed as the end screen comes up, and again a moment later.
+  for (int press = 0; press < 3; ++press) Press("buttonSouth");
+  EXPECT_EQ(Focused(), std::string(kCompleted) + "NextButton");
+  WaitForNextScene();
+  EXPECT_EQ(engine().sceneBuildIndex(), 3);
+  EXPECT_EQ(record().currentLevel, 0) << "still on the end screen of the first level";
+  EXPECT_TRUE(Object("Canvas/CompletedPanel").activeInHierarchy());
+  // Once the screen has been up a moment the same button goes on.
+  Press("buttonSouth");
+  WaitForNextScene();
+  EXPECT_EQ(record().currentLevel, 1);
+}
+
 TEST_F(PanelNavigationTest, ThePauseMenuByKeysAndPadOnRealTime) {
   StartLevel();
   PlayByKeys();

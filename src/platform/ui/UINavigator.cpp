@@ -116,14 +116,16 @@ void UINavigator::OnFrame() {
   Engine& engine = *gameObject().engine();
   const InputSystem& input = engine.System<InputSystem>();
   if (input.pointer().down) shown_ = false;
-  const NavigationStep step = input_.Poll(input, Time::unscaledDeltaTime(), confirmKeys);
+  const float realDt = Time::unscaledDeltaTime();
+  const NavigationStep step = input_.Poll(input, realDt, confirmKeys);
+  holdLeft_ = std::max(0.0f, holdLeft_ - realDt);
   Refocus();
   if (step.any()) {
     const bool wasShown = shown_;
     shown_ = true;
     if (step.cancel) {
       Cancel();
-    } else if (step.confirm && (wasShown || confirmAtOnce)) {
+    } else if (step.confirm && (wasShown || confirmAtOnce) && holdLeft_ <= 0.0f) {
       Confirm();
     } else if (step.move != glm::ivec2(0, 0) && wasShown) {
       Move(step.move);
@@ -151,6 +153,7 @@ void UINavigator::Refocus() {
     covered_.emplace_back(old);
   }
   focused_.Reset(DefaultFocus());
+  if (focused_) holdLeft_ = confirmHold;
 }
 
 void UINavigator::Move(glm::ivec2 dir) {
@@ -213,7 +216,8 @@ PLATFORM_REGISTER_COMPONENT(UINavigator) {
       .Field("sliderStep", &UINavigator::sliderStep)
       .Field("outOfReach", &UINavigator::outOfReach)
       .Field("confirmKeys", &UINavigator::confirmKeys)
-      .Field("confirmAtOnce", &UINavigator::confirmAtOnce);
+      .Field("confirmAtOnce", &UINavigator::confirmAtOnce)
+      .Field("confirmHold", &UINavigator::confirmHold);
 }
 
 }  // namespace platform

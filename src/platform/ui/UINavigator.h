@@ -40,6 +40,10 @@ class UINavigator : public Component {
   // Confirm presses the focused widget before the ring shows, for screens whose first button is
   // plainly the one meant (a level's end screens and prompts): Enter answers them at once.
   bool confirmAtOnce = false;
+  // Real seconds after the focus comes to a newly shown screen during which confirm does
+  // nothing: a pad player mashing the jump button as the end screen comes up would otherwise
+  // press its first button unseen.
+  float confirmHold = 0.0f;
 
   // The focused widget, or null.
   Component* focused() const { return focused_.get(); }
@@ -66,6 +70,7 @@ class UINavigator : public Component {
   // Widgets the focus left because something covered them, the latest last.
   std::vector<Ref<Component>> covered_;
   bool shown_ = false;
+  float holdLeft_ = 0.0f;
 };
 
 }  // namespace platform

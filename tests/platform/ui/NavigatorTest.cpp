@@ -210,6 +210,31 @@ TEST_F(NavigatorPanelsTest, TheFirstConfirmOnAnOpenPanelPressesItsButtonOnlyByTh
   }
 }
 
+TEST_F(NavigatorPanelsTest, AConfirmAsAPanelComesUpIsHeldOffForTheHoldOnly) {
+  // Frames of 1/60 s between the panel coming up and the south button going down; the hold of
+  // 0.3 s ends between 16 and 18.
+  const struct {
+    int framesBefore;
+    std::vector<float> pressed;
+  } cases[] = {{0, {}}, {16, {}}, {18, {1.0f}}, {40, {1.0f}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.framesBefore << " frames after the panel");
+    Restart(engine().config());
+    Load();
+    nav->confirmHold = 0.3f;
+    input().SimulateGamepadConnected(true);
+    Step();
+    Show("Canvas/Panel", true);
+    Step(c.framesBefore);
+    Pad("buttonSouth");
+    EXPECT_EQ(probe->values, c.pressed);
+  }
+  // Moving the focus within the panel starts no new hold.
+  Key("down");
+  Key("return");
+  EXPECT_EQ(probe->values, (std::vector<float>{1.0f, 2.0f}));
+}
+
 TEST_F(NavigatorPanelsTest, TheRingDrawsJustOverTheCanvasOfWhatItFrames) {
   Key("down");
   Show("Canvas/Panel", true);
