@@ -22,6 +22,15 @@ float TurnedAbout(const glm::vec3& from, const glm::vec3& to) {
   return std::acos(std::clamp(glm::dot(glm::normalize(from), glm::normalize(to)), -1.0f, 1.0f)) * 180.0f / kPi;
 }
 
+// Signed degrees about the vertical of a piece turned about the vertical only, in (−180, 180].
+float Yaw(const platform::Transform& t) {
+  const glm::quat q = t.localRotation();
+  float degrees = 2.0f * std::atan2(q.y, q.w) * 180.0f / kPi;
+  if (degrees > 180.0f) degrees -= 360.0f;
+  if (degrees <= -180.0f) degrees += 360.0f;
+  return degrees;
+}
+
 class RotatingPiecesTest : public mechtest::MechanismTest {
  protected:
   void SetUp() override { StartCourse("rotating_pieces"); }
@@ -245,6 +254,35 @@ TEST_F(RotatingPiecesTest, GatesSwingInStepAndFreezeWhileTheGameIsPaused) {
   Step(3);
   EXPECT_EQ(Piece("GateA").localRotation(), Piece("GateB").localRotation());
   EXPECT_NE(Piece("GateA").localRotation(), frozen);
+}
+
+// A gate's turn at real time T is the blend at (sin(speed × (T + waitTime) × π) + 1) / 2 of its two
+// ends' quaternions, taken straight, never the short way round: GateA and GateLate (45° to −45°,
+// one swing a second, GateLate half a swing on) and WideGate (100° to −100°, one swing in four
+// seconds, a second on), which goes through 0°, not through 180°.
+TEST_F(RotatingPiecesTest, GatesTurnByTheirCycleOfTheRealTime) {
+  const struct {
+    double at;
+    float gateA, gateLate, wide;  // degrees about the vertical
+  } rows[] = {
+      {2.0 + 1.0 / 12.0, -23.40f, 23.40f, 99.51f},
+      {2.25, -45.0f, 45.0f, 95.51f},
+      {3.0, 0.0f, 0.0f, 0.0f},
+      {3.25, -45.0f, 45.0f, -49.03f},
+      {3.5, 0.0f, 0.0f, -80.24f},
+  };
+  // Past the holds first, in frames short enough for game time to keep up with real time.
+  RunFor(1.4, mechtest::kStep);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.at);
+    // One frame that ends exactly at the row's time, long enough for the gates' next update.
+    const double gap = r.at - engine().time().realtimeSinceStartup;
+    ASSERT_GT(gap, game::RotStop::kUpdateInterval);
+    Step(1, gap);
+    EXPECT_NEAR(Yaw(Piece("GateA")), r.gateA, 0.05f);
+    EXPECT_NEAR(Yaw(Piece("GateLate")), r.gateLate, 0.05f);
+    EXPECT_NEAR(Yaw(Piece("WideGate")), r.wide, 0.05f);
+  }
 }
 
 TEST_F(RotatingPiecesTest, StepsFromOneCarrierOntoTheNextAndStaysWithTheSecond) {
