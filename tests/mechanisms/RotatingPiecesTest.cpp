@@ -16,6 +16,7 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+using mechtest::kFrame;
 
 // Degrees the piece's forward has turned about the vertical since `from`, unsigned.
 float TurnedAbout(const glm::vec3& from, const glm::vec3& to) {
@@ -135,11 +136,14 @@ TEST_F(RotatingPiecesTest, JumpsOffEveryCarrierAsHighAsFromTheGround) {
   EXPECT_NEAR(fromGround, 5.92f, 0.1f);
   // The wheel seat at the top of its round, where it moves sideways.
   DropOn(SeatTop(), 1.0, 0.4);
+  // A turn of the wheel takes 18 s.
   float last = SeatTop().y;
-  while (SeatTop().y >= last) {
-    last = SeatTop().y;
-    Step();
-  }
+  ASSERT_TRUE(StepUntil([&] {
+    const float now = SeatTop().y;
+    const bool falling = now < last;
+    last = now;
+    return falling;
+  }, 20 * 60, kFrame));
   EXPECT_NEAR(JumpHeight(), fromGround, 0.05f) << "wheel seat";
   const struct {
     const char* piece;
@@ -171,14 +175,13 @@ TEST_F(RotatingPiecesTest, TheHammerKnocksTheCharacterAsideWhenItsHeadHits) {
     const float pivotX = At(c.hammer).x;
     // Steps in under the hammer while its head is up at one end of the swing, with no push left
     // from before.
-    while (player().externalForce != glm::vec3(0.0f) || std::abs(At(head).x - pivotX) < 8.0f) Step();
+    ASSERT_TRUE(StepUntil([&] { return player().externalForce == glm::vec3(0.0f) && std::abs(At(head).x - pivotX) >= 8.0f; },
+                          10 * 60, kFrame));
     Place({pivotX, 1.0f, At(c.hammer).z});
     TakeClips();
     const glm::vec3 before = PlayerPos();
     // One physics step a frame, so the push is read before the character's step decays it.
-    int frames = 0;
-    while (player().externalForce == glm::vec3(0.0f) && frames++ < 100) Step(1, 0.02);
-    ASSERT_LT(frames, 100) << "the head never came by";
+    ASSERT_TRUE(StepUntil([&] { return player().externalForce != glm::vec3(0.0f); }, 100)) << "the head never came by";
     EXPECT_LT(std::abs(At(head).x - pivotX), 5.0f) << "hit near the bottom of the swing";
     EXPECT_EQ(player().externalForce, c.push);
     // Left at 0 in the data, the speed and the second factor count as 1.

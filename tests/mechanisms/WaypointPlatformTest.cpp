@@ -10,6 +10,7 @@
 namespace {
 
 using game::ePlatform;
+using mechtest::kFrame;
 
 class WaypointPlatformTest : public mechtest::MechanismTest {
  protected:
@@ -63,7 +64,7 @@ TEST_F(WaypointPlatformTest, StopsInMidAirWhenTheRiderJumpsOffAndGoesOnWhenItLan
   EXPECT_NEAR(fromGround, 5.92f, 0.1f);
   DropOn(At("Rise"), 2.0, 0.5);
   // Climbing: wait for the middle of the run, then jump straight up.
-  while (At("Rise").y < 5.0f) Step();
+  ASSERT_TRUE(StepUntil([&] { return At("Rise").y >= 5.0f; }, 3 * 60, kFrame));
   const float midway = At("Rise").y;
   player().Jump();
   RunFor(0.3);
@@ -147,7 +148,7 @@ TEST_F(WaypointPlatformTest, GoesBackToItsStartAfterADeathAndWaitsForARiderAgain
 
 TEST_F(WaypointPlatformTest, ADeathDuringAPauseMeansAFullPauseAfterTheNextRelease) {
   DropOn(At("Lift"), 2.0, 0.3);
-  while (!Platform("Lift").isWaiting) Step();
+  ASSERT_TRUE(StepUntil([&] { return Platform("Lift").isWaiting; }, 5 * 60, kFrame));
   ASSERT_EQ(Platform("Lift").currentWaypointIndex, 1);
   Drown();
   RunFor(0.6);

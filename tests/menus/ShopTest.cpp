@@ -266,10 +266,11 @@ TEST_F(ShopTest, TheRowOfSkinsTurnsAPageAtATime) {
   EXPECT_EQ(strip().page, 14 / per);
   for (int skin = 0; skin < 29; ++skin) EXPECT_EQ(Shown(SkinButton(skin)), skin / per == 14 / per) << skin;
   EXPECT_TRUE(Shown(kSkins + "SelectedSkin"));
-  while (strip().page > 0) {
+  for (int taps = 0; strip().page > 0 && taps < strip().pageCount(); ++taps) {
     TapUi(kPanel + "SkinsPrevious");
     RunFor(0.4);
   }
+  ASSERT_EQ(strip().page, 0);
   EXPECT_FALSE(On<platform::Button>(kPanel + "SkinsPrevious").interactable);
   EXPECT_TRUE(Shown(SkinButton(0)));
   EXPECT_FALSE(Shown(SkinButton(per)));
