@@ -125,6 +125,20 @@ TEST_F(ProjectileTest, DrainTakesTheChurroAndTheRhythmGoesOn) {
   EXPECT_NEAR(Now() - released, 4.0, 0.045);
 }
 
+// With no speed forward, a churro drops onto the deck under the spawner and stays there, far from
+// the drain; it is gone deathTime (10 s) after its drop phase (1 s) has ended.
+TEST_F(ProjectileTest, AChurroThatMeetsNoDrainIsGoneAfterItsLifetime) {
+  auto& spawner = On<game::ChurroSpawner>("Projectiles/Churros");
+  spawner.movSpeed = 0.0f;
+  ASSERT_TRUE(StepUntil([&] { return spawner.current() != nullptr; }, 5));
+  const platform::Ref<platform::GameObject> churro(spawner.current());
+  RunFor(1.0 + 10.0 - 0.05, kStep);
+  ASSERT_TRUE(churro);
+  EXPECT_NEAR(churro->transform().position().y, 0.65f, 0.01f) << "resting on the deck";
+  RunFor(0.1, kStep);
+  EXPECT_FALSE(churro);
+}
+
 // A spawner's thrust of 0 reaches the churro as 0, which its bumper turns into 100 as it starts.
 TEST_F(ProjectileTest, ThrustOfNoughtKnocksBackWithAHundred) {
   auto& spawner = On<game::ChurroSpawner>("Projectiles/Churros");
