@@ -202,17 +202,19 @@ TEST_F(ShopTest, AchievementSkinsOpenAtTheirThresholds) {
 
 // Colour 0 is always open; colours 1 to 4 need 10, 15, 20 and 30 green coins. A locked colour
 // is silent and changes nothing; every choice re-colours the menu's water, sky and waterfall at
-// once and moves the marker under the colour in use.
+// once and moves the marker under the colour in use. The counter has two digits from 1 to 9.
 TEST_F(ShopTest, WaterColoursOpenByGreenCoinsAndRecolourTheMenuAtOnce) {
   const struct {
     int greenCoins;
     int open;  // colours 0 .. open - 1 are open
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {14, 2}, {15, 3}, {19, 3}, {20, 4}, {29, 4}, {30, 5}};
+    const char* counter;
+  } cases[] = {{0, 1, "0"},   {1, 1, "01"},  {9, 1, "09"},  {10, 2, "10"}, {14, 2, "14"},
+               {15, 3, "15"}, {19, 3, "19"}, {20, 4, "20"}, {29, 4, "29"}, {30, 5, "30"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.greenCoins);
     OpenShop([&](game::SaveData& r) { GiveGreenCoins(r, c.greenCoins); });
     EXPECT_EQ(menu().greenCounter, c.greenCoins);
-    EXPECT_EQ(Text(kPanel + "GreenCounter/Value"), MainMenu::TwoDigits(c.greenCoins));
+    EXPECT_EQ(Text(kPanel + "GreenCounter/Value"), c.counter);
     const game::WorldWater& look = On<game::WorldWater>("Water");
     for (int colour = 4; colour >= 0; --colour) {
       const bool open = colour < c.open;
