@@ -33,13 +33,12 @@ class ProjectileTest : public mechtest::MechanismTest {
     }
     return out;
   }
-  // Steps single-step frames until a copy named `name` shows that was not there before; its
-  // time, or -1. The newest is then `copy`.
+  // Steps single-step frames until a copy named `name` shows that was not there before, for at
+  // most `within` seconds of frames; its time, or -1. The newest is then `copy`.
   double NextCopy(const std::string& name, double within) {
     std::vector<platform::Ref<platform::GameObject>> before;
     for (platform::GameObject* o : Live(name)) before.emplace_back(o);
-    const double end = Now() + within;
-    while (Now() < end) {
+    for (int frame = 0; frame < static_cast<int>(within / kStep + 0.5); ++frame) {
       Step(1, kStep);
       for (platform::GameObject* o : Live(name)) {
         if (std::none_of(before.begin(), before.end(), [&](const auto& r) { return r == o; })) {
