@@ -288,21 +288,24 @@ TEST_F(RotatingPiecesTest, GatesTurnByTheirCycleOfTheRealTime) {
   }
 }
 
-// Across a gap (PadA to PadB, half a unit apart) the character leaves the first before it touches
-// the second; across a seam (PadC to PadD, edge to edge) it touches the second while still on the
-// first, and the first's contact ending later does not take it off the second.
+// Running across a gap (PadA to PadB, half a unit apart) the character leaves the first before it
+// touches the second; walking slowly across a seam (PadC to PadD, edge to edge) it touches the
+// second while still on the first, and the first's contact ending later does not take it off the
+// second.
 TEST_F(RotatingPiecesTest, StepsFromOneCarrierOntoTheNextAndStaysWithTheSecond) {
   const struct {
     const char *from, *to;
-  } cases[] = {{"PadA", "PadB"}, {"PadC", "PadD"}};
+    float stick;  // toward +x in the world: the stick's left
+  } cases[] = {{"PadA", "PadB", -1.0f}, {"PadC", "PadD", -0.2f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.to);
     DropOn(OnTop(c.from, {0, 0, 0}), 2.0, 0.4);
     ASSERT_EQ(Parent(), &Piece(c.from));
-    // A slow walk toward +x in the world (the stick's left), until well onto the second.
-    Stick({-0.2f, 0.0f});
+    Stick({c.stick, 0.0f});
     ASSERT_TRUE(StepUntil([&] { return PlayerPos().x > At(c.to).x - 2.0f; }, 5 * 60, kFrame));
     Stick({0.0f, 0.0f});
+    RunFor(0.5);
+    ASSERT_GT(PlayerPos().x, At(c.to).x - 3.5f);
     EXPECT_EQ(Parent(), &Piece(c.to));
     RunFor(1.0);
     EXPECT_EQ(Parent(), &Piece(c.to));
