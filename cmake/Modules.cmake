@@ -55,12 +55,14 @@ set(TC_WINDOWED_TEST_ENV "MESA_GLES_VERSION_OVERRIDE=3.0;ALSOFT_DRIVERS=null;ASA
 set(TC_TEST_SKIPPED 77)
 
 # A windowed part of a test program (the cases FILTER picks) as its own CTest entry, in a virtual
-# X display of SCREEN (WxH) searched for from display number BASE.
+# X display of SCREEN (WxH) searched for from display number BASE. The program's own entry leaves
+# those cases out.
 function(tc_windowed_test name)
   cmake_parse_arguments(T "" "PROGRAM;BASE;SCREEN;FILTER" "" ${ARGN})
   if(NOT TARGET ${T_PROGRAM})
     return()
   endif()
+  set_property(TARGET ${T_PROGRAM} APPEND PROPERTY TC_WINDOWED_FILTERS ${T_FILTER})
   tc_xvfb_command(xvfb ${T_BASE} ${T_SCREEN})
   add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${T_PROGRAM}> --gtest_filter=${T_FILTER})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
@@ -68,8 +70,8 @@ function(tc_windowed_test name)
 endfunction()
 
 # One test program per test folder; XVFB <base> runs it inside a virtual X display searched for
-# from that display number. Without XVFB its entry leaves out the cases named *ScreenshotTest,
-# which need a display and run in entries of their own (tc_windowed_test).
+# from that display number. Without XVFB its entry leaves out the cases that need a display,
+# which run in entries of their own (tc_windowed_test, also when declared after this).
 function(tc_test name)
   cmake_parse_arguments(T "" "DIR;XVFB" "MODULES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp")
@@ -86,7 +88,7 @@ function(tc_test name)
     add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TC_WINDOWED_TEST_ENV}")
   else()
-    add_test(NAME ${name} COMMAND ${name} --gtest_filter=-*ScreenshotTest.*)
+    add_test(NAME ${name} COMMAND ${name} "--gtest_filter=*-$<JOIN:$<TARGET_PROPERTY:${name},TC_WINDOWED_FILTERS>,:>")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
