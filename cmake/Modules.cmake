@@ -50,21 +50,28 @@ endfunction()
 
 set(TC_WINDOWED_TEST_ENV "MESA_GLES_VERSION_OVERRIDE=3.0;ALSOFT_DRIVERS=null;ASAN_OPTIONS=detect_leaks=0")
 
+# The exit status of a test program (tests/support/main/TestMain.cpp) in which a test skipped and
+# none failed: CTest then reports the entry as skipped, not as passed.
+set(TC_TEST_SKIPPED 77)
+
 # A windowed part of a test program (the cases FILTER picks) as its own CTest entry, in a virtual
-# X display of SCREEN (WxH) searched for from display number BASE.
+# X display of SCREEN (WxH) searched for from display number BASE. The program's own entry leaves
+# those cases out.
 function(tc_windowed_test name)
   cmake_parse_arguments(T "" "PROGRAM;BASE;SCREEN;FILTER" "" ${ARGN})
   if(NOT TARGET ${T_PROGRAM})
     return()
   endif()
+  set_property(TARGET ${T_PROGRAM} APPEND PROPERTY TC_WINDOWED_FILTERS ${T_FILTER})
   tc_xvfb_command(xvfb ${T_BASE} ${T_SCREEN})
   add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${T_PROGRAM}> --gtest_filter=${T_FILTER})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-    ENVIRONMENT "${TC_WINDOWED_TEST_ENV}")
+    ENVIRONMENT "${TC_WINDOWED_TEST_ENV}" SKIP_RETURN_CODE ${TC_TEST_SKIPPED})
 endfunction()
 
 # One test program per test folder; XVFB <base> runs it inside a virtual X display searched for
-# from that display number.
+# from that display number. Without XVFB its entry leaves out the cases that need a display,
+# which run in entries of their own (tc_windowed_test, also when declared after this).
 function(tc_test name)
   cmake_parse_arguments(T "" "DIR;XVFB" "MODULES" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${T_DIR}/*.cpp")
@@ -73,7 +80,7 @@ function(tc_test name)
   endif()
   add_executable(${name} ${srcs})
   tc_link(${name} ${T_MODULES})
-  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock tc_testsupport)
+  target_link_libraries(${name} PRIVATE tc_testmain GTest::gmock tc_testsupport)
   target_compile_definitions(${name} PRIVATE
     TC_TEST_DIR="${CMAKE_SOURCE_DIR}/${T_DIR}" TC_ASSETS_DIR="${TC_ASSETS_DIR}")
   if(T_XVFB)
@@ -81,8 +88,9 @@ function(tc_test name)
     add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${TC_WINDOWED_TEST_ENV}")
   else()
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${name} "--gtest_filter=*-$<JOIN:$<TARGET_PROPERTY:${name},TC_WINDOWED_FILTERS>,:>")
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}")
+  set_tests_properties(${name} PROPERTIES TIMEOUT 600 WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
+    SKIP_RETURN_CODE ${TC_TEST_SKIPPED})
 endfunction()

@@ -10,9 +10,10 @@ namespace game {
 
 namespace {
 
-// Component-wise, along the shorter way round, normalised afterwards: not a spherical blend.
-glm::quat NormalisedLerp(const glm::quat& a, glm::quat b, float t) {
-  if (glm::dot(a, b) < 0.0f) b = -b;
+// Component-wise and normalised afterwards: not a spherical blend. Neither end is flipped into
+// the other's hemisphere (both are built from their angles' halves), so a gate set to swing from
+// 100° to -100° swings through 0°, the way its author laid it out, not the short way round.
+glm::quat NormalisedLerp(const glm::quat& a, const glm::quat& b, float t) {
   return glm::normalize(a * (1.0f - t) + b * t);
 }
 
@@ -23,8 +24,8 @@ void RotStop::OnStart() { StartRoutine(RotateBackAndForth()); }
 platform::Routine RotStop::RotateBackAndForth() {
   co_await platform::Wait{waitTime};
   for (;;) {
-    const glm::quat a = platform::EulerToQuat(m_from);
-    const glm::quat b = platform::EulerToQuat(m_to);
+    const glm::quat a = platform::EulerToQuatByTurns(m_from);
+    const glm::quat b = platform::EulerToQuatByTurns(m_to);
     const float s = OscillationSine(speed, waitTime);
     transform().SetLocalRotation(NormalisedLerp(a, b, (s + 1.0f) * 0.5f));
     co_await platform::Wait{kUpdateInterval};

@@ -4,7 +4,9 @@
 // comes within 6 units of the character at least once. The run must not depend on exact
 // timing: it is replayed started a few frames late and at 30 frames a second as well.
 //
-// CTest runs one course per entry (TC_COURSE names it); without it every course runs.
+// CTest runs one course per entry (TC_COURSE names it); without it every course runs. An author
+// run beside a course no level lists yet (a course waiting for its slot) is replayed in slot 0
+// and proves the same but the medals, which its slot will set.
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -29,7 +31,7 @@ std::vector<levels::Course> CoursesToRun() {
   for (const auto& c : listed) {
     if (c.name == only) out.push_back(c);
   }
-  return out;
+  return out.empty() ? levels::UnlistedCourse(kAssets, only) : out;
 }
 
 struct Variant {
@@ -90,9 +92,7 @@ TEST_F(AuthorRun, EveryListedCourseHasOne) {
 
 TEST_F(AuthorRun, FinishesWithEveryMedalAndTheThreatClose) {
   const auto courses = CoursesToRun();
-  // An author run beside a course no level lists yet (a course waiting for its slot) has no
-  // medals to prove; its own tests replay it.
-  if (courses.empty()) GTEST_SKIP() << "no level lists the course " << std::getenv("TC_COURSE") << " yet";
+  ASSERT_FALSE(courses.empty()) << "no course " << std::getenv("TC_COURSE") << " with an author run";
   for (const auto& course : courses) {
     for (std::size_t v = 0; v < std::size(kVariants); ++v) {
       SCOPED_TRACE(course.name + ", " + kVariants[v].name);
@@ -107,13 +107,14 @@ TEST_F(AuthorRun, FinishesWithEveryMedalAndTheThreatClose) {
       EXPECT_GT(r.timeLeft, 0.0f) << what;
       EXPECT_EQ(r.deaths, 0) << what;
       EXPECT_TRUE(r.skullMedal) << what;
-      EXPECT_TRUE(r.starCoin) << what;
-      EXPECT_TRUE(r.starMedal) << what;
-      EXPECT_EQ(r.greenCoins, 3) << what;
       ASSERT_FALSE(r.firstWatched.empty()) << what;
       ASSERT_TRUE(r.closest.count(r.firstWatched)) << what;
       EXPECT_LT(r.closest.at(r.firstWatched), kThreatDistance) << r.firstWatched << " never came close: " << what;
       EXPECT_TRUE(r.errors.empty()) << what;
+      if (!course.listed) continue;
+      EXPECT_TRUE(r.starCoin) << what;
+      EXPECT_TRUE(r.starMedal) << what;
+      EXPECT_EQ(r.greenCoins, 3) << what;
       if (v != 0) continue;
       // The README's level table shows this run.
       const auto row = ReadmeRow(course.slot);

@@ -75,10 +75,11 @@ TEST_F(ForcePadTest, SpringOnFullJumpsLeavesThemFull) {
 class BumperTest : public ForcePadTest {
  protected:
   game::Push& bumper() { return On<game::Push>("ForcePads/Bumper"); }
-  // Runs the character into the bumper from the −x side at full stick.
-  void RunIntoBumper() {
-    Place({112.0f, 1.0f, 0.0f});
-    Stick({-1.0f, 0.0f});
+  // Runs the character into the bumper at full stick from `start`, by default from the −x side.
+  // The stick's left is world +x, its up world −z.
+  void RunIntoBumper(glm::vec3 start = {112.0f, 1.0f, 0.0f}, glm::vec2 stick = {-1.0f, 0.0f}) {
+    Place(start);
+    Stick(stick);
     ASSERT_TRUE(StepUntil([&] { return glm::length(player().externalForce) > 1.0f; }, 100));
     Stick({0.0f, 0.0f});
   }
@@ -106,6 +107,35 @@ TEST_F(BumperTest, KnockBackIsTheThrustAwayFromTheContactAndDecays) {
   RunFor(1.0, kStep);
   EXPECT_FLOAT_EQ(glm::length(player().externalForce), 0.0f);
   EXPECT_LT(PlayerPos().x, 112.0f - 5.0f);
+}
+
+// Met at the height of its centre from any side, the push is the whole thrust straight back the
+// way the character came, along z and on the diagonal just as along x.
+TEST_F(BumperTest, KnockBackPointsAwayFromTheContactOnEverySide) {
+  const float d = 5.657f;  // 8 units out on the diagonal
+  const struct {
+    const char* side;
+    glm::vec3 start;
+    glm::vec2 stick;
+    glm::vec3 push;
+  } cases[] = {
+      {"-x", {112.0f, 1.0f, 0.0f}, {-1.0f, 0.0f}, {-100.0f, 0.0f, 0.0f}},
+      {"+z", {120.0f, 1.0f, 8.0f}, {0.0f, 1.0f}, {0.0f, 0.0f, 100.0f}},
+      {"-z", {120.0f, 1.0f, -8.0f}, {0.0f, -1.0f}, {0.0f, 0.0f, -100.0f}},
+      {"-x +z", {120.0f - d, 1.0f, d}, {-1.0f, 1.0f}, {-70.71f, 0.0f, 70.71f}},
+      {"+x -z", {120.0f + d, 1.0f, -d}, {1.0f, -1.0f}, {70.71f, 0.0f, -70.71f}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.side);
+    RunIntoBumper(c.start, c.stick);
+    const glm::vec3 push = player().externalForce;
+    EXPECT_NEAR(push.x, c.push.x, 0.5f);
+    EXPECT_FLOAT_EQ(push.y, 0.0f);
+    EXPECT_NEAR(push.z, c.push.z, 0.5f);
+    // Clear of the bumper and at rest before the next run.
+    Place({100.0f, 1.0f, 40.0f});
+    RunFor(1.0, kStep);
+  }
 }
 
 // From above the normalised direction is mostly vertical, and the height is dropped after the
@@ -220,6 +250,31 @@ TEST_F(ForcePadTest, WindPushesThePlayerAndOtherBodiesByItsFlags) {
   RunFor(1.0, kStep);
   EXPECT_FLOAT_EQ(glm::length(player().externalForce), 0.0f);
   EXPECT_NEAR(crate.velocity.x, 1.5f, 1e-4f);
+}
+
+// An updraft for other bodies only (toAsset on, toPlayer off): the character standing in it keeps
+// its own velocity and stays on the ground, while a crate beside it gains 3 units a second each
+// step it spends inside.
+TEST_F(ForcePadTest, AnUpdraftForOtherBodiesLeavesTheCharacterAlone) {
+  auto& wind = On<game::ConstantForce>("ForcePads/Wind");
+  wind.direction = {0.0f, 3.0f, 0.0f};
+  wind.toPlayer = false;
+  wind.toAsset = true;
+  auto& crate = On<platform::Rigidbody>("ForcePads/Crate");
+  Place({-60.0f, 1.0f, -2.0f});
+  Object("ForcePads/Crate").transform().SetPosition({-60.0f, 2.0f, 2.0f});
+  crate.velocity = glm::vec3(0.0f);
+  float highest = 0.0f, fastestUp = 0.0f;
+  // Entering, then five steps inside.
+  for (int i = 0; i < 6; ++i) {
+    Step(1, kStep);
+    highest = std::max(highest, PlayerPos().y);
+    fastestUp = std::max(fastestUp, body().velocity.y);
+  }
+  EXPECT_NEAR(highest, 1.0f, 0.01f);
+  EXPECT_LT(fastestUp, 0.01f);
+  EXPECT_FLOAT_EQ(player().externalForce.y, 0.0f);
+  EXPECT_NEAR(crate.velocity.y, 15.0f, 1e-4f);
 }
 
 // The pusher pushes whatever touches it along contact → origin, scaled by `force` and by that

@@ -16,6 +16,8 @@ namespace mechtest {
 
 // One frame of exactly one physics step.
 inline constexpr double kStep = 0.02;
+// A frame of the game's usual rate, the fixture's Step() without arguments.
+inline constexpr double kFrame = 1.0 / 60.0;
 
 class MechanismTest : public gametest::LevelTest {
  protected:
@@ -56,12 +58,14 @@ class MechanismTest : public gametest::LevelTest {
     return apex - takeOff;
   }
 
-  // Runs single-step frames until `done` holds or `frames` have gone; true when it held.
+  // Runs frames of `dt` (one physics step each by default) until `done` holds or `frames` have
+  // gone; true when it held. Every wait of a test goes through here, so that a piece that never
+  // gets there fails the test instead of hanging it.
   template <class Done>
-  bool StepUntil(Done done, int frames) {
+  bool StepUntil(Done done, int frames, double dt = kStep) {
     for (int i = 0; i < frames; ++i) {
       if (done()) return true;
-      Step(1, kStep);
+      Step(1, dt);
     }
     return done();
   }

@@ -33,13 +33,12 @@ class ProjectileTest : public mechtest::MechanismTest {
     }
     return out;
   }
-  // Steps single-step frames until a copy named `name` shows that was not there before; its
-  // time, or -1. The newest is then `copy`.
+  // Steps single-step frames until a copy named `name` shows that was not there before, for at
+  // most `within` seconds of frames; its time, or -1. The newest is then `copy`.
   double NextCopy(const std::string& name, double within) {
     std::vector<platform::Ref<platform::GameObject>> before;
     for (platform::GameObject* o : Live(name)) before.emplace_back(o);
-    const double end = Now() + within;
-    while (Now() < end) {
+    for (int frame = 0; frame < static_cast<int>(within / kStep + 0.5); ++frame) {
       Step(1, kStep);
       for (platform::GameObject* o : Live(name)) {
         if (std::none_of(before.begin(), before.end(), [&](const auto& r) { return r == o; })) {
@@ -123,6 +122,20 @@ TEST_F(ProjectileTest, DrainTakesTheChurroAndTheRhythmGoesOn) {
   EXPECT_LT(Now() - released, 4.0);
   ASSERT_TRUE(StepUntil([&] { return spawner.current() != nullptr; }, 250));
   EXPECT_NEAR(Now() - released, 4.0, 0.045);
+}
+
+// With no speed forward, a churro drops onto the deck under the spawner and stays there, far from
+// the drain; it is gone deathTime (10 s) after its drop phase (1 s) has ended.
+TEST_F(ProjectileTest, AChurroThatMeetsNoDrainIsGoneAfterItsLifetime) {
+  auto& spawner = On<game::ChurroSpawner>("Projectiles/Churros");
+  spawner.movSpeed = 0.0f;
+  ASSERT_TRUE(StepUntil([&] { return spawner.current() != nullptr; }, 5));
+  const platform::Ref<platform::GameObject> churro(spawner.current());
+  RunFor(1.0 + 10.0 - 0.05, kStep);
+  ASSERT_TRUE(churro);
+  EXPECT_NEAR(churro->transform().position().y, 0.65f, 0.01f) << "resting on the deck";
+  RunFor(0.1, kStep);
+  EXPECT_FALSE(churro);
 }
 
 // A spawner's thrust of 0 reaches the churro as 0, which its bumper turns into 100 as it starts.

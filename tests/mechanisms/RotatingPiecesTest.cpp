@@ -16,10 +16,20 @@
 namespace {
 
 constexpr float kPi = 3.14159265f;
+using mechtest::kFrame;
 
 // Degrees the piece's forward has turned about the vertical since `from`, unsigned.
 float TurnedAbout(const glm::vec3& from, const glm::vec3& to) {
   return std::acos(std::clamp(glm::dot(glm::normalize(from), glm::normalize(to)), -1.0f, 1.0f)) * 180.0f / kPi;
+}
+
+// Signed degrees about the vertical of a piece turned about the vertical only, in (−180, 180].
+float Yaw(const platform::Transform& t) {
+  const glm::quat q = t.localRotation();
+  float degrees = 2.0f * std::atan2(q.y, q.w) * 180.0f / kPi;
+  if (degrees > 180.0f) degrees -= 360.0f;
+  if (degrees <= -180.0f) degrees += 360.0f;
+  return degrees;
 }
 
 class RotatingPiecesTest : public mechtest::MechanismTest {
@@ -126,11 +136,14 @@ TEST_F(RotatingPiecesTest, JumpsOffEveryCarrierAsHighAsFromTheGround) {
   EXPECT_NEAR(fromGround, 5.92f, 0.1f);
   // The wheel seat at the top of its round, where it moves sideways.
   DropOn(SeatTop(), 1.0, 0.4);
+  // A turn of the wheel takes 18 s.
   float last = SeatTop().y;
-  while (SeatTop().y >= last) {
-    last = SeatTop().y;
-    Step();
-  }
+  ASSERT_TRUE(StepUntil([&] {
+    const float now = SeatTop().y;
+    const bool falling = now < last;
+    last = now;
+    return falling;
+  }, 20 * 60, kFrame));
   EXPECT_NEAR(JumpHeight(), fromGround, 0.05f) << "wheel seat";
   const struct {
     const char* piece;
@@ -162,14 +175,13 @@ TEST_F(RotatingPiecesTest, TheHammerKnocksTheCharacterAsideWhenItsHeadHits) {
     const float pivotX = At(c.hammer).x;
     // Steps in under the hammer while its head is up at one end of the swing, with no push left
     // from before.
-    while (player().externalForce != glm::vec3(0.0f) || std::abs(At(head).x - pivotX) < 8.0f) Step();
+    ASSERT_TRUE(StepUntil([&] { return player().externalForce == glm::vec3(0.0f) && std::abs(At(head).x - pivotX) >= 8.0f; },
+                          10 * 60, kFrame));
     Place({pivotX, 1.0f, At(c.hammer).z});
     TakeClips();
     const glm::vec3 before = PlayerPos();
     // One physics step a frame, so the push is read before the character's step decays it.
-    int frames = 0;
-    while (player().externalForce == glm::vec3(0.0f) && frames++ < 100) Step(1, 0.02);
-    ASSERT_LT(frames, 100) << "the head never came by";
+    ASSERT_TRUE(StepUntil([&] { return player().externalForce != glm::vec3(0.0f); }, 100)) << "the head never came by";
     EXPECT_LT(std::abs(At(head).x - pivotX), 5.0f) << "hit near the bottom of the swing";
     EXPECT_EQ(player().externalForce, c.push);
     // Left at 0 in the data, the speed and the second factor count as 1.
@@ -247,18 +259,57 @@ TEST_F(RotatingPiecesTest, GatesSwingInStepAndFreezeWhileTheGameIsPaused) {
   EXPECT_NE(Piece("GateA").localRotation(), frozen);
 }
 
+// A gate's turn at real time T is the blend at (sin(speed × (T + waitTime) × π) + 1) / 2 of its two
+// ends' quaternions, taken straight, never the short way round: GateA and GateLate (45° to −45°,
+// one swing a second, GateLate half a swing on) and WideGate (100° to −100°, one swing in four
+// seconds, a second on), which goes through 0°, not through 180°.
+TEST_F(RotatingPiecesTest, GatesTurnByTheirCycleOfTheRealTime) {
+  const struct {
+    double at;
+    float gateA, gateLate, wide;  // degrees about the vertical
+  } rows[] = {
+      {2.0 + 1.0 / 12.0, -23.40f, 23.40f, 99.51f},
+      {2.25, -45.0f, 45.0f, 95.51f},
+      {3.0, 0.0f, 0.0f, 0.0f},
+      {3.25, -45.0f, 45.0f, -49.03f},
+      {3.5, 0.0f, 0.0f, -80.24f},
+  };
+  // Past the holds first, in frames short enough for game time to keep up with real time.
+  RunFor(1.4, mechtest::kStep);
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.at);
+    // One frame that ends exactly at the row's time, long enough for the gates' next update.
+    const double gap = r.at - engine().time().realtimeSinceStartup;
+    ASSERT_GT(gap, game::RotStop::kUpdateInterval);
+    Step(1, gap);
+    EXPECT_NEAR(Yaw(Piece("GateA")), r.gateA, 0.05f);
+    EXPECT_NEAR(Yaw(Piece("GateLate")), r.gateLate, 0.05f);
+    EXPECT_NEAR(Yaw(Piece("WideGate")), r.wide, 0.05f);
+  }
+}
+
+// Running across a gap (PadA to PadB, half a unit apart) the character leaves the first before it
+// touches the second; walking slowly across a seam (PadC to PadD, edge to edge) it touches the
+// second while still on the first, and the first's contact ending later does not take it off the
+// second.
 TEST_F(RotatingPiecesTest, StepsFromOneCarrierOntoTheNextAndStaysWithTheSecond) {
-  DropOn(OnTop("PadA", {0, 0, 0}), 2.0, 0.4);
-  ASSERT_EQ(Parent(), &Piece("PadA"));
-  // Toward +x in the world: the stick's left.
-  Stick({-1.0f, 0.0f});
-  RunFor(0.18);
-  Stick({0.0f, 0.0f});
-  RunFor(0.5);
-  ASSERT_GT(PlayerPos().x, At("PadB").x - 3.5f);
-  EXPECT_EQ(Parent(), &Piece("PadB"));
-  RunFor(1.0);
-  EXPECT_EQ(Parent(), &Piece("PadB"));
+  const struct {
+    const char *from, *to;
+    float stick;  // toward +x in the world: the stick's left
+  } cases[] = {{"PadA", "PadB", -1.0f}, {"PadC", "PadD", -0.2f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    DropOn(OnTop(c.from, {0, 0, 0}), 2.0, 0.4);
+    ASSERT_EQ(Parent(), &Piece(c.from));
+    Stick({c.stick, 0.0f});
+    ASSERT_TRUE(StepUntil([&] { return PlayerPos().x > At(c.to).x - 2.0f; }, 5 * 60, kFrame));
+    Stick({0.0f, 0.0f});
+    RunFor(0.5);
+    ASSERT_GT(PlayerPos().x, At(c.to).x - 3.5f);
+    EXPECT_EQ(Parent(), &Piece(c.to));
+    RunFor(1.0);
+    EXPECT_EQ(Parent(), &Piece(c.to));
+  }
 }
 
 TEST_F(RotatingPiecesTest, WalkingFromOneColliderOfACarrierOntoAnotherKeepsTheCharacterAboard) {

@@ -13,6 +13,7 @@ namespace {
 
 using game::Transport;
 using game::eePlatform;
+using mechtest::kFrame;
 
 class ShuttlePlatformTest : public mechtest::MechanismTest {
  protected:
@@ -76,10 +77,10 @@ TEST_F(ShuttlePlatformTest, TwoFerriesEachTurnOnTheirOwnWaypoint) {
   const glm::vec3 looseHome = On<Transport>("ShuttlePlatforms/Loose").startPos;
   // Same distance, same speed, started together: they turn in the same frame, each moving only
   // its own way point.
-  while (At("FerryEnd") == ferryEnd && At("LooseEnd") == looseEnd) Step();
+  ASSERT_TRUE(StepUntil([&] { return At("FerryEnd") != ferryEnd || At("LooseEnd") != looseEnd; }, 10 * 60, kFrame));
   EXPECT_EQ(At("FerryEnd"), ferryHome);
   EXPECT_EQ(At("LooseEnd"), looseHome);
-  while (At("FerryEnd") == ferryHome) Step();
+  ASSERT_TRUE(StepUntil([&] { return At("FerryEnd") != ferryHome; }, 10 * 60, kFrame));
   EXPECT_EQ(At("FerryEnd"), ferryEnd);
   EXPECT_EQ(At("LooseEnd"), looseEnd);
 }
@@ -152,7 +153,7 @@ TEST_F(ShuttlePlatformTest, TheShuttleWakesOnTheFirstLandingAndHoldsAtTheFarEndW
   EXPECT_EQ(At("ShuttleEnd"), home);
   EXPECT_GT(At("Shuttle").x, far.x);
   // Home again, nobody aboard: it turns short of the start and goes out once more, empty.
-  while (At("ShuttleEnd") == home) Step();
+  ASSERT_TRUE(StepUntil([&] { return At("ShuttleEnd") != home; }, 10 * 60, kFrame));
   EXPECT_LT(glm::distance(At("Shuttle"), home), 0.6325f);
   EXPECT_NE(At("Shuttle"), home);
   EXPECT_EQ(At("ShuttleEnd"), far);

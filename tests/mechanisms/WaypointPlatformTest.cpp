@@ -10,6 +10,7 @@
 namespace {
 
 using game::ePlatform;
+using mechtest::kFrame;
 
 class WaypointPlatformTest : public mechtest::MechanismTest {
  protected:
@@ -63,7 +64,7 @@ TEST_F(WaypointPlatformTest, StopsInMidAirWhenTheRiderJumpsOffAndGoesOnWhenItLan
   EXPECT_NEAR(fromGround, 5.92f, 0.1f);
   DropOn(At("Rise"), 2.0, 0.5);
   // Climbing: wait for the middle of the run, then jump straight up.
-  while (At("Rise").y < 5.0f) Step();
+  ASSERT_TRUE(StepUntil([&] { return At("Rise").y >= 5.0f; }, 3 * 60, kFrame));
   const float midway = At("Rise").y;
   player().Jump();
   RunFor(0.3);
@@ -147,7 +148,7 @@ TEST_F(WaypointPlatformTest, GoesBackToItsStartAfterADeathAndWaitsForARiderAgain
 
 TEST_F(WaypointPlatformTest, ADeathDuringAPauseMeansAFullPauseAfterTheNextRelease) {
   DropOn(At("Lift"), 2.0, 0.3);
-  while (!Platform("Lift").isWaiting) Step();
+  ASSERT_TRUE(StepUntil([&] { return Platform("Lift").isWaiting; }, 5 * 60, kFrame));
   ASSERT_EQ(Platform("Lift").currentWaypointIndex, 1);
   Drown();
   RunFor(0.6);
@@ -180,6 +181,29 @@ TEST_F(WaypointPlatformTest, TwoDeathsInQuickSuccessionEachPutItBack) {
   EXPECT_EQ(player().numDeaths, 2);
 }
 
+// A second death while "Relocate" plays brings a second reset half a second after it: put back by
+// the first and ridden out again meanwhile, the platform is put back once more.
+TEST_F(WaypointPlatformTest, ASecondDeathWhileItRelocatesPutsItBackAgain) {
+  const glm::vec3 home = At("Lift");
+  DropOn(home, 2.0, 1.0);
+  ASSERT_LT(At("Lift").x, home.x - 5.0f);
+  manager().StartRoutine(manager().PlayerDeath());
+  RunFor(0.3, mechtest::kStep);
+  ASSERT_TRUE(On<platform::Animation>("WaypointPlatforms/Lift").IsPlaying("Relocate"));
+  manager().StartRoutine(manager().PlayerDeath());
+  RunFor(0.22, mechtest::kStep);
+  EXPECT_EQ(At("Lift"), home) << "the first death's reset";
+  // Released at the poll 0.2 s after the reset.
+  CrateOn("Lift");
+  RunFor(0.26, mechtest::kStep);
+  EXPECT_LT(At("Lift").x, home.x - 0.1f) << "ridden out again";
+  // The rider gone, it stands where it is until the reset.
+  Object("WaypointPlatforms/Crate").transform().SetPosition({0.0f, 30.0f, 120.0f});
+  RunFor(0.08, mechtest::kStep);
+  EXPECT_EQ(At("Lift"), home) << "the second death's reset";
+  EXPECT_EQ(player().numDeaths, 2);
+}
+
 TEST_F(WaypointPlatformTest, WithoutWaypointsItWarnsOnceAndNeverMovesButStillResets) {
   bool warned = false;
   for (const auto& line : platform::Log::TakeCaptured()) {
@@ -194,6 +218,38 @@ TEST_F(WaypointPlatformTest, WithoutWaypointsItWarnsOnceAndNeverMovesButStillRes
   Drown();
   RunFor(0.6);
   EXPECT_EQ(At("Idle"), start);
+}
+
+// The way point a platform starts toward must be one of its own: one past either end of the list
+// is an error that names the platform, and it starts toward the first; the last is kept.
+class WaypointStartTest : public mechtest::MechanismTest {};
+
+TEST_F(WaypointStartTest, AStartIndexOffTheListIsAnErrorAndStartsAtTheFirst) {
+  const std::string points = R"([{"ref": "Starts/Points/A"}, {"ref": "Starts/Points/B"}])";
+  const auto platform = [&](const std::string& name, int x, int index) {
+    return R"({"prefab": "prefabs/ePlatform.json", "name": ")" + name + R"(", "position": [)" + std::to_string(x) +
+           R"(, 0, 20], "set": {"ePlatform.currentWaypointIndex": )" + std::to_string(index) +
+           R"(, "ePlatform.waypoints": )" + points + "}}";
+  };
+  StartLevel(R"({"name": "Starts", "children": [{"prefab": "prefabs/Platform.json", "name": "Start"},
+    {"name": "Points", "children": [{"name": "A", "position": [0, 0, 40]}, {"name": "B", "position": [20, 0, 40]}]},
+    )" + platform("PastTheEnd", -20, 2) + ", " + platform("BeforeTheFirst", 0, -1) + ", " +
+             platform("AtTheLast", 20, 1) + "]}");
+  Step();
+  EXPECT_EQ(TakeErrors(), (std::vector<std::string>{
+                              "ePlatform 'Starts/PastTheEnd': currentWaypointIndex 2 is not a waypoint; starting at 0",
+                              "ePlatform 'Starts/BeforeTheFirst': currentWaypointIndex -1 is not a waypoint; starting at 0"}));
+  const struct {
+    const char* platform;
+    int index;
+    const char* target;
+  } rows[] = {{"PastTheEnd", 0, "Starts/Points/A"}, {"BeforeTheFirst", 0, "Starts/Points/A"}, {"AtTheLast", 1, "Starts/Points/B"}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.platform);
+    const ePlatform& p = On<ePlatform>(std::string("Starts/") + r.platform);
+    EXPECT_EQ(p.currentWaypointIndex, r.index);
+    EXPECT_EQ(p.currentWaypoint.get(), &Object(r.target));
+  }
 }
 
 }  // namespace

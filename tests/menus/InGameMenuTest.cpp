@@ -18,6 +18,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
+#include "support/ShippedAssets.h"
 
 namespace {
 
@@ -248,16 +249,26 @@ TEST_F(InGameMenuTest, ScenesChangeOnlyFromAnOpenMenuThroughTheClosingTransition
   EXPECT_EQ(engine().sceneBuildIndex(), 3);
 }
 
+// A build without the world map: the world map button leads to the start scene, which opens the
+// main menu as at start-up.
 TEST_F(InGameMenuTest, LeavingForASceneNotInTheBuildGoesToTheStartScene) {
+  platform::EngineConfig config = engine().config();
+  config.assetsDir = testsupport::ShippedAssetsWith(temp, {{"2_WorldMap.json", std::nullopt}});
+  Restart(config);
+  ASSERT_TRUE(engine().ScenePath(2).empty());
   StartLevel();
   RunFor(0.7);
   Press("escape");
   RunFor(0.2);
   Tap(std::string(kCard) + "/WorldMap");
-  WaitForNextScene();
-  if (!engine().ScenePath(2).empty()) GTEST_SKIP() << "this build has a world map";
-  EXPECT_EQ(engine().sceneBuildIndex(), 0);
+  const auto nextScene = [&] {
+    const int from = engine().sceneBuildIndex();
+    for (int frame = 0; frame < 120 && engine().sceneBuildIndex() == from; ++frame) Step();
+    return engine().sceneBuildIndex();
+  };
+  EXPECT_EQ(nextScene(), 0);
   EXPECT_TRUE(Logged(platform::LogLevel::Warning, "Scene 2 is not in this build"));
+  EXPECT_EQ(nextScene(), 1);
 }
 
 TEST_F(InGameMenuTest, NextSavesTheRunIntoTheStoreOnceAndMovesOn) {

@@ -273,8 +273,11 @@ TEST_F(MainMenuTest, TheShopRefreshOpensTheExtraLevelsByStarCoins) {
     int slot22Before;
     int slot22, slot23;
     bool sign1, sign2;
-  } cases[] = {{9, 0, 0, 0, false, false}, {10, 0, 1, 0, true, false}, {10, 2, 2, 0, true, false},
-               {14, 0, 1, 0, true, false}, {15, 0, 1, 1, true, true}};
+    const char* counter;  // two digits from 1 to 9
+  } cases[] = {{0, 0, 0, 0, false, false, "0"},    {1, 0, 0, 0, false, false, "01"},
+               {9, 0, 0, 0, false, false, "09"},   {10, 0, 1, 0, true, false, "10"},
+               {10, 2, 2, 0, true, false, "10"},   {14, 0, 1, 0, true, false, "14"},
+               {15, 0, 1, 1, true, true, "15"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.stars);
     OpenMenu([&](game::SaveData& r) {
@@ -286,7 +289,7 @@ TEST_F(MainMenuTest, TheShopRefreshOpensTheExtraLevelsByStarCoins) {
     EXPECT_EQ(On<platform::CanvasGroup>("Canvas/Shop/Panel/ExtraLevel1Sign").alpha, c.sign1 ? 1.0f : 0.0f);
     EXPECT_EQ(On<platform::CanvasGroup>("Canvas/Shop/Panel/ExtraLevel2Sign").alpha, c.sign2 ? 1.0f : 0.0f);
     EXPECT_EQ(Exists("Canvas/Shop/Panel/ExtraLevel1/Lock"), !c.sign1);
-    EXPECT_EQ(On<platform::Text>("Canvas/Shop/Panel/StarCounter/Value").text, MainMenu::TwoDigits(c.stars));
+    EXPECT_EQ(On<platform::Text>("Canvas/Shop/Panel/StarCounter/Value").text, c.counter);
     Restart(engine().config());
   }
   EXPECT_EQ(MainMenu::TwoDigits(0), "0");

@@ -202,17 +202,19 @@ TEST_F(ShopTest, AchievementSkinsOpenAtTheirThresholds) {
 
 // Colour 0 is always open; colours 1 to 4 need 10, 15, 20 and 30 green coins. A locked colour
 // is silent and changes nothing; every choice re-colours the menu's water, sky and waterfall at
-// once and moves the marker under the colour in use.
+// once and moves the marker under the colour in use. The counter has two digits from 1 to 9.
 TEST_F(ShopTest, WaterColoursOpenByGreenCoinsAndRecolourTheMenuAtOnce) {
   const struct {
     int greenCoins;
     int open;  // colours 0 .. open - 1 are open
-  } cases[] = {{0, 1}, {9, 1}, {10, 2}, {14, 2}, {15, 3}, {19, 3}, {20, 4}, {29, 4}, {30, 5}};
+    const char* counter;
+  } cases[] = {{0, 1, "0"},   {1, 1, "01"},  {9, 1, "09"},  {10, 2, "10"}, {14, 2, "14"},
+               {15, 3, "15"}, {19, 3, "19"}, {20, 4, "20"}, {29, 4, "29"}, {30, 5, "30"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.greenCoins);
     OpenShop([&](game::SaveData& r) { GiveGreenCoins(r, c.greenCoins); });
     EXPECT_EQ(menu().greenCounter, c.greenCoins);
-    EXPECT_EQ(Text(kPanel + "GreenCounter/Value"), MainMenu::TwoDigits(c.greenCoins));
+    EXPECT_EQ(Text(kPanel + "GreenCounter/Value"), c.counter);
     const game::WorldWater& look = On<game::WorldWater>("Water");
     for (int colour = 4; colour >= 0; --colour) {
       const bool open = colour < c.open;
@@ -266,10 +268,11 @@ TEST_F(ShopTest, TheRowOfSkinsTurnsAPageAtATime) {
   EXPECT_EQ(strip().page, 14 / per);
   for (int skin = 0; skin < 29; ++skin) EXPECT_EQ(Shown(SkinButton(skin)), skin / per == 14 / per) << skin;
   EXPECT_TRUE(Shown(kSkins + "SelectedSkin"));
-  while (strip().page > 0) {
+  for (int taps = 0; strip().page > 0 && taps < strip().pageCount(); ++taps) {
     TapUi(kPanel + "SkinsPrevious");
     RunFor(0.4);
   }
+  ASSERT_EQ(strip().page, 0);
   EXPECT_FALSE(On<platform::Button>(kPanel + "SkinsPrevious").interactable);
   EXPECT_TRUE(Shown(SkinButton(0)));
   EXPECT_FALSE(Shown(SkinButton(per)));

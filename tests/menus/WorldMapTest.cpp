@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "run/LevelCourses.h"
+#include "support/ShippedAssets.h"
 
 namespace {
 
@@ -358,10 +359,21 @@ TEST_F(WorldMapTest, TheDifficultyShownFollowsTheCamera) {
   }
 }
 
-// An open slot the level scene has no course for yet shows as coming soon and cannot be started.
+// An open slot the level scene has no course for yet shows as coming soon and cannot be started:
+// a build whose level scene lists no course for slot 3.
 TEST_F(WorldMapTest, AnOpenSlotWithoutACourseIsComingSoon) {
-  const int soon = FirstSlotWithoutCourse();
-  if (soon < 0) GTEST_SKIP() << "every slot of the map has its course";
+  constexpr int soon = 3;
+  nlohmann::json level = nlohmann::json::parse(testsupport::ShippedScene("3_Level.json"));
+  for (auto& object : level["objects"]) {
+    if (object["name"] != "Manager") continue;
+    for (auto& component : object["components"]) {
+      if (component["type"] == "Manager") component["levelList"][soon] = nullptr;
+    }
+  }
+  platform::EngineConfig config = engine().config();
+  config.assetsDir = testsupport::ShippedAssetsWith(temp, {{"3_Level.json", level.dump()}});
+  Restart(config);
+  ASSERT_EQ(FirstSlotWithoutCourse(), soon);
   OpenMap([soon](game::SaveData& r) {
     PartWayThrough(r);
     r.levelsData[static_cast<std::size_t>(soon)] = 1;

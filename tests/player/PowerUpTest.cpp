@@ -390,6 +390,66 @@ TEST_F(PowerUpTest, StarCoinIsLostByADeathBeforeACheckpointAndKeptAfterOne) {
   EXPECT_EQ(coin.currentState(), "ResetCoin");
 }
 
+// Once taken the coin is out of sight: running back through its place before a death neither
+// sounds nor starts its taking animation again.
+TEST_F(PowerUpTest, StarCoinTakenIsNotTakenAgainOnTheWayBack) {
+  StartLevel(Course(PickUp("StarCoin", "Star", -8.0f)));
+  platform::Animator& coin = On<platform::Animator>("PickUps/Star");
+  TakeSounds();
+  RunRight();
+  ASSERT_TRUE(RunUntil([&] { return player().starCoinPicked; }, 1.0));
+  ASSERT_TRUE(RunUntil([&] { return playerObject().transform().position().x < -14.0f; }, 1.0));
+  EXPECT_EQ(TakeSounds(), std::vector<std::string>{"star_coin"});
+  // Back the other way, through the coin's place and on past it.
+  RunRight(-1.0f);
+  float shown = coin.normalizedTime();
+  bool restarted = false;
+  ASSERT_TRUE(RunUntil([&] {
+    restarted = restarted || coin.normalizedTime() < shown;
+    shown = coin.normalizedTime();
+    return playerObject().transform().position().x > -2.0f;
+  }, 2.0));
+  StopRunning();
+  EXPECT_TRUE(TakeSounds().empty());
+  EXPECT_EQ(coin.currentState(), "StarCoinAnim");
+  EXPECT_FALSE(restarted) << "the taking animation began again";
+  EXPECT_TRUE(player().starCoinPicked);
+}
+
+// Every death plays "ResetCoin", the coin taken or not: a coin never touched comes back from
+// "Idle", and a second death starts the clip over.
+TEST_F(PowerUpTest, StarCoinResetsAtEveryDeathEvenWhenNeverTaken) {
+  StartLevel(Course(PickUp("StarCoin", "Star", 30.0f)));
+  platform::Animator& coin = On<platform::Animator>("PickUps/Star");
+  RunFor(0.2);
+  EXPECT_EQ(coin.currentState(), "Idle");
+  DieInTheWater();
+  EXPECT_FALSE(player().starCoinPicked);
+  EXPECT_EQ(coin.currentState(), "ResetCoin");
+  RunFor(1.0);
+  const float before = coin.normalizedTime();
+  ASSERT_GT(before, 1.0f) << "its half-second clip played out";
+  DieInTheWater();
+  EXPECT_EQ(coin.currentState(), "ResetCoin");
+  EXPECT_LT(coin.normalizedTime(), before);
+}
+
+// Super speed's message shows the speed boost's icon (entry 3) and counts its nine seconds.
+TEST_F(PowerUpTest, SuperSpeedShowsTheSpeedBoostIcon) {
+  StartLevel();
+  RunFor(0.5, kStep);
+  platform::Log::ClearCaptured();
+  DropOnPlayer("Collectable_SuperSpeed");
+  Step(1, kStep);
+  ASSERT_EQ(player().numPowerUps, 1);
+  EXPECT_EQ(player().extraSpeed(), 30.0f);
+  const platform::Image& icon = On<platform::Image>("MessagesCanvas/Message1/Icon");
+  ASSERT_TRUE(icon.sprite);
+  EXPECT_EQ(icon.sprite->name(), "ui/SpeedBoost.png");
+  EXPECT_EQ(Counter(1), "9");
+  for (const auto& line : platform::Log::Captured()) EXPECT_NE(line.level, platform::LogLevel::Error) << line.text;
+}
+
 TEST_F(PowerUpTest, SpawnPointPutsOneOfTheScenesPowerUpsThere) {
   StartLevel(Course(R"({"prefab": "prefabs/PowerUpSpawn.json", "name": "Spawn", "position": [-20, 2, 0]})"));
   Step();

@@ -299,7 +299,8 @@ TEST_F(ManagerTest, FinishTimeIsCutToWholeSeconds) {
   StartLevel();
   // A long level, so the run is still going at two minutes.
   manager().maxTime = manager().timer = 300.0f;
-  while (platform::Time::timeSinceLevelLoad() < 120.9f) Step(1, 0.1);
+  for (int frame = 0; frame < 1300 && platform::Time::timeSinceLevelLoad() < 120.9f; ++frame) Step(1, 0.1);
+  ASSERT_GE(platform::Time::timeSinceLevelLoad(), 120.9f);
   ASSERT_LT(platform::Time::timeSinceLevelLoad(), 121.0f);
   manager().FinishRun();
   EXPECT_EQ(record().levelsTime[0], 120);

@@ -81,6 +81,12 @@ std::vector<Course> ListedCourses(const fs::path& assetsDir) {
   return out;
 }
 
+std::vector<Course> UnlistedCourse(const fs::path& assetsDir, const std::string& name) {
+  const Course course{0, "courses/" + name + ".json", name, false};
+  if (!fs::exists(assetsDir / course.file) || !fs::exists(assetsDir / course.RouteFile())) return {};
+  return {course};
+}
+
 std::vector<int> ZoneStarts(const fs::path& assetsDir) {
   std::vector<int> out;
   const json music = SceneComponent(LevelScene(assetsDir), "Music", "ZoneMusic");
@@ -117,10 +123,11 @@ std::vector<std::string> Mechanisms(const fs::path& assetsDir, const Course& cou
 Replay ReplayCourse(const Course& course, const ReplayOptions& options, const fs::path& dump, const fs::path& dataDir) {
   const fs::path script = fs::path(dump).replace_extension(".script.json");
   std::ofstream(script) << json::array({{{"at", options.start}, {"route", course.RouteFile()}}}).dump();
-  const std::vector<std::string> args = {"--headless", "--level",   std::to_string(course.slot),
-                                         "--script",   script.string(), "--dump", dump.string(),
-                                         "--seconds",  std::to_string(options.seconds), "--frame-dt",
-                                         std::to_string(options.frameDt), "--data-dir", dataDir.string()};
+  std::vector<std::string> args = {"--headless", "--level",   std::to_string(course.slot),
+                                   "--script",   script.string(), "--dump", dump.string(),
+                                   "--seconds",  std::to_string(options.seconds), "--frame-dt",
+                                   std::to_string(options.frameDt), "--data-dir", dataDir.string()};
+  if (!course.listed) args.insert(args.end(), {"--course", course.file});
   {
     platform::RunSession session(platform::ParseCommandLine(args));
     if (platform::RunHeadless(session) != 0) throw std::runtime_error("the run of " + course.name + " failed");

@@ -15,11 +15,16 @@ struct Course {
   int slot = 0;
   std::string file;  // "courses/Name.json", as the level scene lists it
   std::string name;  // "Name"
+  // A course no level lists yet is played in slot 0, in place of that slot's own course.
+  bool listed = true;
   std::string RouteFile() const;  // "courses/Name.route.json": its author run
 };
 
 // The course templates the level scene's run manager lists, by slot.
 std::vector<Course> ListedCourses(const std::filesystem::path& assetsDir);
+// A course of that name with an author run beside it that no level lists yet; empty when there is
+// no such file or no author run.
+std::vector<Course> UnlistedCourse(const std::filesystem::path& assetsDir, const std::string& name);
 // The first slot of each zone, as the level scene's music knows them (empty without).
 std::vector<int> ZoneStarts(const std::filesystem::path& assetsDir);
 int ZoneOf(const std::vector<int>& starts, int slot);  // 1, 2, ...

@@ -24,6 +24,12 @@ glm::quat EulerToQuat(const glm::vec3& degrees) {
   return glm::normalize(glm::quat_cast(glm::eulerAngleYXZ(r.y, r.x, r.z)));
 }
 
+glm::quat EulerToQuatByTurns(const glm::vec3& degrees) {
+  const glm::vec3 r = glm::radians(degrees);
+  return glm::angleAxis(r.y, glm::vec3(0.0f, 1.0f, 0.0f)) * glm::angleAxis(r.x, glm::vec3(1.0f, 0.0f, 0.0f)) *
+         glm::angleAxis(r.z, glm::vec3(0.0f, 0.0f, 1.0f));
+}
+
 glm::vec3 QuatToEuler(const glm::quat& q) {
   float y = 0, x = 0, z = 0;
   glm::extractEulerAngleYXZ(glm::mat4_cast(glm::normalize(q)), y, x, z);

@@ -57,6 +57,28 @@ TEST_F(Transforms, EulerAnglesRoundTrip) {
   ExpectNear(q * vec3(1, 0, 0), {0, 1, 0});
 }
 
+// Built from the half angles: the same rotation, with a sign that follows the angles.
+TEST_F(Transforms, EulerTurnsKeepTheSignOfTheirAngles) {
+  const struct {
+    vec3 degrees;
+    glm::quat q;  // w, x, y, z
+  } rows[] = {
+      {{0, 100, 0}, {0.642788f, 0, 0.766044f, 0}},
+      {{0, -100, 0}, {0.642788f, 0, -0.766044f, 0}},
+      {{0, 260, 0}, {-0.642788f, 0, 0.766044f, 0}},
+      {{0, 0, 0}, {1, 0, 0, 0}},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.degrees.y);
+    const glm::quat q = platform::EulerToQuatByTurns(r.degrees);
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(q[i], r.q[i], 1e-5f) << i;
+  }
+  for (vec3 e : {vec3(10, 20, 30), vec3(300, 15, 200), vec3(90, 30, 0)}) {
+    EXPECT_NEAR(std::abs(glm::dot(platform::EulerToQuatByTurns(e), platform::EulerToQuat(e))), 1.0f, 1e-5f)
+        << e.x << "," << e.y << "," << e.z;
+  }
+}
+
 TEST_F(Transforms, ReparentingKeepsTheWorldPose) {
   auto& parent = engine().CreateObject("p").transform();
   auto& child = engine().CreateObject("c").transform();
