@@ -63,15 +63,6 @@ class InGameMenuTest : public gametest::LevelTest {
     }
     return out;
   }
-  // A tap in the middle of a UI element, as a finger or the mouse would give it.
-  void Tap(const std::string& path) {
-    input().SimulateTap(On<platform::UIRect>(path).ScreenRect().center());
-    Step(2);
-  }
-  void Press(const char* key) {
-    input().SimulateKeyPress(key);
-    Step(1);
-  }
   // Ends the run at the finish line, then waits for the panel.
   void Finish() {
     manager().FinishRun();

@@ -51,6 +51,13 @@ class PanelNavigationTest : public gametest::LevelTest {
     }
     Step(2);
   }
+  // The first level, with the same course listed as a second so that Next has a level to go to.
+  void StartLevelWithANext() {
+    StartLevel();
+    auto& list = manager().levelList;
+    list.resize(2);
+    list[1] = list[0];
+  }
   void ConnectPad() {
     input().SimulateGamepadConnected(true);
     Step();
@@ -90,10 +97,7 @@ TEST_F(PanelNavigationTest, FromAFinishEnterOrTheSouthButtonReachesNextRetryAndT
   for (const auto& c : cases) {
     SCOPED_TRACE(c.presses.back() + " on " + c.pressed);
     Restart(engine().config());
-    StartLevel();
-    auto& list = manager().levelList;
-    list.resize(2);
-    list[1] = list[0];
+    StartLevelWithANext();
     ConnectPad();
     PlayByKeys();
     const int jumps = record().totalJumps;
@@ -115,10 +119,7 @@ TEST_F(PanelNavigationTest, FromAFinishEnterOrTheSouthButtonReachesNextRetryAndT
 }
 
 TEST_F(PanelNavigationTest, AJumpMashedAsTheRunFinishesDoesNotPressNext) {
-  StartLevel();
-  auto& list = manager().levelList;
-  list.resize(2);
-  list[1] = list[0];
+  StartLevelWithANext();
   ConnectPad();
   PlayByKeys();
   manager().FinishRun();

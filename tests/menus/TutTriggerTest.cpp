@@ -31,10 +31,6 @@ class TutTriggerTest : public gametest::LevelTest {
  protected:
   TutTrigger& tutorial(const std::string& path = "Tutorial/Prompts") { return On<TutTrigger>(path); }
   platform::GameObject& canvas() { return Object("Canvas"); }
-  void Tap(const std::string& path) {
-    input().SimulateTap(On<platform::UIRect>(path).ScreenRect().center());
-    Step(2);
-  }
 };
 
 TEST_F(TutTriggerTest, TheTutorialHoldsWaterTimerAndInterfaceUntilItsLastPrompt) {

@@ -22,10 +22,6 @@ using platform::ShowResult;
 class RewardedAdsTest : public gametest::LevelTest {
  protected:
   platform::HouseAds& ads() { return engine().System<platform::HouseAds>(); }
-  void Tap(const std::string& path) {
-    input().SimulateTap(On<platform::UIRect>(path).ScreenRect().center());
-    Step(2);
-  }
   int CountLogged(const std::string& text) {
     int n = 0;
     for (const auto& e : platform::Log::Captured()) n += e.text == text;
