@@ -1,6 +1,7 @@
 #include "platform/store/StoreFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -93,6 +94,12 @@ std::string UtcStamp() {
 bool Exists(const fs::path& p) {
   std::error_code ec;
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
+}
+
+// The shortest text that reads back as the value: 1e+300, not three hundred digits.
+std::string ShortNumber(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
 }
 
 // A new store file is created readable and writable by its owner only, whatever the folder it
@@ -190,7 +197,7 @@ void StoreFile::ReadAll(StoreEntries& entries, std::vector<std::string>& leftOut
       case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(s, 1);
         if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) {
-          leftOut.push_back(entry + " holding " + std::to_string(v) + ", beyond a float");
+          leftOut.push_back(entry + " holding " + ShortNumber(v) + ", beyond a float");
         } else {
           entries[std::move(key)] = static_cast<float>(v);
         }

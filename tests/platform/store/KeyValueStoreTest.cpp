@@ -181,7 +181,8 @@ TEST_F(StoreTest, ABadEntryIsLeftOutAndEveryOtherKept) {
   Query(file, "CREATE TABLE entries(key TEXT PRIMARY KEY NOT NULL, value)");
   Query(file, "INSERT INTO entries VALUES('Coins', 1234), ('Stars', 60), ('Name', 'Ann'), ('Best', 12.5),"
               "('Blob', x'0102'), ('Huge', 9999999999), ('Low', -2147483649), ('Nothing', NULL), (x'ff', 1),"
-              "('Far', 1e300), ('Edge', 2147483647), ('LowEdge', -2147483648)");
+              "('Far', 1e300), ('FarDown', -1e300), ('JustPast', 3.5e38), ('Endless', 9e999),"
+              "('FloatMax', 3.4028234663852886e38), ('Edge', 2147483647), ('LowEdge', -2147483648)");
   platform::Log::ClearCaptured();
   {
     KeyValueStore store(dir);
@@ -192,17 +193,27 @@ TEST_F(StoreTest, ABadEntryIsLeftOutAndEveryOtherKept) {
     EXPECT_EQ(store.GetFloat("Best"), 12.5f);
     EXPECT_EQ(store.GetInt("Edge"), 2147483647);
     EXPECT_EQ(store.GetInt("LowEdge"), -2147483647 - 1);
-    for (const char* bad : {"Blob", "Huge", "Low", "Nothing", "Far"}) EXPECT_FALSE(store.HasKey(bad)) << bad;
-    EXPECT_EQ(store.entries().size(), 6u);
+    EXPECT_EQ(store.GetFloat("FloatMax"), 3.4028235e38f);
+    for (const char* bad : {"Blob", "Huge", "Low", "Nothing", "Far", "FarDown", "JustPast", "Endless"}) {
+      EXPECT_FALSE(store.HasKey(bad)) << bad;
+    }
+    EXPECT_EQ(store.entries().size(), 7u);
     const std::string log = LogText();
     for (const char* said : {"entry 'Blob' holding a blob of 2 bytes", "entry 'Huge' holding 9999999999, beyond 32 bits",
                              "entry 'Low' holding -2147483649, beyond 32 bits", "entry 'Nothing' holding NULL",
-                             "an entry whose key is not text", "entry 'Far' holding"}) {
+                             "an entry whose key is not text"}) {
       EXPECT_NE(log.find(said), std::string::npos) << said << "\n" << log;
+    }
+    // A number too large for a float is written as briefly as it reads back, not digit by digit.
+    const std::string prefix = "Save store " + file.string() + ": left out entry '";
+    for (const char* said : {"Far' holding 1e+300, beyond a float", "FarDown' holding -1e+300, beyond a float",
+                             "JustPast' holding 3.5e+38, beyond a float", "Endless' holding inf, beyond a float"}) {
+      const std::string line = prefix + said + "; the game reads it as missing\n";
+      EXPECT_NE(log.find(line), std::string::npos) << line << log;
     }
     ASSERT_TRUE(store.Save());
   }
-  EXPECT_EQ(Query(file, "SELECT count(*) FROM entries"), std::vector<std::string>{"6"});
+  EXPECT_EQ(Query(file, "SELECT count(*) FROM entries"), std::vector<std::string>{"7"});
 }
 
 // The store holds the player's progress: only its owner may read it, whatever the folder allows.
