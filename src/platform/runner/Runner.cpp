@@ -329,7 +329,8 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
     config.screenWidth = options_.windowWidth;
     config.screenHeight = options_.windowHeight;
   }
-  config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  // Left empty without --data-dir: the store tells the folder the player chose from its own.
+  config.dataDir = options_.dataDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));
   engine_ = std::make_unique<Engine>(config);
   for (auto& setup : RunnerExtensions::SessionSetups()) setup(*engine_, options_);
