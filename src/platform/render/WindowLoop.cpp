@@ -98,7 +98,13 @@ void OpenDemoIfEmpty(RunSession& session) {
   const RunnerOptions& o = session.options();
   if (e.sceneCount() > 0 || o.scene || !o.sceneFile.empty()) return;
   const std::filesystem::path demo = WindowLoop::DemoScene(e.config().assetsDir);
-  if (std::filesystem::exists(demo)) e.LoadSceneFileNow(demo);
+  std::error_code ec;
+  if (!std::filesystem::exists(demo, ec)) {
+    throw DataError(o.assetsDir.string() +
+                    ": the folder holds no scenes (its build list starts at scenes/0_*.json, and there is no "
+                    "scenes/demo.json)");
+  }
+  e.LoadSceneFileNow(demo);
 }
 
 }  // namespace

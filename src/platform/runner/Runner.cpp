@@ -10,6 +10,13 @@
 #include <iostream>
 #include <random>
 
+#include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <linux/magic.h>
+#include <sys/vfs.h>
+#endif
+
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/data/Binding.h"
@@ -305,6 +312,25 @@ std::vector<ScriptCommand> LoadScript(const fs::path& file) {
   return out;
 }
 
+// A dump goes to a file of its own or down a pipe (--dump >(jq .)). Anything else would take the
+// lines and lose them, or worse: a device, a read-only file (which root may open all the same),
+// or one of the kernel's files under /proc and /sys, which look like files and take what is
+// written to them as settings.
+void CheckDumpTarget(const fs::path& file) {
+  struct stat st {};
+  // A new file: opening it tells whether its folder takes it.
+  if (::stat(file.c_str(), &st) != 0 || S_ISFIFO(st.st_mode)) return;
+  const std::string refused = "--dump: " + file.string();
+  if (!S_ISREG(st.st_mode)) throw UsageError(refused + " is not a regular file");
+  if ((st.st_mode & 0222) == 0 || ::access(file.c_str(), W_OK) != 0) throw UsageError(refused + " is read-only");
+#ifdef __linux__
+  struct statfs where {};
+  if (::statfs(file.c_str(), &where) == 0 && (where.f_type == PROC_SUPER_MAGIC || where.f_type == SYSFS_MAGIC)) {
+    throw UsageError(refused + " is one of the kernel's files, not a file to write a dump in");
+  }
+#endif
+}
+
 json Vec(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 
 Component* FindComponent(GameObject& o, const std::string& type) {
@@ -319,6 +345,7 @@ Component* FindComponent(GameObject& o, const std::string& type) {
 RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
   if (!options_.script.empty()) script_ = LoadScript(options_.script);
   if (!options_.dump.empty()) {
+    CheckDumpTarget(options_.dump);
     dump_ = std::make_unique<std::ofstream>(options_.dump, std::ios::trunc);
     if (!*dump_) throw UsageError("cannot write the dump file " + options_.dump.string());
   }
@@ -329,7 +356,8 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
     config.screenWidth = options_.windowWidth;
     config.screenHeight = options_.windowHeight;
   }
-  config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  // Left empty without --data-dir: the store tells the folder the player chose from its own.
+  config.dataDir = options_.dataDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));
   engine_ = std::make_unique<Engine>(config);
   for (auto& setup : RunnerExtensions::SessionSetups()) setup(*engine_, options_);
@@ -342,6 +370,10 @@ void RunSession::Start() {
   Engine& e = *engine_;
   const bool hasTarget = options_.scene.has_value() || !options_.sceneFile.empty();
   const bool hasSceneZero = !e.ScenePath(0).empty();
+  // A window opens its demonstration scene instead, where there is one.
+  if (!hasTarget && !hasSceneZero && options_.headless) {
+    throw DataError(options_.assetsDir.string() + ": the folder holds no scenes (its build list starts at scenes/0_*.json)");
+  }
   if (hasTarget && options_.sceneFile.empty() && e.ScenePath(*options_.scene).empty()) {
     throw DataError("scene " + std::to_string(*options_.scene) + " is not in the build list");
   }

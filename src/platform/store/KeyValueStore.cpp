@@ -14,8 +14,21 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path DataDirOf(const Engine& engine) {
-  return engine.config().dataDir.empty() ? DefaultDataDir() : engine.config().dataDir;
+// The player's default folder is made by the game; a link there was put by someone else, and
+// following it could write the store anywhere. The link is renamed, never what it points at.
+void SetAsideLinkInPlaceOf(const fs::path& dir) {
+  const auto target = StoreFile::LinkTarget(dir);
+  if (!target) return;
+  fs::path moved;
+  try {
+    moved = StoreFile::RenameAside(dir);
+  } catch (const fs::filesystem_error& e) {
+    throw StoreFileError("the folder is a link to " + target->string() + " that cannot be moved aside (" +
+                             e.code().message() + ")", false);
+  }
+  Log::Error("Save folder " + dir.string() + " was a link to " + target->string() +
+             "; the game follows a link only when it is given with --data-dir, so it moved the link to " +
+             moved.string() + " and started a fresh folder");
 }
 
 template <class T>
@@ -44,29 +57,15 @@ nlohmann::json ToJson(const StoreEntries& entries) {
 
 }  // namespace
 
-KeyValueStore::KeyValueStore(Engine& engine) : KeyValueStore(DataDirOf(engine)) {}
+KeyValueStore::KeyValueStore(Engine& engine)
+    : KeyValueStore(engine.config().dataDir.empty() ? DefaultDataDir() : engine.config().dataDir,
+                    engine.config().dataDir.empty()) {}
 
-KeyValueStore::KeyValueStore(const fs::path& dataDir) : path_(dataDir / kFileName) {
+KeyValueStore::KeyValueStore(const fs::path& dataDir) : KeyValueStore(dataDir, false) {}
+
+KeyValueStore::KeyValueStore(const fs::path& dataDir, bool ownFolder) : path_(dataDir / kFileName) {
   std::vector<std::string> leftOut;
-  try {
-    StoreFile::CreatePrivateDirectory(dataDir);
-    file_ = StoreFile::Open(path_, entries_, leftOut);
-  } catch (const StoreFileError& e) {
-    if (!e.notOurs) {
-      Log::Error("Save store " + path_.string() + " cannot be opened (" + e.what() +
-                 "); progress will not be saved in this session");
-    } else {
-      try {
-        const fs::path moved = StoreFile::MoveAside(path_);
-        Log::Error("Save store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
-                   moved.string() + " and started with defaults");
-        file_ = StoreFile::Open(path_, entries_, leftOut);
-      } catch (const std::exception& again) {
-        Log::Error("Save store " + path_.string() + " cannot be used (" + again.what() +
-                   "); progress will not be saved in this session");
-      }
-    }
-  }
+  OpenFile(dataDir, ownFolder, leftOut);
   // One bad entry costs that entry only: the rest of the player's progress stays.
   for (const std::string& what : leftOut) {
     Log::Error("Save store " + path_.string() + ": left out " + what + "; the game reads it as missing");
@@ -75,6 +74,36 @@ KeyValueStore::KeyValueStore(const fs::path& dataDir) : path_(dataDir / kFileNam
 }
 
 KeyValueStore::~KeyValueStore() = default;
+
+void KeyValueStore::OpenFile(const fs::path& dataDir, bool ownFolder, std::vector<std::string>& leftOut) {
+  // Messages name the files as the player knows them, in the folder as it was given.
+  const auto named = [this](const fs::path& p) { return (path_.parent_path() / p.filename()).string(); };
+  fs::path file;
+  try {
+    if (ownFolder) SetAsideLinkInPlaceOf(dataDir);
+    file = StoreFile::CreatePrivateDirectory(dataDir) / kFileName;
+    for (const auto& m : StoreFile::MoveAsideLinkedCompanions(file)) {
+      Log::Error("Save store " + path_.string() + ": " + m.link.filename().string() + " was a link to " +
+                 m.pointedAt.string() + "; moved the link to " + named(m.movedTo));
+    }
+    file_ = StoreFile::Open(file, entries_, leftOut);
+  } catch (const StoreFileError& e) {
+    if (!e.notOurs) {
+      Log::Error("Save store " + path_.string() + " cannot be opened (" + e.what() +
+                 "); progress will not be saved in this session");
+    } else {
+      try {
+        const fs::path moved = StoreFile::MoveAside(file);
+        Log::Error("Save store " + path_.string() + " could not be read (" + e.what() + "); moved it to " +
+                   named(moved) + " and started with defaults");
+        file_ = StoreFile::Open(file, entries_, leftOut);
+      } catch (const std::exception& again) {
+        Log::Error("Save store " + path_.string() + " cannot be used (" + again.what() +
+                   "); progress will not be saved in this session");
+      }
+    }
+  }
+}
 
 const StoreValue* KeyValueStore::Find(std::string_view key) const {
   const auto it = entries_.find(key);

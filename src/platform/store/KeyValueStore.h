@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/EngineSystem.h"
 #include "platform/store/StoreValue.h"
@@ -22,10 +23,14 @@ class KeyValueStore : public EngineSystem {
   static constexpr const char* kFileName = "store.sqlite3";
 
   // Opens the store in the engine's data folder (the player's default folder when none is set).
+  // The default folder is the game's own: a link in its place was not made by the game, so the
+  // link is moved aside (what it points at is left alone) and a fresh folder is made.
   explicit KeyValueStore(Engine& engine);
-  // Opens the store in `dataDir`, creating the folder (owner-only) when it is missing. A file
-  // that is not a store of ours is moved aside and the store starts empty; an entry the store
-  // cannot hold is left out with an error in the log, and every other entry is kept.
+  // Opens the store in `dataDir`, a folder the player chose (followed if it is a link), creating
+  // it (owner-only) when it is missing. A file that is not a store of ours, a link in the store's
+  // place included, is moved aside and the store starts empty; so is a link in the place of its
+  // journal. An entry the store cannot hold is left out with an error in the log, and every other
+  // entry is kept.
   explicit KeyValueStore(const std::filesystem::path& dataDir);
   ~KeyValueStore() override;
   KeyValueStore(const KeyValueStore&) = delete;
@@ -59,6 +64,8 @@ class KeyValueStore : public EngineSystem {
   bool persistent() const { return file_ != nullptr; }
 
  private:
+  KeyValueStore(const std::filesystem::path& dataDir, bool ownFolder);
+  void OpenFile(const std::filesystem::path& dataDir, bool ownFolder, std::vector<std::string>& leftOut);
   void Set(std::string_view key, StoreValue value);
 
   std::filesystem::path path_;

@@ -1,6 +1,7 @@
 #include "platform/store/StoreFile.h"
 
 #include <cerrno>
+#include <charconv>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -95,6 +96,20 @@ bool Exists(const fs::path& p) {
   return fs::symlink_status(p, ec).type() != fs::file_type::not_found && !ec;
 }
 
+// "<name>.bad-<UTC time stamp>", with a number added when a bad file was set aside in the same second.
+fs::path AsideName(const fs::path& file) {
+  const std::string base = file.string() + ".bad-" + UtcStamp();
+  fs::path target = base;
+  for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
+  return target;
+}
+
+// The shortest text that reads back as the value: 1e+300, not three hundred digits.
+std::string ShortNumber(double v) {
+  char text[32];
+  return std::string(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+
 // A new store file is created readable and writable by its owner only, whatever the folder it
 // is in allows (SQLite would create it 0644, less the umask); SQLite gives its journal the same
 // mode. A store left readable by others by an earlier version is closed up the same way.
@@ -114,15 +129,21 @@ void MakePrivate(const fs::path& file) {
 
 std::unique_ptr<StoreFile> StoreFile::Open(const fs::path& file, StoreEntries& entries,
                                            std::vector<std::string>& leftOut) {
+  if (const auto target = LinkTarget(file)) {
+    throw StoreFileError("it is a link to " + target->string() + ", and the store never writes through a link", true);
+  }
   const bool existed = Exists(file);
   MakePrivate(file);
   sqlite3* db = nullptr;
-  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  // NOFOLLOW holds even for a link made after the look above.
+  const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
+                                 nullptr);
   if (rc != SQLITE_OK) {
     const std::string why = Describe(db, rc);
+    const bool link = db && sqlite3_extended_errcode(db) == SQLITE_CANTOPEN_SYMLINK;
     sqlite3_close_v2(db);
     // Something in the way of the file that SQLite cannot open at all (a folder, say) is not ours.
-    throw StoreFileError(why, MeansNotOurs(rc) || (existed && (rc & 0xff) == SQLITE_CANTOPEN));
+    throw StoreFileError(why, link || MeansNotOurs(rc) || (existed && (rc & 0xff) == SQLITE_CANTOPEN));
   }
   std::unique_ptr<StoreFile> store(new StoreFile(db));
   sqlite3_extended_result_codes(db, 1);
@@ -190,7 +211,7 @@ void StoreFile::ReadAll(StoreEntries& entries, std::vector<std::string>& leftOut
       case SQLITE_FLOAT: {
         const double v = sqlite3_column_double(s, 1);
         if (!std::isfinite(v) || std::abs(v) > std::numeric_limits<float>::max()) {
-          leftOut.push_back(entry + " holding " + std::to_string(v) + ", beyond a float");
+          leftOut.push_back(entry + " holding " + ShortNumber(v) + ", beyond a float");
         } else {
           entries[std::move(key)] = static_cast<float>(v);
         }
@@ -226,10 +247,7 @@ void StoreFile::Replace(const StoreEntries& entries) {
 }
 
 fs::path StoreFile::MoveAside(const fs::path& file) {
-  const std::string base = file.string() + ".bad-" + UtcStamp();
-  fs::path target = base;
-  for (int n = 2; Exists(target); ++n) target = base + "-" + std::to_string(n);
-  fs::rename(file, target);
+  const fs::path target = RenameAside(file);
   // A journal left by the bad file must not be played into the new one.
   for (const char* suffix : kCompanions) {
     const fs::path companion = file.string() + suffix;
@@ -238,7 +256,36 @@ fs::path StoreFile::MoveAside(const fs::path& file) {
   return target;
 }
 
-void StoreFile::CreatePrivateDirectory(const fs::path& dir) {
+fs::path StoreFile::RenameAside(const fs::path& entry) {
+  const fs::path target = AsideName(entry);
+  fs::rename(entry, target);
+  return target;
+}
+
+std::vector<StoreFile::MovedLink> StoreFile::MoveAsideLinkedCompanions(const fs::path& file) {
+  std::vector<MovedLink> moved;
+  for (const char* suffix : kCompanions) {
+    const fs::path companion = file.string() + suffix;
+    auto target = LinkTarget(companion);
+    if (!target) continue;
+    try {
+      moved.push_back({companion, std::move(*target), RenameAside(companion)});
+    } catch (const fs::filesystem_error& e) {
+      throw StoreFileError(companion.filename().string() + " is a link that cannot be moved aside (" +
+                               e.code().message() + ")", false);
+    }
+  }
+  return moved;
+}
+
+std::optional<fs::path> StoreFile::LinkTarget(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_symlink(fs::symlink_status(p, ec))) return std::nullopt;
+  // A link gone again before it could be read still counts as one.
+  return fs::read_symlink(p, ec);
+}
+
+fs::path StoreFile::CreatePrivateDirectory(const fs::path& dir) {
   fs::path prefix;
   for (const fs::path& part : dir) {
     prefix /= part;
@@ -247,6 +294,9 @@ void StoreFile::CreatePrivateDirectory(const fs::path& dir) {
   }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) throw StoreFileError(dir.string() + " is not a folder", false);
+  fs::path real = fs::canonical(dir, ec);
+  if (ec) throw StoreFileError("cannot find the folder " + dir.string() + ": " + ec.message(), false);
+  return real;
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include "platform/data/DataError.h"
 #include "platform/render/WindowLoop.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
@@ -85,6 +86,14 @@ TEST_F(WindowLoopTest, EmptyBuildListOpensTheDemonstrationScene) {
   temp.Write("scenes/demo.json", kScene);
   ASSERT_EQ(Run({"--assets", temp.path().string(), "--data-dir", (temp.path() / "data").string(), "--seconds", "0.02"}), 0);
   EXPECT_EQ(lastScene, platform::WindowLoop::DemoScene(temp.path()));
+  // Without it the folder holds nothing to open.
+  std::filesystem::remove(temp.path() / "scenes/demo.json");
+  try {
+    Run({"--assets", temp.path().string(), "--data-dir", (temp.path() / "data").string(), "--seconds", "0.02"});
+    ADD_FAILURE() << "a window opened on no scene";
+  } catch (const platform::DataError& e) {
+    EXPECT_NE(std::string(e.what()).find("the folder holds no scenes"), std::string::npos) << e.what();
+  }
 }
 
 }  // namespace

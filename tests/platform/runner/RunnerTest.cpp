@@ -4,6 +4,10 @@
 #include <csignal>
 #include <fstream>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneLoader.h"
@@ -59,6 +63,13 @@ class Runner : public ::testing::Test {
     if (!script.empty()) o.script = temp.Write("script.json", script);
     o.dump = temp.path() / "dump.jsonl";
     return o;
+  }
+  // The whole command line, as main() runs it; "tideclimb" comes first.
+  static int RunCommandLine(std::vector<std::string> args) {
+    args.insert(args.begin(), "tideclimb");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
   }
   static const json* Object(const json& line, const std::string& path) {
     for (const auto& o : line["objects"]) {
@@ -170,10 +181,8 @@ TEST_F(Runner, ATerminationSignalQuitsInOrderAtTheNextFrame) {
 TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {
   // The runs use an empty assets folder: no build list, so the given scene file loads directly.
   const auto run = [this](std::vector<std::string> args) {
-    args.insert(args.begin(), {"tideclimb", "--assets", temp.path().string()});
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    return platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
+    args.insert(args.begin(), {"--assets", temp.path().string()});
+    return RunCommandLine(args);
   };
   testing::internal::CaptureStderr();
   EXPECT_EQ(run({"--headless", "--frobnicate"}), 2);
@@ -189,6 +198,61 @@ TEST_F(Runner, CommandLineErrorsExitWithStatusTwo) {
   EXPECT_NE(err.find("malformed JSON"), std::string::npos);
   EXPECT_NE(err.find("unknown command 'fly'"), std::string::npos);
   EXPECT_EQ(run({"--headless", "--scene-file", temp.Write("ok2.json", kScene).string(), "--seconds", "0.1"}), 0);
+}
+
+// What the command line names must be what it is taken for: a folder of scenes, a file the
+// dump can go to, a script with something in it. Anything else is refused with the reason, and
+// the run does not start.
+TEST_F(Runner, FilesAndFoldersThatCannotServeAreRefusedWithTheReason) {
+  const std::string scene = temp.Write("scene.json", kScene).string();
+  const std::string readOnly = temp.Write("read-only.jsonl", "kept\n").string();
+  ::chmod(readOnly.c_str(), 0444);
+  const std::string fifo = (temp.path() / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directories(temp.path() / "empty");
+  const std::string none = (temp.path() / "none.json").string();
+  const struct {
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {{"--assets", (temp.path() / "empty").string()}, "empty: the folder holds no scenes"},
+      {{"--dump", "/proc/version"}, "--dump: /proc/version is read-only"},
+      {{"--dump", "/proc/self/comm"}, "--dump: /proc/self/comm is one of the kernel's files"},
+      {{"--dump", readOnly}, "--dump: " + readOnly + " is read-only"},
+      {{"--dump", temp.path().string()}, "--dump: " + temp.path().string() + " is not a regular file"},
+      {{"--dump", "/dev/full"}, "--dump: /dev/full is not a regular file"},
+      {{"--script", "/dev/null"}, "/dev/null: the file is empty"},
+      {{"--script", temp.Write("empty.json", "").string()}, "empty.json: the file is empty"},
+      {{"--script", temp.Write("blank.json", " \n\t\r\n").string()}, "blank.json: the file is empty"},
+      {{"--script", "/dev/zero"}, "/dev/zero: gives more than 64 MB"},
+      {{"--script", fifo}, fifo + ": is not a regular file"},
+      {{"--script", temp.path().string()}, temp.path().string() + ": is a folder, not a file"},
+      {{"--script", none}, none + ": file not found"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--headless", "--assets", temp.path().string(), "--data-dir",
+                                     (temp.path() / "data").string(), "--seconds", "0.1"};
+    // The folder of scenes case starts from scene 0; every other one from the scene file.
+    if (c.args[0] != "--assets") args.insert(args.end(), {"--scene-file", scene});
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunCommandLine(args), 2) << c.said;
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find(c.said), std::string::npos) << c.said << "\n" << err;
+  }
+  std::ifstream kept(readOnly);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "kept\n");
+
+  // A pipe with a reader takes the dump, as --dump >(jq .) gives it one.
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(RunCommandLine({"--headless", "--assets", temp.path().string(), "--data-dir", (temp.path() / "data").string(),
+                            "--scene-file", scene, "--seconds", "0.1", "--dump", fifo}),
+            0);
+  char head[10] = {};
+  EXPECT_EQ(::read(reader, head, 9), 9);
+  EXPECT_STREQ(head, "{\"label\":");
+  ::close(reader);
 }
 
 // Every option has its range; a value outside it is refused before anything runs. Found by
