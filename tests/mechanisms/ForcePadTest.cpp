@@ -140,12 +140,14 @@ TEST_F(BumperTest, KnockBackPointsAwayFromTheContactOnEverySide) {
 
 // From above the normalised direction is mostly vertical, and the height is dropped after the
 // normalising: a glancing hit pushes less than the thrust, one from straight above not at all,
-// and it replaces a push still running (a downward one here, so the fall stays straight).
+// and it replaces a push still running (a downward one here, so the fall stays straight). The
+// glancing ball meets the dome 1.2 out (48 of the thrust) and slides a little further down it,
+// which is too steep to give it friction, before the contact is reported.
 TEST_F(BumperTest, HitFromAboveIsShorterAndFromStraightAboveClearsThePush) {
   const struct {
     float offset;
     float least, most;
-  } cases[] = {{0.0f, 0.0f, 0.05f}, {1.2f, 10.0f, 60.0f}};
+  } cases[] = {{0.0f, 0.0f, 0.05f}, {1.2f, 10.0f, 65.0f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.offset);
     Place({120.0f - c.offset, 9.0f, 0.0f});

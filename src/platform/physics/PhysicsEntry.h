@@ -35,6 +35,7 @@ struct AppliedBody {
   bool isKinematic = false;
   FrozenAxes freezeRotation;
   glm::vec3 gravity{0.0f};
+  float slopeLimit = 180.0f;
   glm::vec3 velocity{0.0f};
   glm::vec3 angularVelocity{0.0f};
 };

@@ -144,6 +144,7 @@ void PhysicsWorld::Impl::RemoveEntries(GameObject& owner) {
     if (e->owner != &owner) return false;
     // What rested on it may be asleep and would hang in the air.
     if (!e->trigger) WakeAround(*e->object);
+    if (e->body) world.walls().Remove(*e->object);
     world.removeRigidBody(e->object.get());
     world.PosesChanged();
     contacts.ObjectsChanged();
@@ -370,6 +371,10 @@ void PhysicsWorld::Impl::ApplySettings(PhysicsEntry& e) {
     o.setGravity(ToBt(g));
     a.gravity = g;
     o.activate(true);
+  }
+  if (rb.slopeLimit != a.slopeLimit) {
+    world.walls().SetSlopeLimit(o, rb.slopeLimit);
+    a.slopeLimit = rb.slopeLimit;
   }
   if (rb.freezeRotation != a.freezeRotation || massChanged) {
     const FrozenAxes& f = rb.freezeRotation;

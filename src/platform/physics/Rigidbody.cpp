@@ -64,6 +64,7 @@ PLATFORM_REGISTER_COMPONENT(Rigidbody) {
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("freezeRotation", &Rigidbody::freezeRotation)
+      .Field("slopeLimit", &Rigidbody::slopeLimit)
       .Field("velocity", &Rigidbody::velocity)
       .Field("angularVelocity", &Rigidbody::angularVelocity)
       .Op("WakeUp", &Rigidbody::WakeUp);

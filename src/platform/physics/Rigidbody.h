@@ -32,6 +32,10 @@ class Rigidbody : public Component {
   // Moved only by MovePosition/MoveRotation or its transform, never by forces or contacts.
   bool isKinematic = false;
   FrozenAxes freezeRotation;
+  // Surfaces tilted further than this many degrees from level are walls to this body: they give
+  // it no friction, so it slides along and down them instead of being held there, and the lip of
+  // a ledge it rises past does not throw it upward. At 180 every surface acts as found.
+  float slopeLimit = 180.0f;
   glm::vec3 velocity{0.0f};
   glm::vec3 angularVelocity{0.0f};  // radians per second about world axes
 

@@ -85,4 +85,10 @@ void SteppedWorld::performDiscreteCollisionDetection() {
   btDiscreteDynamicsWorld::performDiscreteCollisionDetection();
 }
 
+void SteppedWorld::solveConstraints(btContactSolverInfo& info) {
+  walls_.BeforeSolve(*getDispatcher());
+  btDiscreteDynamicsWorld::solveConstraints(info);
+  walls_.AfterSolve();
+}
+
 }  // namespace platform

@@ -1,14 +1,17 @@
 #pragma once
-// Bullet's world with one change to when contacts are found (module-internal). Bullet detects
-// contacts at the poses before a step moves the bodies, so what it holds after the step says
-// what touched then: a body that jumped clear still touches the ground, and one moving fast or
-// sideways has its points dropped when they are re-measured at the new poses. We detect again
-// at the poses after the step, so contacts and triggers report what touches now, whatever a
-// body's velocity. The next step would find the very same contacts at the same poses, so it
-// keeps them instead, unless something was moved, added or removed in between.
+// Bullet's world with two changes (module-internal): when contacts are found, and how the solver
+// sees the contacts of bodies that slide along walls (WallContacts). Bullet detects contacts at
+// the poses before a step moves the bodies, so what it holds after the step says what touched
+// then: a body that jumped clear still touches the ground, and one moving fast or sideways has
+// its points dropped when they are re-measured at the new poses. We detect again at the poses
+// after the step, so contacts and triggers report what touches now, whatever a body's velocity.
+// The next step would find the very same contacts at the same poses, so it keeps them instead,
+// unless something was moved, added or removed in between.
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+
+#include "platform/physics/WallContacts.h"
 
 namespace platform {
 
@@ -33,7 +36,11 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   // they were; a level at rest holds thousands, and reading them all each step costs much.
   const std::vector<btPersistentManifold*>& awakeManifolds() const { return awake_; }
 
+  // The bodies that slide along steep surfaces rather than being held by them.
+  WallContacts& walls() { return walls_; }
+
   void performDiscreteCollisionDetection() override;
+  void solveConstraints(btContactSolverInfo& info) override;
 
  private:
   void DispatchNotingAwake();
@@ -44,6 +51,7 @@ class SteppedWorld : public btDiscreteDynamicsWorld {
   std::vector<btPersistentManifold*> awake_;
   std::vector<btPersistentManifold*> slots_;  // by place in the dispatcher's list
   btManifoldArray scratch_;
+  WallContacts walls_;
 };
 
 }  // namespace platform

@@ -11,29 +11,9 @@
 #include <glm/geometric.hpp>
 
 #include "ContactLog.h"
-#include "platform/data/Registry.h"
+#include "Driver.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/EngineFixture.h"
-
-namespace physicstest {
-
-// Sets the body's velocity every step, as a character controller does; `keepVertical` leaves
-// the vertical part to gravity.
-class Driver : public platform::Component {
- public:
-  glm::vec3 velocity{0.0f};
-  bool keepVertical = false;
-  void OnPhysicsStep() override {
-    auto* rb = GetComponent<platform::Rigidbody>();
-    rb->velocity = keepVertical ? glm::vec3(velocity.x, rb->velocity.y, velocity.z) : velocity;
-  }
-};
-
-PLATFORM_REGISTER_COMPONENT(Driver) {
-  type.Field("velocity", &Driver::velocity).Field("keepVertical", &Driver::keepVertical);
-}
-
-}  // namespace physicstest
 
 namespace {
 
