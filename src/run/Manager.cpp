@@ -281,12 +281,17 @@ platform::Routine Manager::PlayerDeath() {
   platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>().target_Offset = camOffset;
 }
 
+platform::Routine Manager::PlayerDeath(DeathKind kind) {
+  deathKind = kind;
+  return PlayerDeath();
+}
+
 void Manager::RevivePlayer() {
   if (playerRevived) return;
   playerRevived = true;
   timeOut = false;
   timer = maxTime;
-  StartRoutine(PlayerDeath());
+  StartRoutine(PlayerDeath(DeathKind::Revive));
   waterCS()->shouldMove = true;
   saveData->totalRevives += 1;
   PlayerMov* mov = playerMov();
