@@ -1,6 +1,8 @@
 // The level in play in a 1280x720 window on this machine's GL (Mesa's software renderer here),
 // the character kept on its start platform, on the first course and on generated courses of 10
-// and 100 times its platforms; against a frame that only clears and shows the same window.
+// and 100 times its platforms; the first course again with the character dying every 1.2 s, so
+// that what a death shows is on screen most of the time; against a frame that only clears and
+// shows the same window.
 // Counters: frames a second, and the CPU time of the main thread a frame (the game's own work and
 // the GL calls it makes; the rasteriser's threads are not counted). For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
@@ -71,6 +73,36 @@ void BM_WindowLevel(benchmark::State& state) {
   renderer.Detach();
 }
 
+// The death sequence started every 72 frames where the character stands, as the water starts it.
+void BM_WindowDeaths(benchmark::State& state) {
+  platform::Log::SetEcho(false);
+  platform::GlWindow& window = Window();
+  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
+  platform::RunSession session(platform::ParseCommandLine({"--level", "0", "--data-dir", data.string()}));
+  platform::Engine& e = session.engine();
+  e.SetScreenSize(1280, 720);
+  auto& renderer = e.System<platform::Renderer>();
+  renderer.Attach(window.shaderVersion());
+  for (int i = 0; i < 10; ++i) session.Step(kFrame);
+  tcbench::KeepInPlay keep(e);
+  auto& manager = e.Find("Manager")->RequireComponent<game::Manager>();
+  platform::GameObject& water = *e.Find("Water");
+  int frame = 0;
+  auto draw = [&] {
+    keep.Frame(frame);
+    if (frame % 72 == 0) water.RequireComponent<game::Water>().StartRoutine(manager.PlayerDeath());
+    ++frame;
+    session.Step(kFrame);
+    platform::gl::Finish();
+    window.Swap();
+  };
+  while (frame < 60) draw();
+  const double cpuStart = ThreadCpuMs();
+  for (auto _ : state) draw();
+  Report(state, ThreadCpuMs() - cpuStart);
+  renderer.Detach();
+}
+
 void BM_WindowClear(benchmark::State& state) {
   platform::GlWindow& window = Window();
   const double cpuStart = ThreadCpuMs();
@@ -85,6 +117,7 @@ void BM_WindowClear(benchmark::State& state) {
 
 BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_WindowLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WindowDeaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -94,5 +127,6 @@ int main(int argc, char** argv) {
                                 {{"BM_WindowLevel/1/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/10/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/100/min_time:2.000/real_time", clear},
-                                 {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
+                                 {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"},
+                                 {"BM_WindowDeaths/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
 }

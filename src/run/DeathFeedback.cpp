@@ -46,7 +46,10 @@ void DeathFeedback::OnStart() {
   water_.Reset(platform::Find(names::kWater));
   deaths_ = player_->numDeaths;
   lastPosition_ = character.transform().position();
-  if (platform::Image* f = flash.get()) f->color.a = 0.0f;
+  if (platform::Image* f = flash.get()) {
+    f->color.a = 0.0f;
+    f->SetEnabled(false);
+  }
   HideFallen();
 }
 
@@ -183,6 +186,8 @@ void DeathFeedback::FadeFlash() {
   flashAge_ += platform::Time::unscaledDeltaTime();
   const float left = std::clamp(1.0f - flashAge_ / kFlashSeconds, 0.0f, 1.0f);
   f->color = glm::vec4(glm::vec3(flashColour_), flashColour_.a * left * left);
+  // A clear image over the whole screen still costs a layer of fill on a software renderer.
+  f->SetEnabled(left > 0.0f);
 }
 
 void DeathFeedback::Burst(const platform::Ref<platform::GameObject>& effect, const glm::vec3& at) {

@@ -42,6 +42,7 @@ class DeathFeedbackTest : public gametest::LevelTest {
     return count(Object(path));
   }
   glm::vec4 flash() { return On<platform::Image>("FeedbackCanvas/Flash").color; }
+  bool flashDrawn() { return On<platform::Image>("FeedbackCanvas/Flash").enabled(); }
   platform::GameObject& fallen() { return Object("Feedback/Fallen"); }
   // Steps frames until the character's death count rises, at most `frames`.
   bool StepToDeath(int frames) {
@@ -62,7 +63,8 @@ class DeathFeedbackTest : public gametest::LevelTest {
 
 // Every way to die says how, and shows its own burst and flash in the frame of the death: the
 // water and a waterfall splash on pale, spikes burst on red, leaving the course puffs on dusk. A
-// revive, which runs the same sequence, shows none of them.
+// revive, which runs the same sequence, shows none of them. The flash is drawn only while it
+// shows: a clear image over the whole screen still costs a software renderer a layer of fill.
 TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
   const struct {
     const char* what;
@@ -92,6 +94,7 @@ TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
     Restart(engine().config());
     StartLevel(kHazards);
     RunFor(0.5);
+    EXPECT_FALSE(flashDrawn());
     const int before = player().numDeaths;
     c.kill();
     // A revive counts its death at once; it is seen in the next frame, as a death is in its own.
@@ -108,14 +111,16 @@ TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
     if (c.burst) {
       EXPECT_EQ(glm::vec3(flash()), c.flash);
       EXPECT_GT(flash().a, 0.5f);
+      EXPECT_TRUE(flashDrawn());
       const glm::vec3 at = playerObject().transform().position(), burst = Object(c.burst).transform().position();
       EXPECT_LT(glm::distance(glm::vec2(burst.x, burst.z), glm::vec2(at.x, at.z)), 0.01f) << "where it died";
     } else {
-      EXPECT_EQ(flash().a, 0.0f);
+      EXPECT_FALSE(flashDrawn());
     }
     // The flash has faded and every burst is over by the end of the sequence.
     RunFor(1.2);
     EXPECT_EQ(flash().a, 0.0f);
+    EXPECT_FALSE(flashDrawn());
     for (const char* b : bursts) EXPECT_EQ(Alive(b), 0) << b;
   }
 }
