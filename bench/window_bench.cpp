@@ -9,6 +9,7 @@
 #include <time.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,13 +42,14 @@ void Report(benchmark::State& state, double cpuMs) {
   state.counters["main_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
-void BM_WindowLevel(benchmark::State& state) {
+// Plays the level the options name in the window, held in play; `each` runs before every frame
+// with its number.
+void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
+                  const std::function<void(platform::Engine&, int)>& each = {}) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
-  const int platforms = static_cast<int>(state.range(0));
   const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
-  std::vector<std::string> args = {"--level", "0", "--data-dir", data.string()};
-  if (platforms > 1) args.insert(args.end(), {"--course", tcbench::GeneratedCourse(TC_SOURCE_DIR, platforms).string()});
+  args.insert(args.end(), {"--data-dir", data.string()});
   platform::RunSession session(platform::ParseCommandLine(args));
   platform::Engine& e = session.engine();
   e.SetScreenSize(1280, 720);
@@ -59,7 +61,9 @@ void BM_WindowLevel(benchmark::State& state) {
   // Every frame is finished and shown, warming up included: frames left queued would all be
   // drawn inside the first measured one.
   auto draw = [&] {
-    keep.Frame(frame++);
+    keep.Frame(frame);
+    if (each) each(e, frame);
+    ++frame;
     session.Step(kFrame);
     platform::gl::Finish();
     window.Swap();
@@ -73,34 +77,20 @@ void BM_WindowLevel(benchmark::State& state) {
   renderer.Detach();
 }
 
+void BM_WindowLevel(benchmark::State& state) {
+  const int platforms = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {"--level", "0"};
+  if (platforms > 1) args.insert(args.end(), {"--course", tcbench::GeneratedCourse(TC_SOURCE_DIR, platforms).string()});
+  PlayInWindow(state, args);
+}
+
 // The death sequence started every 72 frames where the character stands, as the water starts it.
 void BM_WindowDeaths(benchmark::State& state) {
-  platform::Log::SetEcho(false);
-  platform::GlWindow& window = Window();
-  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
-  platform::RunSession session(platform::ParseCommandLine({"--level", "0", "--data-dir", data.string()}));
-  platform::Engine& e = session.engine();
-  e.SetScreenSize(1280, 720);
-  auto& renderer = e.System<platform::Renderer>();
-  renderer.Attach(window.shaderVersion());
-  for (int i = 0; i < 10; ++i) session.Step(kFrame);
-  tcbench::KeepInPlay keep(e);
-  auto& manager = e.Find("Manager")->RequireComponent<game::Manager>();
-  platform::GameObject& water = *e.Find("Water");
-  int frame = 0;
-  auto draw = [&] {
-    keep.Frame(frame);
-    if (frame % 72 == 0) water.RequireComponent<game::Water>().StartRoutine(manager.PlayerDeath());
-    ++frame;
-    session.Step(kFrame);
-    platform::gl::Finish();
-    window.Swap();
-  };
-  while (frame < 60) draw();
-  const double cpuStart = ThreadCpuMs();
-  for (auto _ : state) draw();
-  Report(state, ThreadCpuMs() - cpuStart);
-  renderer.Detach();
+  PlayInWindow(state, {"--level", "0"}, [](platform::Engine& e, int frame) {
+    if (frame % 72 != 0) return;
+    auto& manager = e.Find("Manager")->RequireComponent<game::Manager>();
+    e.Find("Water")->RequireComponent<game::Water>().StartRoutine(manager.PlayerDeath());
+  });
 }
 
 void BM_WindowClear(benchmark::State& state) {
