@@ -166,7 +166,8 @@ void DeathFeedback::MoveFallen() {
   platform::GameObject* twin = fallen.get();
   if (!twin || !twin->activeSelf()) return;
   Pose pose = FallenPose(shownKind_, fallenFrom_, fallenAge_);
-  // The sequence sends the water down below the respawn point: what went under goes with it.
+  // The sequence sends the water to below the respawn point, often far down: what went under
+  // goes with it.
   if (shownKind_ == DeathKind::Water) pose.position.y += WaterSurface().value_or(0.0f) - fallenSurface_;
   // The camera looks along the course's depth: a turn about Z spins the double in the view.
   const glm::quat turn = glm::angleAxis(glm::radians(pose.turn), glm::vec3(0.0f, 0.0f, 1.0f));

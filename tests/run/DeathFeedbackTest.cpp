@@ -62,8 +62,9 @@ class DeathFeedbackTest : public gametest::LevelTest {
 };
 
 // Every way to die says how, and shows its own burst and flash in the frame of the death: the
-// water and a waterfall splash on pale, spikes burst on red, leaving the course puffs on dusk. A
-// revive, which runs the same sequence, shows none of them. The flash is drawn only while it
+// water and a waterfall splash on pale, spikes burst on red with a thump of their own over the
+// death's splash sound, leaving the course puffs on dusk. A revive, which runs the same
+// sequence, shows none of them. The flash is drawn only while it
 // shows: a clear image over the whole screen still costs a software renderer a layer of fill.
 TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
   const struct {
@@ -95,6 +96,7 @@ TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
     StartLevel(kHazards);
     RunFor(0.5);
     EXPECT_FALSE(flashDrawn());
+    audio().TakePlayed();
     const int before = player().numDeaths;
     c.kill();
     // A revive counts its death at once; it is seen in the next frame, as a death is in its own.
@@ -104,6 +106,9 @@ TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
     } while (player().numDeaths == before && ++frames < 30);
     ASSERT_EQ(player().numDeaths, before + 1);
     EXPECT_EQ(manager().deathKind, c.kind);
+    int thumps = 0;
+    for (const auto& r : audio().TakePlayed()) thumps += r.source == "Feedback/SpikeBurst" && r.clip == "hit";
+    EXPECT_EQ(thumps, c.kind == DeathKind::Spike ? 1 : 0);
     for (const char* b : bursts) {
       const bool expected = c.burst && std::string(b) == c.burst;
       EXPECT_EQ(Alive(b) > 0, expected) << b;
