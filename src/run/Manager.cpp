@@ -246,7 +246,14 @@ void Manager::EditGraphicSettings(float level) {
   ChangeWater(0);
 }
 
-platform::Routine Manager::PlayerDeath() {
+platform::Routine Manager::PlayerDeath() { return PlayerDeath(DeathKind::Water); }
+
+platform::Routine Manager::PlayerDeath(DeathKind kind) {
+  deathKind = kind;
+  return DeathSequence();
+}
+
+platform::Routine Manager::DeathSequence() {
   eventManager->PlayerDies();
   // Held weakly across the waits: a character or water removed meanwhile ends the sequence.
   const platform::Ref<Water> waterComponent(waterCS());
@@ -279,11 +286,6 @@ platform::Routine Manager::PlayerDeath() {
   co_await platform::Wait{kTrailRestoreDelay};
   if (trail) trail->material().SetColor(glm::vec4(glm::vec3(trailColour), 1.0f));
   platform::FindRequired(names::kCamera).RequireComponent<CameraFollower>().target_Offset = camOffset;
-}
-
-platform::Routine Manager::PlayerDeath(DeathKind kind) {
-  deathKind = kind;
-  return PlayerDeath();
 }
 
 void Manager::RevivePlayer() {

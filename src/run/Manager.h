@@ -84,8 +84,9 @@ class Manager : public platform::Component {
   void ChangeWater(int level);
   // The waterfall textures of both palettes.
   WaterTables<platform::TextureRef> WaterFallTextures() const;
+  // The death sequence, started by what killed the character, which says how it died (the
+  // water, when it does not say).
   platform::Routine PlayerDeath();
-  // The same sequence, started by what killed the character, which says how it died.
   platform::Routine PlayerDeath(DeathKind kind);
   void SpawnPowerUp(glm::vec3 spawnPos);
   void TimeOut();
@@ -100,6 +101,7 @@ class Manager : public platform::Component {
   static std::string FinishText(int seconds);
 
  private:
+  platform::Routine DeathSequence();
   platform::Routine PitchDownMusic();
   PlayerMov* playerMov() const;
   Water* waterCS() const;

@@ -82,6 +82,11 @@ TEST_F(DeathFeedbackTest, EachWayOfDyingShowsItsOwnBurstAndFlash) {
        DeathKind::Spike, "Feedback/SpikeBurst", {1.0f, 0.22f, 0.16f}},
       {"off the course", [this] { Place({300.0f, 5.0f, 0.0f}); },
        DeathKind::Fall, "Feedback/FallPuff", {0.12f, 0.08f, 0.28f}},
+      {"a sequence started without a kind, after a revive", [this] {
+         manager().deathKind = DeathKind::Revive;
+         water().StartRoutine(manager().PlayerDeath());
+       },
+       DeathKind::Water, "Feedback/Splash", {0.9f, 0.96f, 1.0f}},
       {"a revive", [this] {
          manager().timer = 0.0f;
          RunFor(0.5);
