@@ -1,12 +1,15 @@
 // The level in play in a 1280x720 window on this machine's GL (Mesa's software renderer here),
 // the character kept on its start platform, on the first course and on generated courses of 10
-// and 100 times its platforms; against a frame that only clears and shows the same window.
+// and 100 times its platforms; the first course again with the character dying every 1.2 s, so
+// that what a death shows is on screen most of the time; against a frame that only clears and
+// shows the same window.
 // Counters: frames a second, and the CPU time of the main thread a frame (the game's own work and
 // the GL calls it makes; the rasteriser's threads are not counted). For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
 #include <time.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -39,13 +42,14 @@ void Report(benchmark::State& state, double cpuMs) {
   state.counters["main_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
-void BM_WindowLevel(benchmark::State& state) {
+// Plays the level the options name in the window, held in play; `each` runs before every frame
+// with its number.
+void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
+                  const std::function<void(platform::Engine&, int)>& each = {}) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
-  const int platforms = static_cast<int>(state.range(0));
   const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
-  std::vector<std::string> args = {"--level", "0", "--data-dir", data.string()};
-  if (platforms > 1) args.insert(args.end(), {"--course", tcbench::GeneratedCourse(TC_SOURCE_DIR, platforms).string()});
+  args.insert(args.end(), {"--data-dir", data.string()});
   platform::RunSession session(platform::ParseCommandLine(args));
   platform::Engine& e = session.engine();
   e.SetScreenSize(1280, 720);
@@ -57,7 +61,9 @@ void BM_WindowLevel(benchmark::State& state) {
   // Every frame is finished and shown, warming up included: frames left queued would all be
   // drawn inside the first measured one.
   auto draw = [&] {
-    keep.Frame(frame++);
+    keep.Frame(frame);
+    if (each) each(e, frame);
+    ++frame;
     session.Step(kFrame);
     platform::gl::Finish();
     window.Swap();
@@ -69,6 +75,22 @@ void BM_WindowLevel(benchmark::State& state) {
   state.counters["draw_calls"] = renderer.lastDrawCalls();
   state.counters["put_back"] = keep.putBack;
   renderer.Detach();
+}
+
+void BM_WindowLevel(benchmark::State& state) {
+  const int platforms = static_cast<int>(state.range(0));
+  std::vector<std::string> args = {"--level", "0"};
+  if (platforms > 1) args.insert(args.end(), {"--course", tcbench::GeneratedCourse(TC_SOURCE_DIR, platforms).string()});
+  PlayInWindow(state, args);
+}
+
+// The death sequence started every 72 frames where the character stands, as the water starts it.
+void BM_WindowDeaths(benchmark::State& state) {
+  PlayInWindow(state, {"--level", "0"}, [](platform::Engine& e, int frame) {
+    if (frame % 72 != 0) return;
+    auto& manager = e.Find("Manager")->RequireComponent<game::Manager>();
+    e.Find("Water")->RequireComponent<game::Water>().StartRoutine(manager.PlayerDeath());
+  });
 }
 
 void BM_WindowClear(benchmark::State& state) {
@@ -85,6 +107,7 @@ void BM_WindowClear(benchmark::State& state) {
 
 BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_WindowLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WindowDeaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -94,5 +117,6 @@ int main(int argc, char** argv) {
                                 {{"BM_WindowLevel/1/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/10/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/100/min_time:2.000/real_time", clear},
-                                 {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
+                                 {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"},
+                                 {"BM_WindowDeaths/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
 }

@@ -23,7 +23,7 @@ void Spike::OnCollisionBegin(const platform::Collision& collision) {
   // Touched in the steps before its first frame (built against the character): set up now.
   if (!managerCS || !audioMan) FindLevel();
   audioMan->PlaySFX(kDeathSound);
-  StartRoutine(managerCS->PlayerDeath());
+  StartRoutine(managerCS->PlayerDeath(DeathKind::Spike));
 }
 
 PLATFORM_REGISTER_COMPONENT(Spike) {

@@ -246,7 +246,14 @@ void Manager::EditGraphicSettings(float level) {
   ChangeWater(0);
 }
 
-platform::Routine Manager::PlayerDeath() {
+platform::Routine Manager::PlayerDeath() { return PlayerDeath(DeathKind::Water); }
+
+platform::Routine Manager::PlayerDeath(DeathKind kind) {
+  deathKind = kind;
+  return DeathSequence();
+}
+
+platform::Routine Manager::DeathSequence() {
   eventManager->PlayerDies();
   // Held weakly across the waits: a character or water removed meanwhile ends the sequence.
   const platform::Ref<Water> waterComponent(waterCS());
@@ -286,7 +293,7 @@ void Manager::RevivePlayer() {
   playerRevived = true;
   timeOut = false;
   timer = maxTime;
-  StartRoutine(PlayerDeath());
+  StartRoutine(PlayerDeath(DeathKind::Revive));
   waterCS()->shouldMove = true;
   saveData->totalRevives += 1;
   PlayerMov* mov = playerMov();

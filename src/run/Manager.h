@@ -17,6 +17,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/Texture.h"
+#include "run/DeathKind.h"
 #include "water/WaterPalette.h"
 
 namespace game {
@@ -70,6 +71,8 @@ class Manager : public platform::Component {
   float timer = 40.0f;
   float maxTime = 0.0f;
   bool shouldCount = false;
+  // What started the latest death sequence: only what the player is shown of it depends on it.
+  DeathKind deathKind = DeathKind::Water;
 
   void OnStart() override;
   void OnFrame() override;
@@ -81,7 +84,10 @@ class Manager : public platform::Component {
   void ChangeWater(int level);
   // The waterfall textures of both palettes.
   WaterTables<platform::TextureRef> WaterFallTextures() const;
+  // The death sequence, started by what killed the character, which says how it died (the
+  // water, when it does not say).
   platform::Routine PlayerDeath();
+  platform::Routine PlayerDeath(DeathKind kind);
   void SpawnPowerUp(glm::vec3 spawnPos);
   void TimeOut();
   void FinishRun();
@@ -95,6 +101,7 @@ class Manager : public platform::Component {
   static std::string FinishText(int seconds);
 
  private:
+  platform::Routine DeathSequence();
   platform::Routine PitchDownMusic();
   PlayerMov* playerMov() const;
   Water* waterCS() const;

@@ -59,7 +59,7 @@ void OutOfBounds::OnPhysicsStep() {
 void OutOfBounds::Kill() {
   audioManager_->PlaySFX(kDeathSound);
   if (auto* body = manager_->player->GetComponent<platform::Rigidbody>()) body->velocity = glm::vec3(0.0f);
-  StartRoutine(manager_->PlayerDeath());
+  StartRoutine(manager_->PlayerDeath(DeathKind::Fall));
 }
 
 PLATFORM_REGISTER_COMPONENT(OutOfBounds) {

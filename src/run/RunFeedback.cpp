@@ -32,12 +32,9 @@ void RunFeedback::OnStart() {
   platform::GameObject& character = platform::FindRequired(names::kPlayerPrefab);
   player_.Reset(&character.RequireComponent<PlayerMov>());
   body_.Reset(&character.RequireComponent<platform::Rigidbody>());
-  water_.Reset(platform::Find(names::kWater));
-  deaths_ = player_->numDeaths;
   pickUps_ = PickUps(*player_);
   finished_ = manager_->runFinished;
   if (const platform::Text* timer = manager_->timerText.get()) timerScale_ = timer->transform().localScale();
-  if (platform::Image* f = flash.get()) f->color.a = 0.0f;
 }
 
 // After the frame's work, so each change is seen in the frame it happens.
@@ -46,11 +43,9 @@ void RunFeedback::OnAfterFrame() {
   const Manager* manager = manager_.get();
   if (!player || !manager) return;
   const glm::vec3 at = player->transform().position();
-  WatchDeaths(*player, at);
   WatchPickUps(*player, at);
   WatchLanding(at);
   WatchFinish(*manager, at);
-  FadeFlash();
   PulseTimer(*manager);
 }
 
@@ -59,20 +54,6 @@ void RunFeedback::BurstAt(const platform::Ref<platform::ParticleSystem>& burst, 
   if (!p) return;
   p->transform().SetPosition(at);
   p->Emit(p->burstCount);
-}
-
-// The splash rises where the character went down, or where it met the water when it sank in.
-void RunFeedback::WatchDeaths(const PlayerMov& player, const glm::vec3& at) {
-  if (player.numDeaths > deaths_) {
-    glm::vec3 where = at;
-    if (const platform::GameObject* water = water_.get()) {
-      const platform::Transform& t = water->transform();
-      where.y = std::max(where.y, t.position().y + 0.5f * t.localScale().y);
-    }
-    BurstAt(splash, where);
-    flashAge_ = 0.0f;
-  }
-  deaths_ = player.numDeaths;
 }
 
 // Only a rise is a pick-up: a death or a revive takes some back.
@@ -101,15 +82,6 @@ void RunFeedback::WatchFinish(const Manager& manager, const glm::vec3& at) {
   finished_ = manager.runFinished;
 }
 
-void RunFeedback::FadeFlash() {
-  platform::Image* f = flash.get();
-  if (!f || flashAge_ >= kFlashSeconds) return;
-  // Unscaled: the flash fades even while a menu holds the game's time.
-  flashAge_ += platform::Time::unscaledDeltaTime();
-  const float left = std::clamp(1.0f - flashAge_ / kFlashSeconds, 0.0f, 1.0f);
-  f->color.a = kFlashAlpha * left * left;
-}
-
 // The timer grows and shrinks while the manager shows it in its warning colour, and is put
 // back to its own size once the warning is over.
 void RunFeedback::PulseTimer(const Manager& manager) {
@@ -126,11 +98,9 @@ void RunFeedback::PulseTimer(const Manager& manager) {
 }
 
 PLATFORM_REGISTER_COMPONENT(RunFeedback) {
-  type.Field("splash", &RunFeedback::splash)
-      .Field("pop", &RunFeedback::pop)
+  type.Field("pop", &RunFeedback::pop)
       .Field("puff", &RunFeedback::puff)
-      .Field("confetti", &RunFeedback::confetti)
-      .Field("flash", &RunFeedback::flash);
+      .Field("confetti", &RunFeedback::confetti);
 }
 
 }  // namespace game

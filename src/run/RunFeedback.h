@@ -1,15 +1,14 @@
 #pragma once
 // The answer a player sees to what happens in a run, drawn around the run and never part of
-// it: a splash where the character dies and a short flash of the screen, a pop where it picks
-// something up, a puff of dust where it lands from a fall, the timer beating while it shows
-// its warning colour, and confetti at the finish. It only watches the run (the character's
-// counts, its body's fall, the manager's timer and finish) and changes nothing of it.
+// it: a pop where the character picks something up, a puff of dust where it lands from a fall,
+// the timer beating while it shows its warning colour, and confetti at the finish (a death is
+// shown by DeathFeedback). It only watches the run (the character's counts, its body's fall,
+// the manager's timer and finish) and changes nothing of it.
 #include <glm/vec3.hpp>
 
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/scene/Component.h"
-#include "platform/ui/Image.h"
 
 namespace game {
 
@@ -18,9 +17,6 @@ class PlayerMov;
 
 class RunFeedback : public platform::Component {
  public:
-  // The flash at a death: how long it takes to fade out, and how strong it starts.
-  static constexpr float kFlashSeconds = 0.3f;
-  static constexpr float kFlashAlpha = 0.5f;
   // A landing counts after a fall faster than this (units a second), so steps and small hops
   // raise no dust.
   static constexpr float kLandingSpeed = 12.0f;
@@ -28,11 +24,9 @@ class RunFeedback : public platform::Component {
   static constexpr float kPulseRate = 2.0f;
   static constexpr float kPulseGrowth = 0.18f;
 
-  platform::Ref<platform::ParticleSystem> splash;
   platform::Ref<platform::ParticleSystem> pop;
   platform::Ref<platform::ParticleSystem> puff;
   platform::Ref<platform::ParticleSystem> confetti;
-  platform::Ref<platform::Image> flash;
 
   void OnStart() override;
   void OnAfterFrame() override;
@@ -42,25 +36,18 @@ class RunFeedback : public platform::Component {
 
  private:
   static void BurstAt(const platform::Ref<platform::ParticleSystem>& burst, const glm::vec3& at);
-  void WatchDeaths(const PlayerMov& player, const glm::vec3& at);
   void WatchPickUps(const PlayerMov& player, const glm::vec3& at);
   void WatchLanding(const glm::vec3& at);
   void WatchFinish(const Manager& manager, const glm::vec3& at);
-  void FadeFlash();
   void PulseTimer(const Manager& manager);
 
   platform::Ref<Manager> manager_;
   platform::Ref<PlayerMov> player_;
   platform::Ref<platform::Rigidbody> body_;
-  // The water's box, whose top is its surface.
-  platform::Ref<platform::GameObject> water_;
-  int deaths_ = 0;
   int pickUps_ = 0;
   bool finished_ = false;
   // The fastest downward speed (negative) since the body last stood still.
   float fastestFall_ = 0.0f;
-  // Seconds since the last flash began; past kFlashSeconds it is gone.
-  float flashAge_ = kFlashSeconds;
   glm::vec3 timerScale_{1.0f};
   bool pulsing_ = false;
 };

@@ -62,7 +62,7 @@ void Water::OnTriggerEnter(platform::Collider& other) {
     if (!audioManager) FindAudioManager();
     audioManager->PlaySFX(kDeathSound);
     if (platform::Rigidbody* body = other.attachedRigidbody()) body->velocity = glm::vec3(0.0f);
-    StartRoutine(manager->RequireComponent<Manager>().PlayerDeath());
+    StartRoutine(manager->RequireComponent<Manager>().PlayerDeath(DeathKind::Water));
   }
 }
 

@@ -36,7 +36,7 @@ void Waterfall::OnCollisionBegin(const platform::Collision& collision) {
   if (!managerCs || !audioManagerCs) SetUp();
   audioManagerCs->PlaySFX(kDeathSound);
   if (collision.rigidbody) collision.rigidbody->velocity = glm::vec3(0.0f);
-  StartRoutine(managerCs->PlayerDeath());
+  StartRoutine(managerCs->PlayerDeath(DeathKind::Water));
 }
 
 PLATFORM_REGISTER_COMPONENT(Waterfall) {

@@ -1,6 +1,5 @@
-// What a player sees answer the run's events: a splash and a flash at a death, a pop at a
-// pick-up, dust at a landing from a fall, the timer beating in its warning, confetti at the
-// finish; none of it changes the run.
+// What a player sees answer the run's events: a pop at a pick-up, dust at a landing from a fall,
+// the timer beating in its warning, confetti at the finish; none of it changes the run.
 #include <set>
 #include <tuple>
 
@@ -8,7 +7,6 @@
 
 #include "LevelFixture.h"
 #include "platform/render/ParticleSystem.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "run/RunFeedback.h"
 
@@ -20,11 +18,9 @@ using platform::ParticleSystem;
 class RunFeedbackTest : public LevelTest {
  protected:
   ParticleSystem& burst(const std::string& name) { return On<ParticleSystem>("Feedback/" + name); }
-  float flashAlpha() { return On<platform::Image>("FeedbackCanvas/Flash").color.a; }
   // Every burst's particle count, to show that one event raised only its own.
-  std::tuple<int, int, int, int> counts() {
-    return {burst("Splash").particleCount(), burst("Pop").particleCount(), burst("Puff").particleCount(),
-            burst("Confetti").particleCount()};
+  std::tuple<int, int, int> counts() {
+    return {burst("Pop").particleCount(), burst("Puff").particleCount(), burst("Confetti").particleCount()};
   }
   // The character standing still on the flat course, its first landing over.
   void Settle() {
@@ -32,25 +28,6 @@ class RunFeedbackTest : public LevelTest {
     Step(90);
   }
 };
-
-// The splash rises where the character died and the flash fades within 0.3 s; the death itself
-// runs as it would without them.
-TEST_F(RunFeedbackTest, ADeathSplashesAndFlashesTheScreen) {
-  Settle();
-  EXPECT_EQ(flashAlpha(), 0.0f);
-  const glm::vec3 at = playerObject().transform().position();
-  water().StartRoutine(manager().PlayerDeath());
-  Step();
-  EXPECT_GT(burst("Splash").particleCount(), 20);
-  EXPECT_LT(glm::distance(burst("Splash").transform().position(), at), 0.5f);
-  EXPECT_GT(flashAlpha(), 0.3f);
-  EXPECT_EQ(burst("Pop").particleCount(), 0);
-  EXPECT_EQ(player().numDeaths, 1);
-  Step(17);  // 0.3 s after the death
-  EXPECT_EQ(flashAlpha(), 0.0f);
-  Step(60);
-  EXPECT_EQ(burst("Splash").particleCount(), 0) << "the splash is over within a second";
-}
 
 // A coin, a green coin, a power-up or the star coin each pop once; losing them at a death pops
 // nothing.
@@ -120,6 +97,7 @@ TEST_F(RunFeedbackTest, TheFinishThrowsConfetti) {
   for (const auto& p : burst("Confetti").particles()) colours.insert({p.color.r, p.color.g, p.color.b});
   EXPECT_GE(colours.size(), 4u);
   EXPECT_EQ(std::get<0>(counts()), std::get<0>(before));
+  EXPECT_EQ(std::get<1>(counts()), std::get<1>(before));
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ PLATFORM_REGISTER_COMPONENT(ParticleSystem) {
       .Field("startLifetime", &ParticleSystem::startLifetime)
       .Field("startSpeed", &ParticleSystem::startSpeed)
       .Field("startSize", &ParticleSystem::startSize)
+      .Field("endSize", &ParticleSystem::endSize)
+      .Field("alignment", &ParticleSystem::alignment)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startColors", &ParticleSystem::startColors)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
@@ -51,6 +53,11 @@ void ParticleSystem::Play() {
   playTime_ = 0.0f;
   emitDebt_ = 0.0f;
   Emit(burstCount);
+}
+
+float ParticleSystem::SizeOf(const Particle& p) const {
+  const float life = p.lifetime > 0.0f ? std::clamp(p.age / p.lifetime, 0.0f, 1.0f) : 1.0f;
+  return p.size * (1.0f + (endSize - 1.0f) * life);
 }
 
 void ParticleSystem::Stop() { playing_ = false; }

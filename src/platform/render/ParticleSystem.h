@@ -1,13 +1,15 @@
 #pragma once
-// Small camera-facing particles: a burst when played, then `rateOverTime` a second while the
-// system runs. They live in world space, fall with `gravityModifier` and fade out at the end of
-// their life. The simulation runs on game time, in headless runs too.
+// Small particles: a burst when played, then `rateOverTime` a second while the system runs. They
+// live in world space, fall with `gravityModifier`, grow or shrink toward `endSize` and fade out
+// at the end of their life; each faces the camera, or lies flat (a ripple on the water). The
+// simulation runs on game time, in headless runs too.
 #include <cstdint>
 #include <vector>
 
 #include <glm/vec3.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/data/ValueCodec.h"
 #include "platform/render/MaterialSlot.h"
 #include "platform/scene/Component.h"
 
@@ -15,6 +17,8 @@ namespace platform {
 
 class ParticleSystem : public Component {
  public:
+  enum class Alignment { View, Horizontal };
+
   ParticleSystem();
 
   float duration = 1.0f;
@@ -25,6 +29,9 @@ class ParticleSystem : public Component {
   float startLifetime = 0.6f;
   float startSpeed = 3.0f;
   float startSize = 0.25f;
+  // A particle's size at the end of its life, as a multiple of the size it started with.
+  float endSize = 1.0f;
+  Alignment alignment = Alignment::View;
   glm::vec4 startColor{1.0f};
   // When it holds colours, each particle takes one of them at random in place of startColor.
   std::vector<glm::vec4> startColors;
@@ -50,6 +57,8 @@ class ParticleSystem : public Component {
     glm::vec4 color;
   };
   const std::vector<Particle>& particles() const { return particles_; }
+  // How big a particle is now, between its start size and `endSize` times it.
+  float SizeOf(const Particle& p) const;
 
   Material& material() { return slot_.instance(); }
   const Material& currentMaterial() const { return slot_.current(); }
@@ -68,6 +77,13 @@ class ParticleSystem : public Component {
   float playTime_ = 0.0f;
   float emitDebt_ = 0.0f;
   std::uint32_t rng_ = 0x9E3779B9u;
+};
+
+template <>
+struct EnumNames<ParticleSystem::Alignment> {
+  static std::vector<std::pair<std::string, ParticleSystem::Alignment>> Values() {
+    return {{"view", ParticleSystem::Alignment::View}, {"horizontal", ParticleSystem::Alignment::Horizontal}};
+  }
 };
 
 }  // namespace platform

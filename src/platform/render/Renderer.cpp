@@ -714,11 +714,15 @@ void Renderer::DrawParticles(const LateItem& item) {
   SpriteState(true);
   sprites_->Begin(*spriteShader_, viewProj_);
   sprites_->SetTexture(TextureFor(ps.currentMaterial().mainTexture()));
+  // A flat particle lies in the world's horizontal plane, its texture's top toward +Z.
+  const bool flat = ps.alignment == ParticleSystem::Alignment::Horizontal;
+  const glm::vec3 right = flat ? glm::vec3(1, 0, 0) : camRight_, up = flat ? glm::vec3(0, 0, 1) : camUp_;
   for (const ParticleSystem::Particle& p : ps.particles()) {
     const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
     glm::vec4 c = p.color * tint;
     c.a *= 1.0f - life;
-    const glm::vec3 r = camRight_ * p.size * 0.5f, u = camUp_ * p.size * 0.5f;
+    const float half = ps.SizeOf(p) * 0.5f;
+    const glm::vec3 r = right * half, u = up * half;
     sprites_->Quad({p.position - r - u, {0, 0}, c}, {p.position + r - u, {1, 0}, c}, {p.position + r + u, {1, 1}, c},
                    {p.position - r + u, {0, 1}, c});
   }

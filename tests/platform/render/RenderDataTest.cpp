@@ -254,6 +254,32 @@ TEST_F(RenderDataTest, ParticlesBurstFadeAndClear) {
   EXPECT_FALSE(ps->isPlaying());
 }
 
+// A particle's size runs from its own start size to `endSize` times it over its life, and stays
+// there past its end; the way it lies is read from the data.
+TEST_F(RenderDataTest, ParticlesGrowOrShrinkTowardTheirEndSize) {
+  LoadSceneText(R"({"objects": [{"name": "Ring", "components": [{"type": "ParticleSystem", "playOnAwake": false,
+                   "endSize": 3, "alignment": "horizontal"}]}]})");
+  auto& ps = *engine().Find("Ring")->GetComponent<platform::ParticleSystem>();
+  EXPECT_EQ(ps.endSize, 3.0f);
+  EXPECT_EQ(ps.alignment, platform::ParticleSystem::Alignment::Horizontal);
+  const struct {
+    float endSize, age, lifetime, size;
+  } cases[] = {
+      {1.0f, 0.5f, 1.0f, 2.0f},   // the same size all its life
+      {3.0f, 0.0f, 1.0f, 2.0f},   // born at its start size
+      {3.0f, 0.5f, 1.0f, 4.0f},   // halfway
+      {3.0f, 1.0f, 1.0f, 6.0f},   // at its end
+      {3.0f, 1.5f, 1.0f, 6.0f},   // no further
+      {0.0f, 0.75f, 1.0f, 0.5f},  // shrinking away
+      {3.0f, 0.1f, 0.0f, 6.0f},   // no life to speak of: already at its end
+  };
+  for (const auto& c : cases) {
+    ps.endSize = c.endSize;
+    const platform::ParticleSystem::Particle p{glm::vec3(0.0f), glm::vec3(0.0f), c.age, c.lifetime, 2.0f, glm::vec4(1.0f)};
+    EXPECT_FLOAT_EQ(ps.SizeOf(p), c.size) << "end size " << c.endSize << ", age " << c.age << " of " << c.lifetime;
+  }
+}
+
 TEST_F(RenderDataTest, TrailKeepsPointsForItsTimeAndHidesWithMaterialAlpha) {
   LoadSceneText(R"({"objects": [{"name": "Runner", "components": [{"type": "TrailRenderer", "time": 0.5,
                    "colorGradient": [[1, 0, 0, 1], [0, 0, 1, 1]]}]}]})");

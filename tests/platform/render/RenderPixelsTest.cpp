@@ -353,5 +353,32 @@ TEST_F(RenderTest, TrailLineAndParticlesDraw) {
   EXPECT_EQ(CountDiffering(kWidth / 2 - 10, 20, kWidth / 2 + 10, 50, kBackground), 0);
 }
 
+// A flat particle lies in the horizontal plane: seen from its own height it is a line, from above
+// a squashed disc; one facing the camera is a whole disc. A growing one covers more as it ages.
+TEST_F(RenderTest, ParticlesLieFlatOrFaceTheCameraAndGrow) {
+  const auto system = [](const char* name, const char* position, const char* more) {
+    return std::string(R"({"name": ")") + name + R"(", "position": )" + position +
+           R"(, "components": [{"type": "ParticleSystem", "burstCount": 1, "startSpeed": 0, "gravityModifier": 0,
+              "startSize": 3, "startLifetime": 100, "material": {"shader": "particle", "color": [1, 1, 1, 1]})" + more + "}]}";
+  };
+  Draw(SceneWith(system("Facing", "[-3, 0, 0]", "") + "," + system("Level", "[3, 0, 0]", R"(, "alignment": "horizontal")") +
+                 "," + system("Below", "[3, -3, 0]", R"(, "alignment": "horizontal")")));
+  // Left and right of the middle (the camera looks along +Z, so world -X is on the left).
+  const int facing = CountDiffering(0, 0, kWidth / 2, kHeight / 2 + 8, kBackground);
+  const int level = CountDiffering(kWidth / 2, kHeight / 2 - 10, kWidth, kHeight / 2 + 10, kBackground);
+  const int below = CountDiffering(kWidth / 2, kHeight / 2 + 10, kWidth, kHeight, kBackground);
+  EXPECT_GT(facing, 400);
+  EXPECT_LT(level, facing / 20) << "edge on";
+  EXPECT_GT(below, facing / 10) << "seen from above";
+  EXPECT_LT(below, facing * 7 / 10) << "squashed";
+
+  Draw(SceneWith(system("Growing", "[0, 0, 0]", R"(, "startLifetime": 2, "endSize": 4)")));
+  const int young = CountDiffering(0, 0, kWidth, kHeight, kBackground);
+  RunFor(1.0);
+  DrawAgain();
+  const int old = CountDiffering(0, 0, kWidth, kHeight, kBackground);
+  EXPECT_GT(old, young * 3) << "two and a half times as wide, halfway through its life";
+}
+
 }  // namespace
 }  // namespace rendertest
