@@ -1,37 +1,75 @@
 #include "platform/data/JsonFile.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/data/DataError.h"
 
 namespace platform {
+namespace {
+
+DataError FileError(const std::string& file, const std::string& message) {
+  return DataError(std::vector<DataIssue>{{file, "", "", message}});
+}
+
+// Where the first array or object deeper than the limit opens, as "line L, column C", if one
+// does. Brackets inside strings do not count; a text that is not JSON at all is the parser's
+// to report. One pass over the bytes, before anything is built: the parser's own per-value
+// callback would do the same but rescans the enclosing array after every element.
+std::optional<std::string> TooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(file, ec)) {
-    throw DataError(std::vector<DataIssue>{{file.string(), "", "", "file not found"}});
+  if (!std::filesystem::is_regular_file(file, ec)) throw FileError(file.string(), "file not found");
+  const std::uintmax_t size = std::filesystem::file_size(file, ec);
+  if (!ec && size > kMaxJsonFileBytes) {
+    throw FileError(file.string(), std::to_string(size) + " bytes is larger than a data file may be (" +
+                                       std::to_string(kMaxJsonFileBytes >> 20) + " MB)");
   }
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw DataError(std::vector<DataIssue>{{file.string(), "", "", "cannot be read"}});
-  std::stringstream text;
-  text << in.rdbuf();
-  return ParseJsonText(text.str(), file.string());
+  if (!in) throw FileError(file.string(), "cannot be read");
+  std::ostringstream whole;
+  whole << in.rdbuf();
+  return ParseJsonText(whole.view(), file.string());
 }
 
 nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
-  // The callback sees each array and object as it opens, at the depth it opens at.
-  const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
-    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                       event == nlohmann::json::parse_event_t::array_start;
-    if (opens && depth >= kMaxJsonDepth) {
-      throw DataError(std::vector<DataIssue>{
-          {file, "", "", "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"}});
-    }
-    return true;
-  };
+  if (const auto at = TooDeepAt(text)) {
+    throw FileError(file, "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + *at);
+  }
   try {
-    return nlohmann::json::parse(text, limitDepth);
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // Syntax errors, and numbers too large for a double ("1e999"). The library's own prefix
     // ("[json.exception.parse_error.101] ") tells the player nothing.
@@ -39,7 +77,7 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
     if (const auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
       what.erase(0, end + 2);
     }
-    throw DataError(std::vector<DataIssue>{{file, "", "", "malformed JSON: " + what}});
+    throw FileError(file, "malformed JSON: " + what);
   }
 }
 
