@@ -50,7 +50,13 @@ std::shared_ptr<const Prefab> LoadNamedPrefab(const std::string& name, const fs:
 }
 
 // Prefabs used as templates are checked once; a template that names itself is not re-entered.
+// A file read again once it has changed is a new prefab, and is checked again.
 enum class CheckState { Checking, Clean, Broken };
+struct TemplateCheck {
+  std::weak_ptr<const Prefab> prefab;
+  CheckState state = CheckState::Checking;
+  std::vector<DataIssue> issues;
+};
 // One load across the files its prefab copies bring in: what it has built so far, and the
 // prefabs it has looked up, each file found and read once however many copies it makes.
 struct LoadState {
@@ -59,8 +65,8 @@ struct LoadState {
   std::map<std::pair<std::string, fs::path>, std::shared_ptr<const Prefab>> prefabs;
 };
 
-std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>>& TemplateChecks() {
-  static std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>> checks;
+std::map<std::string, TemplateCheck>& TemplateChecks() {
+  static std::map<std::string, TemplateCheck> checks;
   return checks;
 }
 
@@ -149,7 +155,7 @@ class Builder : public ReadContext {
   // field that named it.
   void CheckTemplates() {
     for (const TemplateUse& use : std::exchange(templates_, {})) {
-      if (const auto problem = CheckTemplate(*use.prefab)) {
+      if (const auto problem = CheckTemplate(use.prefab)) {
         std::string message = "prefab " + use.prefab->name + " has errors: " + *problem;
         if (message.size() > kMaxMessageLength) message = message.substr(0, kMaxMessageLength) + "...";
         issues.push_back({use.file, use.objectPath, use.field, std::move(message)});
@@ -460,18 +466,18 @@ class Builder : public ReadContext {
   }
 
   // The first problem of a template, built as a copy of it would be, or nothing when it is clean.
-  std::optional<std::string> CheckTemplate(const Prefab& prefab) {
+  std::optional<std::string> CheckTemplate(const std::shared_ptr<const Prefab>& prefab) {
     auto& checks = TemplateChecks();
-    const std::string key = prefab.file.string();
+    const std::string key = prefab->file.string();
     auto it = checks.find(key);
-    if (it == checks.end()) {
-      checks[key] = {CheckState::Checking, {}};
+    if (it == checks.end() || it->second.prefab.lock() != prefab) {
+      checks[key] = {prefab, CheckState::Checking, {}};
       std::vector<DataIssue> found;
       try {
         // A copy made later is a load of its own, with limits of its own.
         LoadState load;
-        Builder sub(key, prefab.file, assetsDir_, {}, load);
-        sub.BuildObject(prefab.object, nullptr, "");
+        Builder sub(key, prefab->file, assetsDir_, {}, load);
+        sub.BuildObject(prefab->object, nullptr, "");
         sub.ResolveRefs();
         sub.CheckSetups();
         sub.objects = {};
@@ -480,11 +486,11 @@ class Builder : public ReadContext {
       } catch (const DataError& e) {
         found = e.issues();
       }
-      checks[key] = {found.empty() ? CheckState::Clean : CheckState::Broken, std::move(found)};
+      checks[key] = {prefab, found.empty() ? CheckState::Clean : CheckState::Broken, std::move(found)};
       it = checks.find(key);
     }
-    if (it->second.first != CheckState::Broken) return std::nullopt;
-    return it->second.second.front().Format();
+    if (it->second.state != CheckState::Broken) return std::nullopt;
+    return it->second.issues.front().Format();
   }
 
   // A load past its limits stops at once, naming the file it began with and the prefabs that

@@ -368,6 +368,25 @@ TEST_F(Loader, ALoadThatWouldBuildTooMuchIsRefusedAsItGoesPast) {
   EXPECT_EQ(engine().objects().size(), before);
 }
 
+// A template is checked once, until its file changes: mended, it loads; broken again, it fails.
+TEST_F(Loader, ATemplateWhoseFileChangesIsCheckedAgain) {
+  const std::string scene = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Shot.json"}}]}]})";
+  const auto write = [&](const char* count, int second) {
+    const auto file = temp.Write("prefabs/Shot.json", std::string(R"({"object": {"components": [{"type": "Probe", "count": )") + count + "}]}}");
+    // Written within one tick of the file clock, the file still reads as changed.
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type(std::chrono::seconds(second)));
+  };
+  const struct {
+    const char* count;
+    bool loads;
+  } steps[] = {{"\"no\"", false}, {"1", true}, {"\"no\"", false}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    write(steps[i].count, 1000 + i);
+    EXPECT_EQ(ErrorOf(scene).empty(), steps[i].loads) << ErrorOf(scene);
+  }
+}
+
 TEST_F(Loader, EveryProblemIsReportedAndNothingIsHalfBuilt) {
   LoadSceneText(R"({"objects": [{"name": "Old", "components": [{"type": "Probe"}]}]})");
   const auto bad = temp.Write("bad.json", R"({"objects": [
