@@ -3,9 +3,8 @@
 // doubles seventeen times (a load that would build 262 143 objects, stopped at 100 000), each
 // against the bare work under it: the same file read and parsed by the JSON library alone, and
 // 100 000 objects built one per copy of a one-object prefab.
+#include "BenchDir.h"
 #include "BenchRatio.h"
-
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -24,26 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "tideclimb-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path Write(const std::string& name, const std::string& text) const {
-    fs::create_directories((path_ / name).parent_path());
-    std::ofstream(path_ / name) << text;
-    return path_ / name;
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using tcbench::BenchDir;
 
 constexpr int kCommands = 160000;
 
