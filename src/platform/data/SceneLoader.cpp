@@ -211,7 +211,7 @@ class Builder : public ReadContext {
   }
 
   GameObject* NewObject(const std::string& name, GameObject* parent) {
-    if (++load_.objects > kMaxLoadObjects) OverBudget(std::to_string(kMaxLoadObjects) + " objects", chain_);
+    if (++load_.objects > kMaxLoadObjects) PastLimit(std::to_string(kMaxLoadObjects) + " objects", chain_);
     auto o = std::make_shared<GameObject>(name);
     objects.all.push_back(o);
     if (parent) {
@@ -363,7 +363,7 @@ class Builder : public ReadContext {
     if (load_.prefabBytes > kMaxLoadPrefabBytes) {
       std::vector<std::string> through = chain_;
       through.push_back(key);
-      OverBudget(std::to_string(kMaxLoadPrefabBytes >> 20) + " MB of prefab copies", through);
+      PastLimit(std::to_string(kMaxLoadPrefabBytes >> 20) + " MB of prefab copies", through);
     }
     // The prefab's own references resolve inside the copy, before the instance renames it.
     Builder sub(key, prefab->file, assetsDir_, chain_, load_);
@@ -495,7 +495,7 @@ class Builder : public ReadContext {
 
   // A load past its limits stops at once, naming the file it began with and the prefabs that
   // led there.
-  [[noreturn]] static void OverBudget(const std::string& limit, const std::vector<std::string>& through) {
+  [[noreturn]] static void PastLimit(const std::string& limit, const std::vector<std::string>& through) {
     std::string chain;
     for (const std::string& f : through) chain += (chain.empty() ? "" : " -> ") + f;
     throw DataError(std::vector<DataIssue>{
