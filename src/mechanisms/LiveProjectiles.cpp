@@ -13,23 +13,14 @@ std::optional<std::string> SpawnIntervalProblem(const std::string& spelled, floa
   return out.str();
 }
 
+// A copy whose life has ended, or that a destroyer has taken, is no longer out.
 void LiveProjectiles::Add(platform::GameObject& copy) {
-  ForgetGone();
+  std::erase_if(copies_, [](const platform::Ref<platform::GameObject>& c) { return !c || c->destroyPending(); });
   if (copies_.size() >= kMax) {
     platform::Destroy(copies_.front().get());
     copies_.pop_front();
   }
   copies_.emplace_back(&copy);
-}
-
-std::size_t LiveProjectiles::count() {
-  ForgetGone();
-  return copies_.size();
-}
-
-// A copy whose life has ended, or that a destroyer has taken, is no longer out.
-void LiveProjectiles::ForgetGone() {
-  std::erase_if(copies_, [](const platform::Ref<platform::GameObject>& c) { return !c || c->destroyPending(); });
 }
 
 }  // namespace game

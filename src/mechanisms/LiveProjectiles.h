@@ -2,10 +2,10 @@
 // The copies one spawner has out at once. A spawner that fires faster than its projectiles die
 // would otherwise add to the level for as long as it runs; past the limit the oldest copy goes
 // as each new one comes, so the rhythm by the spawner stays what the player sees.
-#include <optional>
-#include <string>
 #include <cstddef>
 #include <deque>
+#include <optional>
+#include <string>
 
 #include "platform/scene/GameObject.h"
 #include "platform/scene/Ref.h"
@@ -27,11 +27,8 @@ class LiveProjectiles {
 
   // Counts a copy just made, removing the oldest still out when that makes one too many.
   void Add(platform::GameObject& copy);
-  // The copies still out.
-  std::size_t count();
 
  private:
-  void ForgetGone();
   std::deque<platform::Ref<platform::GameObject>> copies_;
 };
 
