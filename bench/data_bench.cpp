@@ -65,7 +65,8 @@ void BM_PrefabBombRefused(benchmark::State& state) {
     const std::string next = "prefabs/Bomb" + std::to_string(i + 1) + ".json";
     dir.Write("prefabs/Bomb" + std::to_string(i) + ".json",
               i == 16 ? R"({"object": {"name": "B"}})"
-                      : R"({"object": {"name": "B", "children": [{"prefab": ")" + next + R"("}, {"prefab": ")" + next + R"("}]}})");
+                      : R"({"object": {"name": "B", "children": [{"prefab": ")" + next + R"("}, {"prefab": ")" +
+                            next + R"("}]}})");
   }
   const fs::path scene = dir.Write("scene.json", R"({"objects": [{"prefab": "prefabs/Bomb0.json"}]})");
   for (auto _ : state) {
@@ -92,6 +93,6 @@ BENCHMARK(BM_HundredThousandCopies)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  return tcbench::RunWithRatios(argc, argv,
-                                {{"BM_ScriptLoad", "BM_RawJsonParse"}, {"BM_PrefabBombRefused", "BM_HundredThousandCopies"}});
+  return tcbench::RunWithRatios(
+      argc, argv, {{"BM_ScriptLoad", "BM_RawJsonParse"}, {"BM_PrefabBombRefused", "BM_HundredThousandCopies"}});
 }

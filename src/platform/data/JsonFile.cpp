@@ -66,7 +66,8 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
 
 nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
   if (const auto at = TooDeepAt(text)) {
-    throw FileError(file, "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + *at);
+    throw FileError(file,
+                    "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + *at);
   }
   try {
     return nlohmann::json::parse(text);
