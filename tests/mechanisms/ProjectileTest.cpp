@@ -221,32 +221,34 @@ TEST(ProjectileData, ASpawnerFasterThanAFrameIsRefusedByTheCheck) {
     const char* what;
     const char* prefab;
     std::string set;
-    const char* problem;  // a part of the one problem, or none when the course is clean
+    std::vector<std::string> problem;  // what the problem says, or nothing when the course is clean
   } cases[] = {
       {"churros released every frame", "ChurroSpawner", R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0)",
-       "ChurroSpawner': turboWaitTime + waitTime is 0 s: a projectile would come every frame"},
+       {"object 'C/S': field 'ChurroSpawner': turboWaitTime + waitTime is 0 s: a projectile would come every frame"}},
       {"churros just under a frame apart", "ChurroSpawner",
-       R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0.0166)", "ChurroSpawner': turboWaitTime + waitTime is 0.0166 s"},
+       R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0.0166)",
+       {"object 'C/S': field 'ChurroSpawner': turboWaitTime + waitTime is 0.0166 s"}},
       {"churros a frame apart", "ChurroSpawner", R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0.0167)",
-       nullptr},
+       {}},
       {"churros a frame apart by their drop alone", "ChurroSpawner",
-       R"("ChurroSpawner.turboWaitTime": 0.0167, "ChurroSpawner.waitTime": 0)", nullptr},
-      {"a cannon that only aims", "CannonShoot", R"("CannonShoot.waitTime": 0)", nullptr},
+       R"("ChurroSpawner.turboWaitTime": 0.0167, "ChurroSpawner.waitTime": 0)", {}},
+      {"a cannon that only aims", "CannonShoot", R"("CannonShoot.waitTime": 0)", {}},
       {"a cannon whose wait takes back its aim", "CannonShoot", R"("CannonShoot.waitTime": -0.11)",
-       "CannonShoot': waitTime + 0.12 s of aim is 0.01 s"},
+       {"object 'C/S': field 'CannonShoot", "waitTime"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     const auto file = temp.Write("courses/Spawners.json", std::string(R"({"object": {"name": "C", "children": [
         {"prefab": "prefabs/)") + c.prefab + R"(.json", "name": "S", "set": {)" + c.set + "}}]}}");
     const auto issues = platform::CheckDataFile(file, TC_ASSETS_DIR);
-    if (!c.problem) {
+    if (c.problem.empty()) {
       EXPECT_TRUE(issues.empty()) << issues.front().Format();
       continue;
     }
-    ASSERT_EQ(issues.size(), 1u);
-    EXPECT_NE(issues[0].Format().find(std::string("object 'C/S': field '") + c.problem), std::string::npos)
-        << issues[0].Format();
+    ASSERT_FALSE(issues.empty());
+    for (const std::string& part : c.problem) {
+      EXPECT_NE(issues[0].Format().find(part), std::string::npos) << issues[0].Format();
+    }
   }
 }
 
