@@ -41,7 +41,7 @@ test-asan: deps
 fuzz: deps
 	@test -f build-fuzz/CMakeCache.txt || CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS_RELEASE="-O1 -gline-tables-only" -DTC_SANITIZE=ON -DTC_FUZZ=ON -DTC_BUILD_TESTS=OFF -DTC_BUILD_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader fuzz_stored_arrays
+	cmake --build build-fuzz -j $(JOBS) --target fuzz_loader fuzz_stored_arrays fuzz_course fuzz_script
 	bash fuzz/run.sh build-fuzz $(FUZZ_RUNS)
 
 # Replays every course's author run and rewrites the README's level table from the runs.

@@ -1,6 +1,7 @@
 // The cost of saving the whole record and of loading it at start-up, each against raw SQLite
 // doing the same file work: one transaction writing the same 23 entries with the same
 // durability, and opening the file and reading every entry.
+#include "BenchDir.h"
 #include "BenchRatio.h"
 
 #include <sqlite3.h>
@@ -21,21 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using game::SaveData;
 
-class BenchDir {
- public:
-  BenchDir() {
-    std::string pattern = (fs::temp_directory_path() / "tideclimb-bench-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~BenchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using tcbench::BenchDir;
 
 std::unique_ptr<platform::Engine> StartGame(const fs::path& dataDir) {
   platform::EngineConfig config;

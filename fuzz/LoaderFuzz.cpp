@@ -9,31 +9,14 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/core/Engine.h"
-#include "platform/core/Log.h"
+#include "DataFuzz.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Prefab.h"
 #include "platform/data/SceneLoader.h"
 
-namespace {
-
-platform::Engine* gEngine = nullptr;
-
-void Describe(const platform::BuiltObjects& built) {
-  for (const auto& o : built.all) {
-    for (const auto& c : o->components()) (void)platform::DescribeComponent(*c).dump();
-  }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  platform::Log::SetEcho(false);
-  platform::EngineConfig config;
-  config.assetsDir = TC_ASSETS_DIR;
-  config.headless = true;
-  gEngine = new platform::Engine(config);
+  tcfuzz::StartEngine();
   return 0;
 }
 
@@ -44,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (doc.is_object() && doc.contains("object")) {
       if (!doc["object"].is_object()) return 0;
       const auto prefab = platform::Prefab::FromJson("fuzz.json", doc["object"]);
-      Describe(platform::BuildPrefab(*prefab, TC_ASSETS_DIR));
+      tcfuzz::Describe(platform::BuildPrefab(*prefab, TC_ASSETS_DIR));
     } else {
-      Describe(platform::LoadSceneJson(doc, "fuzz.json", TC_ASSETS_DIR).objects);
+      tcfuzz::Describe(platform::LoadSceneJson(doc, "fuzz.json", TC_ASSETS_DIR).objects);
     }
   } catch (const platform::DataError&) {
     // Refused with its reasons: what bad data should do.

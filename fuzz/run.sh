@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs each fuzz target for a bounded number of inputs: `fuzz/run.sh BUILD_DIR [RUNS]`.
-# The seeds are the game's own data files and the stored arrays' examples; inputs found along
-# the way go to BUILD_DIR/fuzz/corpus, a finding leaves its input in BUILD_DIR/fuzz/.
+# The seeds are the game's own data files, courses and test scripts and the stored arrays'
+# examples; inputs found along the way go to BUILD_DIR/fuzz/corpus, a finding leaves its input
+# in BUILD_DIR/fuzz/.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-20000}
@@ -34,3 +35,17 @@ cp "$here"/corpus/loader/* "$seeds/"
 
 run fuzz_loader "$seeds" -dict="$here/loader.dict" -max_len=131072
 run fuzz_stored_arrays "$here/corpus/stored_arrays" -max_len=4096
+
+# Each shipped course alone (it copies the game's own prefabs), and courses with prefabs of their own.
+seeds="$work/seeds/course"
+rm -rf "$seeds" && mkdir -p "$seeds"
+find "$assets/courses" -name '*.json' ! -name '*.route.json' -exec cp {} "$seeds/" \;
+cp "$here"/corpus/course/* "$seeds/"
+run fuzz_course "$seeds" -dict="$here/loader.dict" -max_len=65536
+
+# The scripts the tests play, and one with every kind of command.
+seeds="$work/seeds/script"
+rm -rf "$seeds" && mkdir -p "$seeds"
+find "$here/../tests" -path '*/scripts/*.json' -exec cp {} "$seeds/" \;
+cp "$here"/corpus/script/* "$seeds/"
+run fuzz_script "$seeds" -dict="$here/script.dict" -max_len=65536

@@ -9,6 +9,12 @@
 
 namespace game {
 
+// The time from one shot to the next is the wait and the aim together.
+std::vector<std::string> CannonShoot::SetupProblems() const {
+  if (auto problem = SpawnIntervalProblem("waitTime + 0.12 s of aim", waitTime + kAimTime)) return {*problem};
+  return {};
+}
+
 void CannonShoot::OnStart() {
   anim.Reset(&gameObject().RequireComponent<platform::Animator>());
   StartRoutine(Shoot());
@@ -35,6 +41,7 @@ void CannonShoot::Fire() {
   platform::GameObject* bullet =
       engine.Instantiate(*bulletPrefab, transform().position(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
   if (!bullet) return;
+  bullets_.Add(*bullet);
   // Its end is set first: a template without a body still leaves no bullet behind for good.
   engine.Destroy(bullet, destroyTime);
   bullet->RequireComponent<platform::Rigidbody>().velocity = transform().right() * bulletSpeed * -kSpeedScale;

@@ -2,6 +2,7 @@
 // A cannon that fires on a fixed rhythm for as long as it exists: the firing animation, 0.12 s
 // later a muzzle burst and a bullet flying along the cannon's negative local x axis, gone
 // `destroyTime` seconds later. Deaths do not interrupt it; a time scale of 0 holds it.
+#include "mechanisms/LiveProjectiles.h"
 #include "platform/animation/Animator.h"
 #include "platform/core/Routine.h"
 #include "platform/data/ValueCodec.h"
@@ -26,11 +27,13 @@ class CannonShoot : public platform::Component {
   float startWaitTime = 0.0f;
   platform::Ref<platform::Animator> anim;
 
+  std::vector<std::string> SetupProblems() const override;
   void OnStart() override;
 
  private:
   platform::Routine Shoot();
   void Fire();
+  LiveProjectiles bullets_;
 };
 
 }  // namespace game

@@ -10,6 +10,12 @@
 
 namespace game {
 
+// A churro comes at each release: the drop and the pause after its roll-out make the interval.
+std::vector<std::string> ChurroSpawner::SetupProblems() const {
+  if (auto problem = SpawnIntervalProblem("turboWaitTime + waitTime", turboWaitTime + waitTime)) return {*problem};
+  return {};
+}
+
 void ChurroSpawner::OnStart() { StartRoutine(Spawn()); }
 
 // A churro removed early (a destroyer on its way) is simply skipped; the rhythm goes on.
@@ -43,6 +49,7 @@ void ChurroSpawner::Release() {
     throw std::logic_error("ChurroSpawner on " + gameObject().path() + ": its ballPrefab needs a Rigidbody and a Push");
   }
   churro_.Reset(copy);
+  churros_.Add(*copy);
   copy->transform().SetParent(&transform(), true);
   copy->transform().SetPosition(transform().position());
   copy->SetActive(true);

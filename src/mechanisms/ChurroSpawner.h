@@ -3,6 +3,7 @@
 // `waitTime` seconds for as long as it exists: each one first drops (forward and down), then
 // rolls straight forward and is gone `deathTime` seconds after its drop. Deaths do not
 // interrupt it; a time scale of 0 holds it.
+#include "mechanisms/LiveProjectiles.h"
 #include "platform/core/Routine.h"
 #include "platform/data/ValueCodec.h"
 #include "platform/scene/Component.h"
@@ -19,6 +20,7 @@ class ChurroSpawner : public platform::Component {
   float downForce = -20.0f;
   platform::PrefabRef ballPrefab;
 
+  std::vector<std::string> SetupProblems() const override;
   void OnStart() override;
 
   // The churro of the current cycle; empty between cycles or once it is gone.
@@ -28,6 +30,7 @@ class ChurroSpawner : public platform::Component {
   platform::Routine Spawn();
   void Release();
   platform::Ref<platform::GameObject> churro_;
+  LiveProjectiles churros_;
 };
 
 }  // namespace game

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "MechanismFixture.h"
+#include "mechanisms/CannonShoot.h"
 #include "mechanisms/ChurroSpawner.h"
 #include "mechanisms/Push.h"
 #include "platform/animation/Animator.h"
+#include "platform/data/SceneLoader.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace {
@@ -172,6 +174,82 @@ TEST_F(ProjectileTest, NothingIsFiredWhileTheGameIsPaused) {
   EXPECT_EQ(Live("Churro").size(), churros);
   engine().SetTimeScale(1.0);
   EXPECT_GT(NextCopy("Bullet", 2.2), 0.0);
+}
+
+// However fast a spawner is set to fire and however long its projectiles live, it has at most 32
+// out at once: the 33rd copy takes the place of the oldest, and the rhythm goes on.
+TEST_F(ProjectileTest, NoSpawnerHasMoreThanThirtyTwoCopiesOut) {
+  auto& cannon = On<game::CannonShoot>("Projectiles/Cannon");
+  cannon.waitTime = 0.0f;
+  cannon.destroyTime = 1000.0f;
+  auto& churros = On<game::ChurroSpawner>("Projectiles/Churros");
+  churros.turboWaitTime = 0.0f;
+  churros.waitTime = 0.25f;
+  churros.deathTime = 1000.0f;
+  const struct {
+    const char* name;
+    double within;  // the longest wait for the next copy, seconds
+  } cases[] = {{"Bullet", 2.5}, {"Churro", 0.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<platform::Ref<platform::GameObject>> fired;
+    while (fired.size() < 34) {
+      ASSERT_GT(NextCopy(c.name, c.within), 0.0) << fired.size();
+      // Held where it came out, so that nothing but its spawner takes it away: no drain, no
+      // fall off the deck.
+      copy->RequireComponent<platform::Rigidbody>().isKinematic = true;
+      fired.push_back(copy);
+      if (fired.size() == 32) {
+        EXPECT_EQ(Live(c.name).size(), 32u);
+        EXPECT_TRUE(fired.front());
+      }
+    }
+    Step(1, kStep);
+    EXPECT_EQ(Live(c.name).size(), 32u);
+    EXPECT_FALSE(fired[0]);
+    EXPECT_FALSE(fired[1]);
+    EXPECT_TRUE(fired[2]);
+    EXPECT_TRUE(fired.back());
+  }
+}
+
+// The time between two copies is at least a frame (1/60 s) in the data: the churro spawner's drop
+// and pause together, the cannon's wait with its 0.12 s of aim. The loader and --check refuse less.
+TEST(ProjectileData, ASpawnerFasterThanAFrameIsRefusedByTheCheck) {
+  testsupport::TempDir temp;
+  const struct {
+    const char* what;
+    const char* prefab;
+    std::string set;
+    std::vector<std::string> problem;  // what the problem says, or nothing when the course is clean
+  } cases[] = {
+      {"churros released every frame", "ChurroSpawner", R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0)",
+       {"object 'C/S': field 'ChurroSpawner': turboWaitTime + waitTime is 0 s: a projectile would come every frame"}},
+      {"churros just under a frame apart", "ChurroSpawner",
+       R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0.0166)",
+       {"object 'C/S': field 'ChurroSpawner': turboWaitTime + waitTime is 0.0166 s"}},
+      {"churros a frame apart", "ChurroSpawner", R"("ChurroSpawner.turboWaitTime": 0, "ChurroSpawner.waitTime": 0.0167)",
+       {}},
+      {"churros a frame apart by their drop alone", "ChurroSpawner",
+       R"("ChurroSpawner.turboWaitTime": 0.0167, "ChurroSpawner.waitTime": 0)", {}},
+      {"a cannon that only aims", "CannonShoot", R"("CannonShoot.waitTime": 0)", {}},
+      {"a cannon whose wait takes back its aim", "CannonShoot", R"("CannonShoot.waitTime": -0.11)",
+       {"object 'C/S': field 'CannonShoot", "waitTime"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto file = temp.Write("courses/Spawners.json", std::string(R"({"object": {"name": "C", "children": [
+        {"prefab": "prefabs/)") + c.prefab + R"(.json", "name": "S", "set": {)" + c.set + "}}]}}");
+    const auto issues = platform::CheckDataFile(file, TC_ASSETS_DIR);
+    if (c.problem.empty()) {
+      EXPECT_TRUE(issues.empty()) << issues.front().Format();
+      continue;
+    }
+    ASSERT_FALSE(issues.empty());
+    for (const std::string& part : c.problem) {
+      EXPECT_NE(issues[0].Format().find(part), std::string::npos) << issues[0].Format();
+    }
+  }
 }
 
 }  // namespace

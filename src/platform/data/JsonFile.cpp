@@ -1,27 +1,67 @@
 #include "platform/data/JsonFile.h"
 
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "platform/data/DataError.h"
 
 namespace platform {
+namespace {
+
+DataError FileError(const std::string& file, const std::string& message) {
+  return DataError(std::vector<DataIssue>{{file, "", "", message}});
+}
+
+// Where the first array or object deeper than the limit opens, as "line L, column C", if one
+// does. Brackets inside strings do not count; a text that is not JSON at all is the parser's
+// to report. One pass over the bytes, before anything is built: the parser's own per-value
+// callback would do the same but rescans the enclosing array after every element.
+std::optional<std::string> TooDeepAt(std::string_view text) {
+  int depth = 0;
+  bool inString = false;
+  std::size_t line = 1;
+  std::size_t lineStart = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+      lineStart = i + 1;
+    }
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth) {
+        return "line " + std::to_string(line) + ", column " + std::to_string(i - lineStart + 1);
+      }
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
 
 namespace {
 
-[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& why) {
-  throw DataError(std::vector<DataIssue>{{file.string(), "", "", why}});
-}
+[[noreturn]] void Fail(const std::filesystem::path& file, const std::string& why) { throw FileError(file.string(), why); }
 
-// A device has no size to go by: what it gives is read up to this much.
-constexpr std::size_t kMaxStreamBytes = std::size_t{64} << 20;
+std::string Limit() { return "(" + std::to_string(kMaxJsonFileBytes >> 20) + " MB)"; }
 
+// A device has no size to go by: what it gives is read up to the limit of a data file.
 std::string ReadStream(std::istream& in, const std::filesystem::path& file) {
   std::string text;
   char chunk[1 << 16];
   while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
     text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxStreamBytes) Fail(file, "gives more than " + std::to_string(kMaxStreamBytes >> 20) + " MB");
+    if (text.size() > kMaxJsonFileBytes) Fail(file, "gives more than a data file may hold " + Limit());
   }
   return text;
 }
@@ -37,13 +77,17 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
   if (!fs::exists(status)) Fail(file, "file not found");
   if (fs::is_directory(status)) Fail(file, "is a folder, not a file");
   if (!fs::is_regular_file(status) && !fs::is_character_file(status)) Fail(file, "is not a regular file");
+  if (fs::is_regular_file(status)) {
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (!ec && size > kMaxJsonFileBytes) Fail(file, std::to_string(size) + " bytes is larger than a data file may be " + Limit());
+  }
   std::ifstream in(file, std::ios::binary);
   if (!in) Fail(file, "cannot be read");
   std::string text;
   if (fs::is_regular_file(status)) {
-    std::stringstream whole;
+    std::ostringstream whole;
     whole << in.rdbuf();
-    text = whole.str();
+    text = std::move(whole).str();
   } else {
     text = ReadStream(in, file);
   }
@@ -52,18 +96,12 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
 }
 
 nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
-  // The callback sees each array and object as it opens, at the depth it opens at.
-  const auto limitDepth = [&](int depth, nlohmann::json::parse_event_t event, const nlohmann::json&) {
-    const bool opens = event == nlohmann::json::parse_event_t::object_start ||
-                       event == nlohmann::json::parse_event_t::array_start;
-    if (opens && depth >= kMaxJsonDepth) {
-      throw DataError(std::vector<DataIssue>{
-          {file, "", "", "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"}});
-    }
-    return true;
-  };
+  if (const auto at = TooDeepAt(text)) {
+    throw FileError(file,
+                    "arrays and objects nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at " + *at);
+  }
   try {
-    return nlohmann::json::parse(text, limitDepth);
+    return nlohmann::json::parse(text);
   } catch (const nlohmann::json::exception& e) {
     // Syntax errors, and numbers too large for a double ("1e999"). The library's own prefix
     // ("[json.exception.parse_error.101] ") tells the player nothing.
@@ -71,7 +109,7 @@ nlohmann::json ParseJsonText(std::string_view text, const std::string& file) {
     if (const auto end = what.find("] "); what.rfind("[json.exception.", 0) == 0 && end != std::string::npos) {
       what.erase(0, end + 2);
     }
-    throw DataError(std::vector<DataIssue>{{file, "", "", "malformed JSON: " + what}});
+    throw FileError(file, "malformed JSON: " + what);
   }
 }
 

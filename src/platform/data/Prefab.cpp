@@ -57,6 +57,8 @@ std::shared_ptr<const Prefab> Prefab::Load(const std::string& name, const std::f
   prefab->name = name;
   prefab->file = file;
   prefab->object = std::move(doc["object"]);
+  const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+  prefab->size = ec ? prefab->object.dump().size() : bytes;
   cache[key] = {stamp, prefab};
   return prefab;
 }
@@ -64,6 +66,7 @@ std::shared_ptr<const Prefab> Prefab::Load(const std::string& name, const std::f
 std::shared_ptr<const Prefab> Prefab::FromJson(const std::string& name, nlohmann::json object) {
   auto prefab = std::make_shared<Prefab>();
   prefab->name = name;
+  prefab->size = object.dump().size();
   prefab->object = std::move(object);
   return prefab;
 }

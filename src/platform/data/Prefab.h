@@ -1,5 +1,6 @@
 #pragma once
 // A prefab: the object tree of a file `{"object": {...}}`, parsed once and built per copy.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -13,6 +14,8 @@ class Prefab {
   std::string name;             // as written in data, e.g. "prefabs/Coin.json"
   std::filesystem::path file;   // where it was read from
   nlohmann::json object;
+  // The length of its text: what one more copy of it adds to a load.
+  std::uintmax_t size = 0;
 
   // Loads (and caches) the prefab `name`, looked up under the assets folder, then next to the
   // file that names it. Throws DataError for a missing file, bad JSON or bad content.

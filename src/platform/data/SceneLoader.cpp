@@ -1,7 +1,9 @@
 #include "platform/data/SceneLoader.h"
 
 #include <map>
+#include <optional>
 #include <set>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -48,19 +50,35 @@ std::shared_ptr<const Prefab> LoadNamedPrefab(const std::string& name, const fs:
 }
 
 // Prefabs used as templates are checked once; a template that names itself is not re-entered.
+// A file read again once it has changed is a new prefab, and is checked again.
 enum class CheckState { Checking, Clean, Broken };
-std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>>& TemplateChecks() {
-  static std::map<std::string, std::pair<CheckState, std::vector<DataIssue>>> checks;
+struct TemplateCheck {
+  std::weak_ptr<const Prefab> prefab;
+  CheckState state = CheckState::Checking;
+  std::vector<DataIssue> issues;
+};
+// One load across the files its prefab copies bring in: what it has built so far, and the
+// prefabs it has looked up, each file found and read once however many copies it makes.
+struct LoadState {
+  std::size_t objects = 0;
+  std::uintmax_t prefabBytes = 0;
+  std::map<std::pair<std::string, fs::path>, std::shared_ptr<const Prefab>> prefabs;
+};
+
+std::map<std::string, TemplateCheck>& TemplateChecks() {
+  static std::map<std::string, TemplateCheck> checks;
   return checks;
 }
 
 class Builder : public ReadContext {
  public:
-  Builder(std::string file, fs::path source, fs::path assetsDir, std::vector<std::string> instanceChain)
+  Builder(std::string file, fs::path source, fs::path assetsDir, std::vector<std::string> instanceChain,
+          LoadState& load)
       : file_(std::move(file)),
         source_(std::move(source)),
         assetsDir_(std::move(assetsDir)),
-        chain_(std::move(instanceChain)) {
+        chain_(std::move(instanceChain)),
+        load_(load) {
     chain_.push_back(file_);
   }
 
@@ -120,15 +138,29 @@ class Builder : public ReadContext {
     pending_.push_back({path, std::move(assign), holder_, currentPath_, currentField_});
   }
 
+  // A template is checked once this file is built, not in the middle of it: a check builds the
+  // template whole, and checks begun inside one another would each hold a build at once.
   std::shared_ptr<const Prefab> LoadPrefab(const std::string& name) override {
     std::shared_ptr<const Prefab> prefab;
     try {
-      prefab = LoadNamedPrefab(name, assetsDir_, source_);
+      prefab = FindPrefab(name);
     } catch (const DataError& e) {
       Fail(std::string(e.what()));
     }
-    CheckTemplate(*prefab);
+    templates_.push_back({prefab, file_, currentPath_, currentField_});
     return prefab;
+  }
+
+  // Checks the templates the file and its prefab copies named; a broken one is a problem of the
+  // field that named it.
+  void CheckTemplates() {
+    for (const TemplateUse& use : std::exchange(templates_, {})) {
+      if (const auto problem = CheckTemplate(use.prefab)) {
+        std::string message = "prefab " + use.prefab->name + " has errors: " + *problem;
+        if (message.size() > kMaxMessageLength) message = message.substr(0, kMaxMessageLength) + "...";
+        issues.push_back({use.file, use.objectPath, use.field, std::move(message)});
+      }
+    }
   }
 
   // `spelled` is the key as the file wrote it, for the message about a field set twice.
@@ -150,6 +182,12 @@ class Builder : public ReadContext {
     std::string objectPath;
     std::string field;
   };
+  struct TemplateUse {
+    std::shared_ptr<const Prefab> prefab;
+    std::string file;
+    std::string objectPath;
+    std::string field;
+  };
 
   void Issue(const std::string& path, const std::string& field, std::string message) {
     if (message.size() > kMaxMessageLength) message = message.substr(0, kMaxMessageLength) + "...";
@@ -166,7 +204,14 @@ class Builder : public ReadContext {
     return fresh;
   }
 
+  std::shared_ptr<const Prefab> FindPrefab(const std::string& name) {
+    std::shared_ptr<const Prefab>& found = load_.prefabs[{name, source_.parent_path()}];
+    if (!found) found = LoadNamedPrefab(name, assetsDir_, source_);
+    return found;
+  }
+
   GameObject* NewObject(const std::string& name, GameObject* parent) {
+    if (++load_.objects > kMaxLoadObjects) PastLimit(std::to_string(kMaxLoadObjects) + " objects", chain_);
     auto o = std::make_shared<GameObject>(name);
     objects.all.push_back(o);
     if (parent) {
@@ -298,7 +343,7 @@ class Builder : public ReadContext {
     const std::string name = j["prefab"].get<std::string>();
     std::shared_ptr<const Prefab> prefab;
     try {
-      prefab = LoadNamedPrefab(name, assetsDir_, source_);
+      prefab = FindPrefab(name);
     } catch (const DataError& e) {
       for (auto issue : e.issues()) {
         issues.push_back({file_, at, "prefab", issue.Format()});
@@ -314,12 +359,19 @@ class Builder : public ReadContext {
         return nullptr;
       }
     }
+    load_.prefabBytes += prefab->size;
+    if (load_.prefabBytes > kMaxLoadPrefabBytes) {
+      std::vector<std::string> through = chain_;
+      through.push_back(key);
+      PastLimit(std::to_string(kMaxLoadPrefabBytes >> 20) + " MB of prefab copies", through);
+    }
     // The prefab's own references resolve inside the copy, before the instance renames it.
-    Builder sub(key, prefab->file, assetsDir_, chain_);
+    Builder sub(key, prefab->file, assetsDir_, chain_, load_);
     sub.depth_ = depth_;
     GameObject* root = sub.BuildObject(prefab->object, nullptr, "");
     sub.ResolveRefs();
     issues.insert(issues.end(), sub.issues.begin(), sub.issues.end());
+    templates_.insert(templates_.end(), sub.templates_.begin(), sub.templates_.end());
     if (!root) return nullptr;
     objects.all.insert(objects.all.end(), sub.objects.all.begin(), sub.objects.all.end());
     if (parent) {
@@ -413,29 +465,50 @@ class Builder : public ReadContext {
     return nullptr;
   }
 
-  void CheckTemplate(const Prefab& prefab) {
+  // The first problem of a template, built as a copy of it would be, or nothing when it is clean.
+  std::optional<std::string> CheckTemplate(const std::shared_ptr<const Prefab>& prefab) {
     auto& checks = TemplateChecks();
-    const std::string key = prefab.file.string();
+    const std::string key = prefab->file.string();
     auto it = checks.find(key);
-    if (it == checks.end()) {
-      checks[key] = {CheckState::Checking, {}};
-      Builder sub(key, prefab.file, assetsDir_, {});
-      sub.BuildObject(prefab.object, nullptr, "");
-      sub.ResolveRefs();
-      sub.CheckSetups();
-      checks[key] = {sub.issues.empty() ? CheckState::Clean : CheckState::Broken, sub.issues};
+    if (it == checks.end() || it->second.prefab.lock() != prefab) {
+      checks[key] = {prefab, CheckState::Checking, {}};
+      std::vector<DataIssue> found;
+      try {
+        // A copy made later is a load of its own, with limits of its own.
+        LoadState load;
+        Builder sub(key, prefab->file, assetsDir_, {}, load);
+        sub.BuildObject(prefab->object, nullptr, "");
+        sub.ResolveRefs();
+        sub.CheckSetups();
+        sub.objects = {};
+        sub.CheckTemplates();
+        found = std::move(sub.issues);
+      } catch (const DataError& e) {
+        found = e.issues();
+      }
+      checks[key] = {prefab, found.empty() ? CheckState::Clean : CheckState::Broken, std::move(found)};
       it = checks.find(key);
     }
-    if (it->second.first == CheckState::Broken) {
-      Fail("prefab " + prefab.name + " has errors: " + it->second.second.front().Format());
-    }
+    if (it->second.state != CheckState::Broken) return std::nullopt;
+    return it->second.issues.front().Format();
+  }
+
+  // A load past its limits stops at once, naming the file it began with and the prefabs that
+  // led there.
+  [[noreturn]] static void PastLimit(const std::string& limit, const std::vector<std::string>& through) {
+    std::string chain;
+    for (const std::string& f : through) chain += (chain.empty() ? "" : " -> ") + f;
+    throw DataError(std::vector<DataIssue>{
+        {through.front(), "", "", "builds more than " + limit + " in one load, through the prefabs " + chain}});
   }
 
   std::string file_;
   fs::path source_;
   fs::path assetsDir_;
   std::vector<std::string> chain_;
+  LoadState& load_;
   std::vector<Pending> pending_;
+  std::vector<TemplateUse> templates_;
   std::map<std::pair<const Component*, std::string>, std::string> settings_;
   GameObject* holder_ = nullptr;
   std::string currentPath_;
@@ -469,7 +542,8 @@ LoadedScene LoadSceneData(const fs::path& file, const fs::path& assetsDir) {
 }
 
 LoadedScene LoadSceneJson(const json& doc, const fs::path& file, const fs::path& assetsDir) {
-  Builder b(file.string(), file, assetsDir, {});
+  LoadState load;
+  Builder b(file.string(), file, assetsDir, {}, load);
   LoadedScene scene;
   if (!doc.is_object() || !doc.contains("objects") || !doc["objects"].is_array()) {
     throw DataError(std::vector<DataIssue>{{file.string(), "", "", "a scene file is {\"settings\": {...}, \"objects\": [...]}"}});
@@ -485,6 +559,7 @@ LoadedScene LoadSceneJson(const json& doc, const fs::path& file, const fs::path&
   for (const json& o : doc["objects"]) b.BuildObject(o, nullptr, "");
   b.ResolveRefs();
   b.CheckSetups();
+  b.CheckTemplates();
   issues.insert(issues.end(), b.issues.begin(), b.issues.end());
   if (!issues.empty()) throw DataError(std::move(issues));
   scene.objects = std::move(b.objects);
@@ -493,10 +568,12 @@ LoadedScene LoadSceneJson(const json& doc, const fs::path& file, const fs::path&
 
 BuiltObjects BuildPrefab(const Prefab& prefab, const fs::path& assetsDir) {
   const std::string key = prefab.file.empty() ? prefab.name : prefab.file.string();
-  Builder b(key, prefab.file, assetsDir, {});
+  LoadState load;
+  Builder b(key, prefab.file, assetsDir, {}, load);
   b.BuildObject(prefab.object, nullptr, "");
   b.ResolveRefs();
   b.CheckSetups();
+  b.CheckTemplates();
   if (!b.issues.empty()) throw DataError(std::move(b.issues));
   return std::move(b.objects);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Builds object trees from scene and prefab files. Nothing is brought to life here: the engine
 // adopts the result only when the whole file built without a single error.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,6 +16,13 @@
 namespace platform {
 
 class Prefab;
+
+// What one load may build: the objects of the file and of every prefab copied into it, however
+// deep, and the text of those copies. A handful of small prefabs that each copy the next twice
+// would otherwise build millions of objects; past either limit the load stops at once. Each
+// later copy of a prefab (a spawner's, a course the run builds) is a load of its own.
+inline constexpr std::size_t kMaxLoadObjects = 100000;
+inline constexpr std::uintmax_t kMaxLoadPrefabBytes = 32u << 20;
 
 struct BuiltObjects {
   std::vector<std::shared_ptr<GameObject>> all;  // creation order, parents before children

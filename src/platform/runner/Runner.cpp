@@ -276,15 +276,17 @@ ScriptProblem CheckBuiltIn(const std::string& name, const json& body) {
   return std::nullopt;
 }
 
-// The whole script is read and checked before the run starts; a bad command stops it there.
-std::vector<ScriptCommand> LoadScript(const fs::path& file) {
-  const json doc = ReadJsonFile(file);
-  if (!doc.is_array()) throw DataError(file.string() + ": a script is a JSON array of commands");
+}  // namespace
+
+std::vector<ScriptCommand> LoadScript(const fs::path& file) { return ParseScript(ReadJsonFile(file), file.string()); }
+
+std::vector<ScriptCommand> ParseScript(json doc, const std::string& file) {
+  if (!doc.is_array()) throw DataError(file + ": a script is a JSON array of commands");
   static const std::vector<std::string> kBuiltIn = {"call", "set", "place", "dump"};
   std::vector<ScriptCommand> out;
   for (std::size_t i = 0; i < doc.size(); ++i) {
-    const json& c = doc[i];
-    const std::string where = file.string() + ": command " + std::to_string(i);
+    json& c = doc[i];
+    const std::string where = file + ": command " + std::to_string(i);
     const auto fail = [&](const std::string& field, const std::string& why) {
       throw DataError(where + ": field '" + field + "': " + why);
     };
@@ -306,11 +308,14 @@ std::vector<ScriptCommand> LoadScript(const fs::path& file) {
     } else if (const auto& check = RunnerExtensions::CommandChecks()[name]) {
       if (const std::string why = check(c[name]); !why.empty()) fail(name, why);
     }
-    out.push_back({c["at"].get<double>(), name, c});
+    const double at = c["at"].get<double>();
+    out.push_back({at, std::move(name), std::move(c)});
   }
   std::stable_sort(out.begin(), out.end(), [](const ScriptCommand& a, const ScriptCommand& b) { return a.at < b.at; });
   return out;
 }
+
+namespace {
 
 // A dump goes to a file of its own or down a pipe (--dump >(jq .)). Anything else would take the
 // lines and lose them, or worse: a device, a read-only file (which root may open all the same),

@@ -65,6 +65,12 @@ struct ScriptCommand {
   nlohmann::json body;  // the whole command object
 };
 
+// The whole script is read and checked before the run starts: throws DataError for the first bad
+// command, by its index and field. The commands come out in the order of their times.
+std::vector<ScriptCommand> LoadScript(const std::filesystem::path& file);
+// The same for a script already read; `file` names it in the messages.
+std::vector<ScriptCommand> ParseScript(nlohmann::json doc, const std::string& file);
+
 // A run in progress: the engine, the script still to come and the dump file.
 class RunSession {
  public:

@@ -159,6 +159,8 @@ TEST_F(Loader, InstantiateBuildsFreshCopiesAtThePlaceGiven) {
 TEST_F(Loader, BadDataNamesFileObjectAndField) {
   temp.Write("prefabs/Loop.json", R"({"object": {"name": "L", "children": [{"prefab": "prefabs/Loop.json"}]}})");
   temp.Write("prefabs/Bad.json", R"({"object": {"name": "X", "components": [{"type": "Probe", "count": "no"}]}})");
+  temp.Write("prefabs/Outer.json", R"({"object": {"name": "O", "children": [{"name": "In", "components": [
+      {"type": "Probe", "spawn": {"prefab": "prefabs/Bad.json"}}]}]}})");
   struct Case {
     const char* what;
     std::string json;
@@ -186,6 +188,8 @@ TEST_F(Loader, BadDataNamesFileObjectAndField) {
        {"Probe.spawn", "inside the assets folder"}},
       {"bad template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Bad.json"}}]}]})",
        {"Probe.spawn", "Bad.json", "Probe.count"}},
+      {"template of a bad template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Outer.json"}}]}]})",
+       {"'A'", "Probe.spawn", "Outer.json", "'O/In'", "Bad.json", "Probe.count"}},
       {"unknown operation", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [{"target": {"ref": "A", "component": "Probe"}, "call": "Kick"}]}]}]})",
        {"Probe.onPoke", "Kick"}},
       {"argument kind", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "onPoke": [{"target": {"ref": "A", "component": "Probe"}, "call": "Say", "arg": 3}]}]}]})",
@@ -303,6 +307,84 @@ TEST_F(Loader, DeepNestingIsADataErrorNotAStackOverflow) {
   for (int i = 0; i < 100000; ++i) wide += "\"x\",";
   wide += "\"x\"]";
   EXPECT_LT(ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "offset": )" + wide + "}]}]}").size(), 2000u);
+}
+
+// One load builds at most 100 000 objects, counted through every prefab copy however deep, and
+// copies at most 32 MB of prefab text. Seventeen prefabs that each copy the next twice would build
+// 262 143: the load stops as it goes past, naming the file it began with and the prefabs between.
+TEST_F(Loader, ALoadThatWouldBuildTooMuchIsRefusedAsItGoesPast) {
+  for (int i = 0; i < 17; ++i) {
+    const std::string next = "prefabs/Bomb" + std::to_string(i + 1) + ".json";
+    temp.Write("prefabs/Bomb" + std::to_string(i) + ".json",
+               i == 16 ? R"({"object": {"name": "B"}})"
+                       : R"({"object": {"name": "B", "children": [{"prefab": ")" + next + R"("}, {"prefab": ")" + next + R"("}]}})");
+  }
+  std::string hundred = R"({"object": {"name": "H", "children": [)";
+  for (int i = 0; i < 99; ++i) hundred += std::string(i ? ", " : "") + R"({"name": "C"})";
+  temp.Write("prefabs/Hundred.json", hundred + "]}}");
+  // A prefab of exactly 1 MB: 32 copies fill the budget of prefab text.
+  const std::string bigHead = R"({"object": {"name": "Big", "components": [{"type": "Probe", "text": ")";
+  const std::string bigTail = R"("}]}})";
+  temp.Write("prefabs/Big.json", bigHead + std::string((1u << 20) - bigHead.size() - bigTail.size(), 'x') + bigTail);
+  const auto copies = [](int n, const char* prefab, const std::string& before = "") {
+    std::string json = R"({"objects": [)" + before;
+    for (int i = 0; i < n; ++i) json += std::string(i || !before.empty() ? ", " : "") + R"({"prefab": ")" + prefab + R"("})";
+    return json + "]}";
+  };
+  const std::string one = R"({"name": "One"})";
+  struct Case {
+    const char* what;
+    std::string json;
+    std::size_t built;  // objects when it loads, else 0
+    std::vector<std::string> mentions;
+  };
+  const std::vector<Case> cases = {
+      {"exactly 100 000 objects", copies(1000, "prefabs/Hundred.json"), 100000, {}},
+      {"one more", copies(1000, "prefabs/Hundred.json", one), 0,
+       {"scene.json: builds more than 100000 objects in one load", "scene.json -> " + (temp.path() / "prefabs/Hundred.json").string()}},
+      {"a prefab that doubles seventeen times", copies(1, "prefabs/Bomb0.json"), 0,
+       {"builds more than 100000 objects", "scene.json -> " + (temp.path() / "prefabs/Bomb0.json").string() + " -> " +
+                                               (temp.path() / "prefabs/Bomb1.json").string() + " -> "}},
+      {"the same as a template", R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Bomb0.json"}}]}]})", 0,
+       {"'A'", "Probe.spawn", "prefab prefabs/Bomb0.json has errors", "builds more than 100000 objects"}},
+      {"32 MB of prefab copies", copies(32, "prefabs/Big.json"), 32, {}},
+      {"one more megabyte", copies(33, "prefabs/Big.json"), 0, {"scene.json: builds more than 32 MB of prefab copies", "Big.json"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.built > 0) {
+      EXPECT_EQ(Load(c.json).objects.all.size(), c.built);
+      continue;
+    }
+    const std::string error = ErrorOf(c.json);
+    ASSERT_FALSE(error.empty());
+    EXPECT_LT(error.size(), 4000u) << "one message, not one per object";
+    for (const auto& m : c.mentions) EXPECT_NE(error.find(m), std::string::npos) << error;
+  }
+  // A copy made while the game runs is a load of its own, refused the same way, and adds nothing.
+  const std::size_t before = engine().objects().size();
+  EXPECT_THROW(engine().Instantiate(*platform::Prefab::Load("prefabs/Bomb0.json", temp.path())), platform::DataError);
+  Step(1);
+  EXPECT_EQ(engine().objects().size(), before);
+}
+
+// A template is checked once, until its file changes: mended, it loads; broken again, it fails.
+TEST_F(Loader, ATemplateWhoseFileChangesIsCheckedAgain) {
+  const std::string scene = R"({"objects": [{"name": "A", "components": [{"type": "Probe", "spawn": {"prefab": "prefabs/Shot.json"}}]}]})";
+  const auto write = [&](const char* count, int second) {
+    const auto file = temp.Write("prefabs/Shot.json", std::string(R"({"object": {"components": [{"type": "Probe", "count": )") + count + "}]}}");
+    // Written within one tick of the file clock, the file still reads as changed.
+    std::filesystem::last_write_time(file, std::filesystem::file_time_type(std::chrono::seconds(second)));
+  };
+  const struct {
+    const char* count;
+    bool loads;
+  } steps[] = {{"\"no\"", false}, {"1", true}, {"\"no\"", false}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    write(steps[i].count, 1000 + i);
+    EXPECT_EQ(ErrorOf(scene).empty(), steps[i].loads) << ErrorOf(scene);
+  }
 }
 
 TEST_F(Loader, EveryProblemIsReportedAndNothingIsHalfBuilt) {

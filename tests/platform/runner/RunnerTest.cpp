@@ -224,7 +224,7 @@ TEST_F(Runner, FilesAndFoldersThatCannotServeAreRefusedWithTheReason) {
       {{"--script", "/dev/null"}, "/dev/null: the file is empty"},
       {{"--script", temp.Write("empty.json", "").string()}, "empty.json: the file is empty"},
       {{"--script", temp.Write("blank.json", " \n\t\r\n").string()}, "blank.json: the file is empty"},
-      {{"--script", "/dev/zero"}, "/dev/zero: gives more than 64 MB"},
+      {{"--script", "/dev/zero"}, "/dev/zero: gives more than a data file may hold (16 MB)"},
       {{"--script", fifo}, fifo + ": is not a regular file"},
       {{"--script", temp.path().string()}, temp.path().string() + ": is a folder, not a file"},
       {{"--script", none}, none + ": file not found"},
@@ -341,6 +341,27 @@ TEST_F(Runner, ABadScriptCommandStopsTheRunBeforeItStarts) {
   for (auto& a : args) argv.push_back(a.data());
   EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("command 0: field 'place.position'"), std::string::npos);
+}
+
+// A long script is read whole and put in the order of its times, the way it was written kept
+// among commands of one time: 160 000 commands, written last first.
+TEST_F(Runner, AScriptOfAHundredAndSixtyThousandCommandsIsReadWholeInTimeOrder) {
+  std::string text = "[";
+  for (int i = 0; i < 160000; ++i) {
+    text += std::string(i ? ",\n" : "") + R"({"at": )" + std::to_string((159999 - i) / 2) + R"(, "dump": "d)" +
+            std::to_string(i) + R"("})";
+  }
+  const auto script = platform::LoadScript(temp.Write("long.json", text + "]"));
+  ASSERT_EQ(script.size(), 160000u);
+  EXPECT_EQ(script.front().at, 0.0);
+  EXPECT_EQ(script.front().body["dump"], "d159998");
+  EXPECT_EQ(script[1].body["dump"], "d159999");
+  EXPECT_EQ(script.back().at, 79999.0);
+  EXPECT_EQ(script.back().body["dump"], "d1");
+  for (std::size_t i = 1; i < script.size(); ++i) {
+    ASSERT_LE(script[i - 1].at, script[i].at) << i;
+    ASSERT_EQ(script[i].name, "dump") << i;
+  }
 }
 
 // A headless run shows what the data does: a scene that fails to load ends it with status 2,
