@@ -19,8 +19,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fuzz targets: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
-  # rendering tests in a virtual X display
-  xvfb xauth libgl1-mesa-dri mesa-utils
+  # rendering tests in a virtual X display, and real key presses faked in it (XTest)
+  xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev
 )
 
 missing=()

@@ -220,10 +220,11 @@ TEST(ScriptedRunTest, AKeyTapNudgesTheCharacterAndAHoldRuns) {
   EXPECT_LT(tap, 2.0f);
   EXPECT_GT(tap, 0.3f);
   EXPECT_LT(at(90).second, 0.01f);
-  // Held: the speed builds up over a few frames, then runs at full speed until the release.
+  // Held: the speed builds up over about a third of a second (still short of full at 0.2 s), then
+  // runs at full speed until the release.
   EXPECT_LT(at(123).second, 30.0f);
-  EXPECT_GT(at(132).second, 49.5f);
-  for (int frame = 132; frame <= 180; frame += 6) EXPECT_GT(at(frame).second, 49.5f) << frame;
+  EXPECT_LT(at(132).second, 40.0f);
+  for (int frame = 144; frame <= 180; frame += 6) EXPECT_GT(at(frame).second, 49.5f) << frame;
   EXPECT_LT(at(195).second, 0.01f);
 }
 

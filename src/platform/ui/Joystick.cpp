@@ -19,6 +19,18 @@ unsigned long long gShownCounter = 0;
 
 float Sign(float v) { return v > 0.0f ? 1.0f : -1.0f; }
 
+// The unit direction a player presses rather than pushes (the keys and the d-pad), or zero.
+glm::vec2 DigitalDirection(const InputSystem& input) {
+  const Gamepad* pad = input.currentGamepad();
+  auto held = [&](const char* a, const char* b, GamepadButton button) {
+    return input.KeyHeld(a) || input.KeyHeld(b) || (pad && pad->Held(button));
+  };
+  const float x = float(held("d", "right", GamepadButton::DpadRight)) - float(held("a", "left", GamepadButton::DpadLeft));
+  const float y = float(held("w", "up", GamepadButton::DpadUp)) - float(held("s", "down", GamepadButton::DpadDown));
+  const glm::vec2 dir(x, y);
+  return dir == glm::vec2(0.0f) ? dir : glm::normalize(dir);
+}
+
 }  // namespace
 
 void Joystick::OnCreate() { gameObject().engine()->System<UIEvents>(); }
@@ -136,8 +148,10 @@ glm::vec2 Joystick::RampKeys(glm::vec2 travel, glm::vec2 target, float dt) {
     float& t = travel[axis];
     const float goal = target[axis];
     // Out toward the rim at the slow rate; back toward the centre (or across it) at the fast one.
+    // Outward each axis goes at its share of the direction, so a diagonal's travel grows as fast
+    // as a single axis's and reaches the rim at the same moment.
     const bool outward = goal != 0.0f && (t == 0.0f || (t > 0.0f) == (goal > 0.0f)) && std::abs(goal) > std::abs(t);
-    const float step = dt / (outward ? kKeyRampUp : kKeyRampDown);
+    const float step = outward ? dt * std::abs(goal) / kKeyRampUp : dt / kKeyRampDown;
     t = goal > t ? std::min(goal, t + step) : std::max(goal, t - step);
   }
   return travel;
@@ -145,19 +159,19 @@ glm::vec2 Joystick::RampKeys(glm::vec2 travel, glm::vec2 target, float dt) {
 
 glm::vec2 Joystick::KeyDeflection(glm::vec2 travel) {
   const float length = glm::length(travel);
-  return travel * length * length;
+  if (length == 0.0f) return glm::vec2(0.0f);
+  const float deflection = kKeyNudge + (1.0f - kKeyNudge) * std::min(length, 1.0f);
+  return travel / length * deflection;
 }
 
 void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input, float dt) {
   Joystick* j = InUse(engine);
   if (!j || j->finger_) return;
-  auto held = [&](const char* a, const char* b) { return input.KeyHeld(a) || input.KeyHeld(b); };
-  glm::vec2 keys(float(held("d", "right")) - float(held("a", "left")), float(held("w", "up")) - float(held("s", "down")));
-  if (keys != glm::vec2(0.0f)) keys = glm::normalize(keys);
-  j->keyTravel_ = RampKeys(j->keyTravel_, keys, dt);
+  j->keyTravel_ = RampKeys(j->keyTravel_, DigitalDirection(input), dt);
   glm::vec2 dir = KeyDeflection(j->keyTravel_);
-  // A controller steers the stick only where no action map reads it: a game that reads the pad
-  // through its actions decides itself whether the pad or the on-screen stick moves the player.
+  // A controller's stick steers the on-screen one only where no action map reads it: a game that
+  // reads the pad through its actions decides itself whether the pad or the on-screen stick moves
+  // the player. The d-pad is digital and goes through the ramp above like the keys.
   if (dir == glm::vec2(0.0f) && !input.actionMapsEnabled()) {
     if (const Gamepad* pad = input.currentGamepad()) dir = pad->leftStick;
   }

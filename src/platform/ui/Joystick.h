@@ -2,11 +2,12 @@
 // An on-screen stick. A press on it and the drag that follows give a direction: the offset from
 // the background's centre in units of its radius, zero inside the dead zone and at most 1 long,
 // restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
-// follows within `handleRange` radii. On desktop WASD and the arrow keys (or else a controller's
-// left stick, while no action map is enabled) steer the joystick in use as a finger would, while
-// no finger is on it. Keys move the stick through a short ramp: its travel reaches the rim in
-// `keyRampUp` seconds and comes back in `keyRampDown`, and the deflection eases in with the cube
-// of the travel, so a tap nudges the character and a hold runs. Diagonals are as long as the rest.
+// follows within `handleRange` radii. On desktop WASD, the arrow keys and a controller's d-pad (or
+// else its left stick, while no action map is enabled) steer the joystick in use as a finger
+// would, while no finger is on it. Those digital directions move the stick through a ramp, so that
+// a tap nudges the character, a short hold walks and a long one runs: a key gives `kKeyNudge` at
+// once, its travel then reaches the rim in `kKeyRampUp` seconds and comes back, on release, in the
+// much shorter `kKeyRampDown`. Two keys held give the diagonal as long as one key gives its axis.
 #include <glm/vec2.hpp>
 
 #include "platform/data/ValueCodec.h"
@@ -23,8 +24,11 @@ class Joystick : public Component, public PointerTarget {
  public:
   enum class AxisOptions { Both, Horizontal, Vertical };
 
-  static constexpr float kKeyRampUp = 0.12f;
-  static constexpr float kKeyRampDown = 0.06f;
+  // The nudge lies just at the edge of a usual stick dead zone (an eighth), so that the ramp's
+  // first instant already moves a character and a tap is a small step rather than nothing.
+  static constexpr float kKeyNudge = 0.125f;
+  static constexpr float kKeyRampUp = 0.6f;
+  static constexpr float kKeyRampDown = 0.05f;
 
   float handleRange = 1.0f;
   float deadZone = 0.0f;
@@ -45,11 +49,11 @@ class Joystick : public Component, public PointerTarget {
   void SetAnchoredPosition(glm::vec2 position);
   // The joystick that is showing and enabled (the most recently shown one when several are).
   static Joystick* InUse(Engine& engine);
-  // WASD / arrows / a controller's left stick: called by the UI event system once the pointer
-  // has been routed, `dt` seconds of real time after the previous frame.
+  // WASD / arrows / d-pad / a controller's left stick: called by the UI event system once the
+  // pointer has been routed, `dt` seconds of real time after the previous frame.
   static void SteerFromDevices(Engine& engine, const InputSystem& input, float dt);
-  // The keys' travel after `dt` seconds toward `target` (each axis -1..1), and the deflection
-  // that a travel gives.
+  // The keys' travel after `dt` seconds toward `target` (a unit direction or zero), and the
+  // deflection that a travel gives.
   static glm::vec2 RampKeys(glm::vec2 travel, glm::vec2 target, float dt);
   static glm::vec2 KeyDeflection(glm::vec2 travel);
 

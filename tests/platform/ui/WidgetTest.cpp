@@ -225,7 +225,8 @@ TEST_F(WidgetTest, TheDynamicJoystickAppearsWhereTheTouchBegins) {
   EXPECT_FALSE(bg->activeSelf());
 }
 
-// Keys ramp the stick: out to the rim in 0.12 s (eased in by the cube of the travel), back in 0.06 s.
+// Keys ramp the stick: a nudge of an eighth at once, the travel out to the rim in 0.6 s, back
+// in 0.05 s.
 TEST(JoystickKeysTest, TheTravelRampsOutSlowlyAndBackQuickly) {
   using platform::Joystick;
   const struct {
@@ -233,37 +234,65 @@ TEST(JoystickKeysTest, TheTravelRampsOutSlowlyAndBackQuickly) {
     float dt;
     glm::vec2 after;
   } cases[] = {
-      {{0, 0}, {1, 0}, 0.06f, {0.5f, 0}},      {{0, 0}, {1, 0}, 0.12f, {1, 0}},     {{0, 0}, {1, 0}, 0.5f, {1, 0}},
-      {{1, 0}, {0, 0}, 0.03f, {0.5f, 0}},      {{1, 0}, {0, 0}, 0.06f, {0, 0}},     {{1, 0}, {-1, 0}, 0.06f, {0, 0}},
-      {{0.25f, 0}, {-1, 0}, 0.03f, {-0.25f, 0}},  // reversing: the whole way across at the fast rate
-      {{0, 1}, {0.7071f, 0.7071f}, 0.03f, {0.25f, 0.7071f}},
+      {{0, 0}, {1, 0}, 0.3f, {0.5f, 0}},
+      {{0, 0}, {1, 0}, 0.59f, {0.98333f, 0}},  // a frame short of the rim
+      {{0, 0}, {1, 0}, 0.6f, {1, 0}},
+      {{1, 0}, {1, 0}, 0.1f, {1, 0}},  // at the rim already: stays
+      {{0, 0}, {0, -1}, 0.15f, {0, -0.25f}},
+      // The diagonal's travel grows as long as one axis's and reaches the rim as soon.
+      {{0, 0}, {0.7071f, 0.7071f}, 0.3f, {0.35355f, 0.35355f}},
+      {{0, 0}, {0.7071f, 0.7071f}, 0.6f, {0.7071f, 0.7071f}},
+      {{1, 0}, {0, 0}, 0.025f, {0.5f, 0}},
+      {{1, 0}, {0, 0}, 0.05f, {0, 0}},
+      {{1, 0}, {-1, 0}, 0.05f, {0, 0}},           // reversing: back to the centre at the fast rate
+      {{0.25f, 0}, {-1, 0}, 0.025f, {-0.25f, 0}},  // and within one step across it at that rate too
+      {{0, 1}, {0.7071f, 0.7071f}, 0.03f, {0.03536f, 0.7071f}},  // a second key joins a held one
   };
   for (const auto& c : cases) {
     const glm::vec2 got = Joystick::RampKeys(c.travel, c.target, c.dt);
-    EXPECT_NEAR(got.x, c.after.x, 0.03f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
-    EXPECT_NEAR(got.y, c.after.y, 0.03f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
+    EXPECT_NEAR(got.x, c.after.x, 1e-4f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
+    EXPECT_NEAR(got.y, c.after.y, 1e-4f) << c.travel.x << "," << c.travel.y << " dt " << c.dt;
   }
-  EXPECT_NEAR(Joystick::KeyDeflection({0.5f, 0}).x, 0.125f, 1e-6f);
-  EXPECT_NEAR(glm::length(Joystick::KeyDeflection({0.7071f, 0.7071f})), 1.0f, 1e-3f);
-  EXPECT_EQ(Joystick::KeyDeflection({0, 0}), glm::vec2(0.0f));
+  const struct {
+    glm::vec2 travel, deflection;
+  } deflections[] = {
+      {{0, 0}, {0, 0}},
+      {{0.001f, 0}, {0.125875f, 0}},  // the first instant of a press: the nudge
+      {{0.5f, 0}, {0.5625f, 0}},
+      {{0, -0.5f}, {0, -0.5625f}},
+      {{1, 0}, {1, 0}},
+      {{0.35355f, 0.35355f}, {0.39775f, 0.39775f}},  // half way along the diagonal: 0.5625 long
+      {{0.7071f, 0.7071f}, {0.7071f, 0.7071f}},
+      {{1, 1}, {0.7071f, 0.7071f}},  // past the rim: no longer than the rim
+  };
+  for (const auto& d : deflections) {
+    const glm::vec2 got = Joystick::KeyDeflection(d.travel);
+    EXPECT_NEAR(got.x, d.deflection.x, 1e-4f) << d.travel.x << "," << d.travel.y;
+    EXPECT_NEAR(got.y, d.deflection.y, 1e-4f) << d.travel.x << "," << d.travel.y;
+  }
 }
 
 TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
   input().SimulateKey("d", true);
   input().SimulateKey("up", true);
+  // The first frame's nudge lies inside this stick's dead zone (0.2); four frames in it is past
+  // it, along the diagonal; after 0.3 s half way; after 0.6 s the rim, as long as a straight push.
   Step(1);
-  EXPECT_LT(joy.Horizontal(), 0.05f) << "one frame in, a nudge at most";
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
   Step(3);
-  EXPECT_GT(joy.Horizontal(), 0.1f);
-  EXPECT_LT(joy.Horizontal(), 0.4f);
-  Step(4);
-  // Held, the diagonal reaches the rim, as long as a straight push.
+  EXPECT_NEAR(joy.Horizontal(), 0.15713f, 1e-4f);
+  EXPECT_NEAR(joy.Vertical(), 0.15713f, 1e-4f);
+  Step(14);
+  EXPECT_NEAR(glm::length(joy.Direction()), 0.5625f, 1e-4f);
+  Step(18);
   EXPECT_NEAR(joy.Horizontal(), 0.7071f, 1e-3f);
   EXPECT_NEAR(joy.Vertical(), 0.7071f, 1e-3f);
   input().SimulateKey("d", false);
   input().SimulateKey("up", false);
-  Step(4);
+  Step(1);
+  EXPECT_NEAR(glm::length(joy.Direction()), 0.58752f, 1e-4f) << "let go, it falls back within three frames";
+  Step(2);
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
   EXPECT_EQ(Command("stick", {-1, 0}), "");
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
@@ -271,7 +300,7 @@ TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
   // A key press overrides the script while held, then the script's value is back.
   input().SimulateKey("s", true);
-  Step(8);
+  Step(36);
   EXPECT_FLOAT_EQ(joy.Vertical(), -1.0f);
   input().SimulateKey("s", false);
   Step(4);
@@ -282,7 +311,7 @@ TEST_F(WidgetTest, KeysAndTheStickCommandDriveTheJoystickInUse) {
   EXPECT_NE(Command("stick", {1, 0}), "");
 }
 
-TEST_F(WidgetTest, AControllerSteersTheJoystickOnlyWhileNoActionMapReadsIt) {
+TEST_F(WidgetTest, AControllerStickSteersTheJoystickOnlyWhileNoActionMapReadsItTheDpadAlways) {
   auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
   ASSERT_EQ(Command("gamepad", {{"connected", true}, {"leftStick", {0, 1}}}), "");
   Step(1);
@@ -293,10 +322,21 @@ TEST_F(WidgetTest, AControllerSteersTheJoystickOnlyWhileNoActionMapReadsIt) {
   actions->Enable();
   Step(1);
   EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
-  // The keyboard still steers it.
+  // The keyboard still steers it, and so does the d-pad, through the same ramp.
   input().SimulateKey("left", true);
-  Step(8);
+  Step(36);
   EXPECT_FLOAT_EQ(joy.Horizontal(), -1.0f);
+  input().SimulateKey("left", false);
+  Step(3);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  input().SimulateGamepadButton("dpad/down", true);
+  Step(18);
+  EXPECT_NEAR(joy.Vertical(), -0.5625f, 1e-4f);
+  Step(18);
+  EXPECT_FLOAT_EQ(joy.Vertical(), -1.0f);
+  input().SimulateGamepadButton("dpad/down", false);
+  Step(3);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
 }
 
 }  // namespace
