@@ -144,16 +144,17 @@ class FirstCheckpointTest : public gametest::LevelTest {
   }
 };
 
-// 105 of 200 tries get there. With the start platform reaching to 1.6 units of the next one (every
-// other gap is 4), a jump from near its edge meets the next platform's underside: 8 of 200. With
-// keys that give full speed in 0.12 s, 28; with both, 2.
+// 148 of 200 tries get there. With walls that caught a jump held toward them, 105. With the start
+// platform reaching to 1.6 units of the next one (every other gap is 4), a jump from near its edge
+// meets the next platform's underside: 8 of 200. With keys that give full speed in 0.12 s, 28;
+// with all three, 2.
 TEST_F(FirstCheckpointTest, ACarefulNewcomerOftenReachesTheFirstFlagWithoutADeath) {
   const Newcomer careful;
   int reached = 0;
   for (unsigned seed = 1; seed <= 200; ++seed) reached += Try(seed, careful);
   std::string missed;
   for (int n : missedAt) missed += " " + std::to_string(n);
-  EXPECT_GE(reached, 90) << "of 200; tries that ended on each hop:" << missed;
+  EXPECT_GE(reached, 130) << "of 200; tries that ended on each hop:" << missed;
 }
 
 }  // namespace
