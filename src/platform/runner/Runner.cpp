@@ -72,6 +72,7 @@ std::string Usage() {
       "  --scene N             start in build index N (scene 0 is created first)\n"
       "  --scene-file F        start in the scene file F (scene 0 is created first)\n"
       "  --data-dir DIR        where the save store lives\n"
+      "  --config-dir DIR      where the settings file lives (settings.json)\n"
       "  --seconds S           stop after S seconds of frame time\n"
       "  --frame-dt DT         frame time, 0.001 to 1/3 s (headless default 1/60 s; a window given it\n"
       "                        advances by it instead of the clock)\n"
@@ -157,6 +158,8 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.sceneFile = value();
     } else if (a == "--data-dir") {
       o.dataDir = value();
+    } else if (a == "--config-dir") {
+      o.configDir = value();
     } else if (a == "--seconds") {
       o.seconds = ParseNumber(a, value());
       if (o.seconds < 0.0) throw UsageError("--seconds cannot be negative");
@@ -203,6 +206,12 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tideclimb";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tideclimb";
+  return fs::path(".tideclimb");
+}
+
+fs::path DefaultConfigDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "tideclimb";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config/tideclimb";
   return fs::path(".tideclimb");
 }
 
@@ -330,6 +339,7 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
     config.screenHeight = options_.windowHeight;
   }
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
+  config.configDir = options_.configDir.empty() ? DefaultConfigDir() : options_.configDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));
   engine_ = std::make_unique<Engine>(config);
   for (auto& setup : RunnerExtensions::SessionSetups()) setup(*engine_, options_);
