@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/InGameMenu.h"
+#include "menus/WorldMapManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
+#include "save/AssistOptions.h"
 #include "support/ShippedAssets.h"
 
 namespace {
@@ -222,6 +224,95 @@ TEST_F(InGameMenuTest, SettingsGoIntoTheRecordAndAreRestoredAtTheNextLevel) {
   EXPECT_TRUE(On<platform::LineRenderer>("PlayerPrefab").enabled());
   EXPECT_FLOAT_EQ(On<platform::Slider>(std::string(kCard) + "/GraphicsRow/Slider").value, 2.0f);
   EXPECT_EQ(On<platform::MeshRenderer>("Water").sharedMaterialRef(), manager().waterMats[2]);
+}
+
+// A level played at 60 % of the game speed: pausing stops it and resuming, by key, button or after
+// a focus loss, brings back the chosen speed; the pause menu's slider changes it for the rest of
+// the run; a time-out, a revive and the finish keep it; the way out of the level and the world
+// map run at full speed and the next level is at the chosen speed again.
+TEST_F(InGameMenuTest, TheLevelRunsAtTheChosenSpeedAndEveryWayOutOfItAtFullSpeed) {
+  StartLevel(gametest::kFlatCourse, 0, [] { game::AssistOptions::SetGameSpeed(60); });
+  const std::string row = std::string(kCard) + "/GameSpeedRow/";
+  EXPECT_NEAR(timeScale(), 0.6, 1e-6);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "60 %");
+  EXPECT_FLOAT_EQ(On<platform::Slider>(row + "Slider").value, 6.0f);
+  EXPECT_TRUE(manager().runAssisted);
+  RunFor(0.8);
+  const struct {
+    const char* how;
+    double paused, resumed;
+  } pauses[] = {{"escape", 0.0, 0.6}, {"focus", 0.0, 0.6}, {"button", 0.0, 0.6}};
+  for (const auto& p : pauses) {
+    SCOPED_TRACE(p.how);
+    if (std::string(p.how) == "focus") {
+      input().SimulateFocus(false);
+      Step();
+      input().SimulateFocus(true);
+    } else {
+      Press("escape");
+    }
+    EXPECT_EQ(timeScale(), p.paused);
+    RunFor(0.3);
+    if (std::string(p.how) == "button") {
+      Tap(std::string(kCard) + "/Resume");
+    } else {
+      Press("escape");
+    }
+    EXPECT_NEAR(timeScale(), p.resumed, 1e-6);
+  }
+
+  // The pause menu's slider: the right end is full speed, from the moment the menu closes.
+  Press("escape");
+  RunFor(0.3);
+  const platform::Rect track = On<platform::UIRect>(row + "Slider").ScreenRect();
+  const auto tapAlong = [&](float fraction) {
+    input().SimulateTap({track.min.x + track.size().x * fraction, track.center().y});
+    Step(2);
+  };
+  tapAlong(0.99f);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "100 %");
+  EXPECT_EQ(timeScale(), 0.0);
+  Press("escape");
+  EXPECT_EQ(timeScale(), 1.0);
+  EXPECT_EQ(game::AssistOptions::Load().gameSpeed, 100);
+  EXPECT_TRUE(manager().runAssisted) << "part of the run was played slower";
+  Press("escape");
+  RunFor(0.3);
+  tapAlong(0.45f);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "70 %");
+  Press("escape");
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(0.5);
+
+  // Time-out, revive and finish leave the speed alone.
+  manager().timer = 0.01f;
+  Step(2);
+  ASSERT_TRUE(manager().timeOut);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  menu().Revive();
+  EXPECT_FALSE(manager().timeOut);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(1.5);
+  Finish();
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(0.6);
+
+  // The end screen's way to the world map: the closing transition and the map at full speed,
+  // and the next level at the chosen speed again.
+  Tap("Canvas/CompletedPanel/MapButton");
+  EXPECT_EQ(timeScale(), 1.0);
+  WaitForNextScene();
+  ASSERT_EQ(engine().sceneBuildIndex(), 2);
+  RunFor(0.5);
+  EXPECT_EQ(timeScale(), 1.0);
+  auto& map = On<game::WorldMapManager>("Camera");
+  map.SelectLevel(map.levelsObj[0].get(), true);
+  map.PlayTransiton(1);
+  EXPECT_EQ(timeScale(), 1.0);
+  WaitForNextScene();
+  ASSERT_EQ(engine().sceneBuildIndex(), 3);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  EXPECT_TRUE(manager().runAssisted);
 }
 
 TEST_F(InGameMenuTest, ScenesChangeOnlyFromAnOpenMenuThroughTheClosingTransition) {

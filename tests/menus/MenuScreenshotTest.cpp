@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/runner/Runner.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "save/SaveData.h"
 #include "support/EngineFixture.h"
@@ -39,7 +40,8 @@ class WindowedGame {
   WindowedGame(Size size, const testsupport::TempDir& temp, const std::vector<std::string>& args = {})
       : size_(size), window_(platform::WindowSettings{"Tideclimb", size.w, size.h, false, false}) {
     std::vector<std::string> all = args;
-    all.insert(all.end(), {"--data-dir", (temp.path() / "data").string()});
+    all.insert(all.end(),
+               {"--data-dir", (temp.path() / "data").string(), "--config-dir", (temp.path() / "config").string()});
     session_ = std::make_unique<platform::RunSession>(platform::ParseCommandLine(all));
     engine().System<platform::Renderer>().Attach(window_.shaderVersion());
   }
@@ -214,6 +216,8 @@ TEST_P(MenuScreenshotTest, TheShopShowsItsSkinsWaterColoursAndLocks) {
 
 TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   WindowedGame game(GetParam(), temp, {"--scene", "2"});
+  // The first level, finished once with an assist on.
+  game.engine().Find("DataManager")->RequireComponent<game::SaveData>().levelsAssistedTime[0] = 45;
   game.RunFor(0.8);
   platform::Engine& e = game.engine();
   const glm::vec3 node = e.FindByPath("Levels/Level01")->transform().position();
@@ -221,6 +225,8 @@ TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   game.RunFor(1.0);
   game.Shoot(temp, "world_map");
   ASSERT_NE(e.FindByPath("Camera"), nullptr);
+  EXPECT_EQ(e.FindByPath("InfoPanel/Canvas/Panel/BestTime")->RequireComponent<platform::Text>().text,
+            "Assisted Best: 45 : 00");
   // The panel's dark face just above the node, its title in the first zone's gold over it.
   const platform::Camera& camera = *platform::Camera::main(e);
   const glm::vec2 nodeOnScreen(camera.WorldToScreenPoint(node));
