@@ -50,10 +50,12 @@ void InGameMenu::OnStart() {
   if (playerMov->usingGamepad) AttachGamepadActions();
 }
 
-// The run starts at the chosen speed, and is marked when that is an assist.
+// The run starts at the chosen speed, with the grace on the character and the run marked when
+// either is an assist.
 void InGameMenu::ApplyAssistOptions() {
   const AssistOptions assist = AssistOptions::Load();
   platform::Time::SetTimeScale(assist.timeScale());
+  playerMov->ledgeGrace = assist.ledgeGraceSeconds();
   if (assist.assisted() && manager) manager->runAssisted = true;
   ShowGameSpeed(assist.gameSpeed);
 }
