@@ -33,6 +33,7 @@ struct Size {
 };
 constexpr Size kLandscape{1280, 720, "landscape"};
 constexpr Size kPortrait{720, 1280, "portrait"};
+constexpr Size kClassic{1024, 768, "classic"};
 
 // The game in a window of a given size, stepped by hand at 60 frames a second.
 class WindowedGame {
@@ -163,6 +164,57 @@ TEST_P(MenuScreenshotTest, TheStatisticsWindowShowsTheRecordsNumbers) {
   }
   EXPECT_GT(blue, 60) << "the blue digits of 1234";
   EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Windows/Stats/Panel/Label5")), 80);
+}
+
+// The settings window with the assist options set: every row's label and control inside the
+// panel and the screen, no two rows overlapping, the game speed written beside its slider and the
+// ledge grace switched on in its green.
+TEST_P(MenuScreenshotTest, TheSettingsWindowShowsEveryRowWithTheAssistOptions) {
+  temp.Write("config/settings.json", R"({"assist": {"gameSpeed": 70, "ledgeGrace": true}})");
+  WindowedGame game(GetParam(), temp);
+  game.RunFor(1.8);
+  game.Tap(game.RectOf("Canvas/Main/Buttons/Settings").center());
+  game.RunFor(0.6);
+  game.Shoot(temp, "settings");
+  const std::string panel = "Canvas/Windows/Settings/Panel/";
+  const platform::Rect face = game.RectOf(panel + "Back");
+  EXPECT_TRUE(game.InsideScreen(game.RectOf(panel + "Shadow")));
+  const auto inside = [&](const platform::Rect& r) {
+    return r.min.x >= face.min.x && r.min.y >= face.min.y && r.max.x <= face.max.x && r.max.y <= face.max.y;
+  };
+  const struct {
+    const char* label;
+    const char* control;
+  } rows[] = {{"MusicLabel", "MusicSlider"},         {"EffectsLabel", "SFXSlider"},
+              {"GraphicsLabel", "GraphicSlider"},    {"GameSpeedLabel", "GameSpeedSlider"},
+              {"ColourBlindLabel", "ColourBlindSwitch"}, {"LedgeGraceLabel", "LedgeGraceSwitch"},
+              {"Reset/Label", "Reset"}};
+  std::vector<platform::Rect> bands;
+  for (const auto& row : rows) {
+    const platform::Rect label = game.RectOf(panel + row.label);
+    const platform::Rect control = game.RectOf(panel + row.control);
+    EXPECT_TRUE(inside(label)) << row.label;
+    EXPECT_TRUE(inside(control)) << row.control;
+    EXPECT_GT(game.DarkIn(label), 80) << row.label << " is written";
+    // A row is the band from its lowest to its highest part; the bands do not overlap.
+    const platform::Rect band{{face.min.x, std::min(label.min.y, control.min.y)},
+                              {face.max.x, std::max(label.max.y, control.max.y)}};
+    for (const platform::Rect& other : bands) {
+      EXPECT_TRUE(band.max.y <= other.min.y || other.max.y <= band.min.y) << row.control << " overlaps the row above";
+    }
+    bands.push_back(band);
+  }
+  const platform::Rect value = game.RectOf(panel + "GameSpeedValue");
+  EXPECT_TRUE(inside(value));
+  EXPECT_GT(game.DarkIn(value), 80) << "70 %";
+  EXPECT_EQ(game.engine().FindByPath(panel + "GameSpeedValue")->RequireComponent<platform::Text>().text, "70 %");
+  // The slider's handle sits at 70 %, short of the value, and the switch is on.
+  const platform::Rect handle = game.RectOf(panel + "GameSpeedSlider/Handle Area/Handle");
+  EXPECT_LT(handle.max.x, value.min.x);
+  const platform::Rect slider = game.RectOf(panel + "GameSpeedSlider");
+  EXPECT_NEAR(handle.center().x, slider.min.x + 0.4f * slider.size().x, slider.size().x * 0.05f);
+  const Pixel on = game.At(game.RectOf(panel + "LedgeGraceSwitch").center() + glm::vec2(-10, 0));
+  EXPECT_GT(on.g, on.r + 40) << "the switch's green";
 }
 
 // The shop with a few skins owned and some locked: the chosen skin's model in its colours on its
@@ -319,7 +371,7 @@ TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
   EXPECT_LT(litSides(), withRing / 4) << "what lit the strips was the ring";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait),
+INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait, kClassic),
                          [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
 
 }  // namespace
