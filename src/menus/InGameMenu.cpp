@@ -176,6 +176,14 @@ void InGameMenu::ChangeJoystickType(bool type) {
 void InGameMenu::ChangeAssistMode(bool type) {
   playerMov->assistTrail->SetEnabled(type);
   saveData->assistMode = type;
+  if (tutorial_) AssistOptions::SetTutorialLine(type);
+}
+
+void InGameMenu::ShowTutorialLine() {
+  tutorial_ = true;
+  if (saveData->assistMode || !AssistOptions::Load().tutorialLine) return;
+  playerMov->assistTrail->SetEnabled(true);
+  if (assistToggle) assistToggle->SetIsOnWithoutNotify(true);
 }
 
 void InGameMenu::ChangeGameSpeed(float tens) {

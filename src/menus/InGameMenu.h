@@ -79,6 +79,9 @@ class InGameMenu : public platform::Component {
   // The game speed slider's value, in tens of percent (5 to 10); the new speed takes over as the
   // pause menu closes.
   void ChangeGameSpeed(float tens);
+  // The tutorial shows the assist line unless the player has switched it off there; the pause
+  // menu's assist switch then keeps that choice for the tutorial.
+  void ShowTutorialLine();
   void ChangeScene(int scene);
   void ChangeSceneGamePad(int scene);
   void NextLevel(int scene);
@@ -106,6 +109,7 @@ class InGameMenu : public platform::Component {
   bool leaving_ = false;
   bool progressSaved_ = false;
   bool actionsAttached_ = false;
+  bool tutorial_ = false;
   std::vector<std::pair<platform::InputAction*, platform::HandlerId>> actionHandlers_;
   platform::HandlerId deviceHandler_ = 0;
 };

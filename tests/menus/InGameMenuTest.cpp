@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/InGameMenu.h"
+#include "menus/TutTrigger.h"
 #include "menus/WorldMapManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
@@ -313,6 +314,51 @@ TEST_F(InGameMenuTest, TheLevelRunsAtTheChosenSpeedAndEveryWayOutOfItAtFullSpeed
   ASSERT_EQ(engine().sceneBuildIndex(), 3);
   EXPECT_NEAR(timeScale(), 0.7, 1e-6);
   EXPECT_TRUE(manager().runAssisted);
+}
+
+// The tutorial shows the assist line from the start, with the pause menu's switch on, whatever the
+// record's assist line says. Switched off there, it stays off in the next tutorial; switched on
+// again, it is the record's assist line too, as anywhere. Other levels follow the record only.
+TEST_F(InGameMenuTest, TheTutorialShowsTheAssistLineUntilItIsSwitchedOffThere) {
+  const auto line = [&] { return On<platform::LineRenderer>("PlayerPrefab").enabled(); };
+  const auto pauseWhenThePromptsAreDone = [&] {
+    const int prompts = static_cast<int>(On<game::TutTrigger>("Tutorial/Prompts").mssg.size());
+    RunFor(0.7);
+    for (int press = 0; press <= prompts; ++press) Press("return");
+    RunFor(0.5);
+    Press("escape");
+    RunFor(0.3);
+  };
+  StartLevel(ShippedCourse("Tutorial"));
+  Step();
+  EXPECT_TRUE(line());
+  EXPECT_TRUE(toggle("AssistRow").isOn);
+  EXPECT_FALSE(record().assistMode);
+  EXPECT_FALSE(manager().runAssisted) << "the line is no assist that marks a run";
+  pauseWhenThePromptsAreDone();
+  Tap(std::string(kCard) + "/AssistRow/Switch");
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(record().assistMode);
+  EXPECT_FALSE(game::AssistOptions::Load().tutorialLine);
+
+  Tap(std::string(kCard) + "/Restart");
+  WaitForNextScene();
+  ASSERT_NE(engine().FindByPath("Tutorial"), nullptr);
+  Step();
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(toggle("AssistRow").isOn);
+  pauseWhenThePromptsAreDone();
+  Tap(std::string(kCard) + "/AssistRow/Switch");
+  EXPECT_TRUE(line());
+  EXPECT_TRUE(record().assistMode);
+  EXPECT_TRUE(game::AssistOptions::Load().tutorialLine);
+
+  // An ordinary level with the tutorial's line on shows none while the record's is off.
+  Restart(engine().config());
+  StartLevel();
+  Step();
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(toggle("AssistRow").isOn);
 }
 
 TEST_F(InGameMenuTest, ScenesChangeOnlyFromAnOpenMenuThroughTheClosingTransition) {
