@@ -361,6 +361,17 @@ TEST_F(InGameMenuTest, TheTutorialShowsTheAssistLineUntilItIsSwitchedOffThere) {
   EXPECT_FALSE(toggle("AssistRow").isOn);
 }
 
+// A level that sends the player back without its menu's say (a course that cannot be built goes
+// straight to the world map) leaves the map at full speed all the same.
+TEST_F(InGameMenuTest, ALevelLeftAnyOtherWayStillLeavesTheMapAtFullSpeed) {
+  platform::Log::SetEcho(false);
+  StartLevel(R"({"name": "Bad", "children": [{"name": "Ground", "components": [{"type": "BoxCollider", "sise": [1, 1, 1]}]}]})",
+             0, [] { game::AssistOptions::SetGameSpeed(50); });
+  for (int frame = 0; frame < 10 && engine().sceneBuildIndex() != 2; ++frame) Step();
+  ASSERT_EQ(engine().sceneBuildIndex(), 2);
+  EXPECT_EQ(timeScale(), 1.0);
+}
+
 TEST_F(InGameMenuTest, ScenesChangeOnlyFromAnOpenMenuThroughTheClosingTransition) {
   StartLevel();
   menu().ChangeScene(3);
