@@ -334,12 +334,13 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
   EngineConfig config;
   config.assetsDir = fs::absolute(options_.assetsDir);
   config.headless = options_.headless;
+  // Left empty without --config-dir: the settings take the player's own folder.
+  config.configDir = options_.configDir;
   if (options_.windowWidth > 0) {
     config.screenWidth = options_.windowWidth;
     config.screenHeight = options_.windowHeight;
   }
   config.dataDir = options_.dataDir.empty() ? DefaultDataDir() : options_.dataDir;
-  config.configDir = options_.configDir.empty() ? DefaultConfigDir() : options_.configDir;
   Random::Seed(options_.seed ? *options_.seed : (options_.headless ? 0 : std::random_device{}()));
   engine_ = std::make_unique<Engine>(config);
   for (auto& setup : RunnerExtensions::SessionSetups()) setup(*engine_, options_);

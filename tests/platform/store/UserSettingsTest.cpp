@@ -104,8 +104,10 @@ TEST_F(UserSettingsTest, TheFolderIsXdgConfigHomeElseDotConfigElseTheOneGiven) {
   }
   ScopedEnv xdg("XDG_CONFIG_HOME", (temp.path() / "xdg").c_str());
   const fs::path given = temp.path() / "given";
+  // An empty scene in a folder of its own: no game is needed to see where the file goes.
+  const fs::path scene = temp.Write("assets/scenes/empty.json", R"({"objects": []})");
   const std::vector<std::string> args = {"--headless", "--data-dir", (temp.path() / "data").string(), "--assets",
-                                         temp.Write("assets/none.txt", "").parent_path().string()};
+                                         (temp.path() / "assets").string(), "--scene-file", scene.string()};
   std::vector<std::string> withFolder = args;
   withFolder.insert(withFolder.end(), {"--config-dir", given.string()});
   platform::RunSession givenSession(platform::ParseCommandLine(withFolder));
