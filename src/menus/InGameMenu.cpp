@@ -12,6 +12,7 @@
 #include "player/PlayerMov.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
+#include "save/AssistOptions.h"
 #include "save/SaveData.h"
 
 namespace game {
@@ -39,6 +40,7 @@ void InGameMenu::OnStart() {
     ChangeJoystickType(saveData->fixedJoy);
     ChangeAssistMode(saveData->assistMode);
   }
+  ApplyAssistOptions();
   // On a desktop a controller may be plugged in or pulled out during the level.
   if (platform::Input::DesktopControls()) {
     deviceHandler_ = platform::Input::system().deviceChanged().Add(
@@ -48,7 +50,24 @@ void InGameMenu::OnStart() {
   if (playerMov->usingGamepad) AttachGamepadActions();
 }
 
+// The run starts at the chosen speed, with the grace on the character and the run marked when
+// either is an assist.
+void InGameMenu::ApplyAssistOptions() {
+  const AssistOptions assist = AssistOptions::Load();
+  platform::Time::SetTimeScale(assist.timeScale());
+  playerMov->ledgeGrace = assist.ledgeGraceSeconds();
+  if (assist.assisted() && manager) manager->runAssisted = true;
+  ShowGameSpeed(assist.gameSpeed);
+}
+
+void InGameMenu::ShowGameSpeed(int speed) {
+  if (gameSpeedSlider) gameSpeedSlider->SetValueWithoutNotify(AssistOptions::SliderOfSpeed(speed));
+  if (gameSpeedText) gameSpeedText->text = AssistOptions::SpeedText(speed);
+}
+
 void InGameMenu::OnDestroy() {
+  // The menus run at full speed, however the level was left.
+  platform::Time::SetTimeScale(1.0f);
   if (deviceHandler_) platform::Input::system().deviceChanged().Remove(deviceHandler_);
   for (auto& [action, id] : actionHandlers_) action->performed.Remove(id);
   actionHandlers_.clear();
@@ -113,7 +132,7 @@ void InGameMenu::Click(int clip) {
 void InGameMenu::Menu(bool action) {
   menuOpened = !menuOpened;
   if (anim) anim->SetBool("OpenMenu", action);
-  platform::Time::SetTimeScale(action ? 0.0f : 1.0f);
+  platform::Time::SetTimeScale(action ? 0.0f : AssistOptions::Load().timeScale());
   Click(action ? kOpenClick : kCloseClick);
   // The pause switch follows however the menu was opened or closed (a key, a pad, a button).
   if (togglePause) togglePause->SetIsOnWithoutNotify(action);
@@ -157,6 +176,22 @@ void InGameMenu::ChangeJoystickType(bool type) {
 void InGameMenu::ChangeAssistMode(bool type) {
   playerMov->assistTrail->SetEnabled(type);
   saveData->assistMode = type;
+  if (tutorial_) AssistOptions::SetTutorialLine(type);
+}
+
+void InGameMenu::ShowTutorialLine() {
+  tutorial_ = true;
+  if (saveData->assistMode || !AssistOptions::Load().tutorialLine) return;
+  playerMov->assistTrail->SetEnabled(true);
+  if (assistToggle) assistToggle->SetIsOnWithoutNotify(true);
+}
+
+void InGameMenu::ChangeGameSpeed(float tens) {
+  const AssistOptions assist = AssistOptions::SetGameSpeed(AssistOptions::SpeedOfSlider(tens));
+  if (assist.assisted() && manager) manager->runAssisted = true;
+  ShowGameSpeed(assist.gameSpeed);
+  // Changed with the menu shut (a script, a binding): the level takes the speed at once.
+  if (!menuOpened) platform::Time::SetTimeScale(assist.timeScale());
 }
 
 void InGameMenu::ChangeScene(int scene) {
@@ -262,11 +297,14 @@ PLATFORM_REGISTER_COMPONENT(InGameMenu) {
       .Field("nextLevelGamePad", &InGameMenu::nextLevelGamePad)
       .Field("menuOpened", &InGameMenu::menuOpened)
       .Field("starCoinImg", &InGameMenu::starCoinImg)
+      .Field("gameSpeedSlider", &InGameMenu::gameSpeedSlider)
+      .Field("gameSpeedText", &InGameMenu::gameSpeedText)
       .Op("Menu", &InGameMenu::Menu)
       .Op("ChangeMusic", &InGameMenu::ChangeMusic)
       .Op("ChangeSFX", &InGameMenu::ChangeSFX)
       .Op("ChangeJoystickType", &InGameMenu::ChangeJoystickType)
       .Op("ChangeAssistMode", &InGameMenu::ChangeAssistMode)
+      .Op("ChangeGameSpeed", &InGameMenu::ChangeGameSpeed)
       .Op("ChangeScene", &InGameMenu::ChangeScene)
       .Op("ChangeSceneGamePad", &InGameMenu::ChangeSceneGamePad)
       .Op("NextLevel", &InGameMenu::NextLevel)

@@ -6,6 +6,8 @@
 // through the actions Start, Left, Right and Revive; Escape and P pause on a keyboard (Escape and
 // the pad's east button close the pause menu again), and the window losing the focus pauses a
 // run in progress. The keys move between the panels' buttons through the level's UINavigator.
+// The level runs at the game speed of the assist options, the pause menu sets it, and every way
+// out of the level puts the menus' full speed back.
 #include <memory>
 #include <vector>
 
@@ -58,6 +60,9 @@ class InGameMenu : public platform::Component {
   std::shared_ptr<InputAct> controls;
   // The HUD's star-coin image, dimmed by the death sequence when a carried star is lost.
   platform::Ref<platform::Image> starCoinImg;
+  // The pause menu's game speed (AssistOptions) and its value; both may be absent.
+  platform::Ref<platform::Slider> gameSpeedSlider;
+  platform::Ref<platform::Text> gameSpeedText;
 
   InGameMenu();
   ~InGameMenu() override;
@@ -71,6 +76,12 @@ class InGameMenu : public platform::Component {
   void ChangeSFX(bool action);
   void ChangeJoystickType(bool type);
   void ChangeAssistMode(bool type);
+  // The game speed slider's value, in tens of percent (5 to 10); the new speed takes over as the
+  // pause menu closes.
+  void ChangeGameSpeed(float tens);
+  // The tutorial shows the assist line unless the player has switched it off there; the pause
+  // menu's assist switch then keeps that choice for the tutorial.
+  void ShowTutorialLine();
   void ChangeScene(int scene);
   void ChangeSceneGamePad(int scene);
   void NextLevel(int scene);
@@ -91,11 +102,14 @@ class InGameMenu : public platform::Component {
   void AttachGamepadActions();
   void OnDeviceChanged(const platform::DeviceChange& change);
   void BeginExit(int scene);
+  void ApplyAssistOptions();
+  void ShowGameSpeed(int speed);
   platform::Routine TransitionExit(int scene);
 
   bool leaving_ = false;
   bool progressSaved_ = false;
   bool actionsAttached_ = false;
+  bool tutorial_ = false;
   std::vector<std::pair<platform::InputAction*, platform::HandlerId>> actionHandlers_;
   platform::HandlerId deviceHandler_ = 0;
 };

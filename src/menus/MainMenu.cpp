@@ -13,6 +13,7 @@
 #include "player/SkinAssigner.h"
 #include "run/AudioManager.h"
 #include "run/SceneNames.h"
+#include "save/AssistOptions.h"
 #include "save/SaveData.h"
 #include "water/WorldWater.h"
 
@@ -66,6 +67,7 @@ void MainMenu::OnStart() {
   musicManager.Reset(saveData->MenuMusic());
   graphicSlider->value = static_cast<float>(saveData->graphicLevel);
   if (colorBlindToggle) colorBlindToggle->SetIsOnWithoutNotify(saveData->colorBlindWater);
+  ShowAssistOptions();
   skinAssigner.Reset(&platform::FindRequired(names::kSkinManager).RequireComponent<SkinAssigner>());
   musicSlider->value = musicManager->volume;
   anim.Reset(GetComponent<platform::Animator>());
@@ -251,6 +253,20 @@ void MainMenu::ColorBlindWater(bool on) {
   waterUpdater->UpdateWater();
 }
 
+void MainMenu::ChangeGameSpeed(float tens) {
+  AssistOptions::SetGameSpeed(AssistOptions::SpeedOfSlider(tens));
+  ShowAssistOptions();
+}
+
+void MainMenu::LedgeGrace(bool on) { AssistOptions::SetLedgeGrace(on); }
+
+void MainMenu::ShowAssistOptions() {
+  const AssistOptions assist = AssistOptions::Load();
+  if (gameSpeedSlider) gameSpeedSlider->SetValueWithoutNotify(AssistOptions::SliderOfSpeed(assist.gameSpeed));
+  if (gameSpeedText) gameSpeedText->text = AssistOptions::SpeedText(assist.gameSpeed);
+  if (ledgeGraceToggle) ledgeGraceToggle->SetIsOnWithoutNotify(assist.ledgeGrace);
+}
+
 void MainMenu::UnlockAchievementSkins() {
   game::SaveData& r = *saveData;
   int firstLevelsDone = 0;
@@ -318,6 +334,9 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Field("SFXSlider", &MainMenu::SFXSlider)
       .Field("graphicSlider", &MainMenu::graphicSlider)
       .Field("colorBlindToggle", &MainMenu::colorBlindToggle)
+      .Field("gameSpeedSlider", &MainMenu::gameSpeedSlider)
+      .Field("gameSpeedText", &MainMenu::gameSpeedText)
+      .Field("ledgeGraceToggle", &MainMenu::ledgeGraceToggle)
       .Field("transitionAnim", &MainMenu::transitionAnim)
       .Field("audioMixer", &MainMenu::audioMixer)
       .Field("waterUpdater", &MainMenu::waterUpdater)
@@ -352,7 +371,9 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Op("LoadShop", &MainMenu::LoadShop)
       .Op("Buy", &MainMenu::Buy)
       .Op("ChangeWaterColor", &MainMenu::ChangeWaterColor)
-      .Op("ColorBlindWater", &MainMenu::ColorBlindWater);
+      .Op("ColorBlindWater", &MainMenu::ColorBlindWater)
+      .Op("ChangeGameSpeed", &MainMenu::ChangeGameSpeed)
+      .Op("LedgeGrace", &MainMenu::LedgeGrace);
 }
 
 }  // namespace game

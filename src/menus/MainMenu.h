@@ -41,6 +41,11 @@ class MainMenu : public platform::Component {
   platform::Ref<platform::Slider> graphicSlider;
   // The settings' switch of the colour-blind water palette.
   platform::Ref<platform::Toggle> colorBlindToggle;
+  // The settings' assist options (AssistOptions): the game speed slider with its value, and the
+  // ledge grace switch.
+  platform::Ref<platform::Slider> gameSpeedSlider;
+  platform::Ref<platform::Text> gameSpeedText;
+  platform::Ref<platform::Toggle> ledgeGraceToggle;
   platform::Ref<platform::Animator> transitionAnim;
   platform::AudioMixer audioMixer;
 
@@ -85,6 +90,10 @@ class MainMenu : public platform::Component {
   void ChangeWaterColor(int colorToChange);
   // The settings' colour-blind water palette: kept in the record (in memory) and shown at once.
   void ColorBlindWater(bool on);
+  // The assist options, written to the settings file as they change. The speed comes in tens of
+  // percent (5 to 10), as the slider gives it.
+  void ChangeGameSpeed(float tens);
+  void LedgeGrace(bool on);
 
   // A counter of the shop: a leading 0 for 1 to 9, a single 0 for none.
   static std::string TwoDigits(int n);
@@ -93,6 +102,7 @@ class MainMenu : public platform::Component {
   platform::Routine Intro();
   platform::Routine StartTransition();
   void PlaySFX(int slot);
+  void ShowAssistOptions();
   void UnlockAchievementSkins();
   void UnlockExtraLevels();
   void PlaceMarkers();

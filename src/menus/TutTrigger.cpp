@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
+#include "menus/InGameMenu.h"
 #include "run/Manager.h"
 #include "run/SceneNames.h"
 #include "water/Water.h"
@@ -11,6 +12,7 @@ namespace game {
 void TutTrigger::OnStart() {
   platform::FindRequired(names::kWater).RequireComponent<Water>().SetEnabled(false);
   mainCanvas.Reset(&platform::FindRequired(names::kCanvas));
+  if (auto* menu = mainCanvas->GetComponent<InGameMenu>()) menu->ShowTutorialLine();
   mainCanvas->SetActive(false);
   // The course starts after the manager's first frame, which has already counted: the prompts
   // hold the timer at the full time.

@@ -3,7 +3,8 @@
 // canvas is hidden and the run timer holds. Each press of the prompt panel's button shows the
 // next prompt (the keys and a pad press it through the level's focus, as any panel's); the press
 // after the last plays the panel's closing animation and brings the main canvas back. What
-// follows the sequence is the tutorial level's own (TutRelease).
+// follows the sequence is the tutorial level's own (TutRelease). The tutorial shows the
+// character's assist line from the start, unless the player has switched it off there.
 #include <string>
 #include <vector>
 

@@ -58,6 +58,11 @@ std::string WorldMapManager::TimeText(int seconds) {
   return std::to_string(seconds) + " : 00";
 }
 
+std::string WorldMapManager::BestTimeText(int unassisted, int assisted) {
+  if (unassisted >= kLastSlotTime && assisted < kLastSlotTime) return "Assisted Best: " + TimeText(assisted);
+  return "Best Time: " + TimeText(unassisted);
+}
+
 int WorldMapManager::ZoneOf(float z) {
   int zone = 0;
   for (const float start : kZoneStarts) zone += z >= start;
@@ -104,7 +109,7 @@ void WorldMapManager::AssignLevelInfo() {
     if (stars >= kStarCoinsForSlot24 && r.levelsData[kStarCoinSlot] == 0) r.levelsData[kStarCoinSlot] = 1;
     LevelInfo& info = *levelInf[i];
     r.titleName.push_back(info.titleName);
-    info.bestTime = "Best Time: " + TimeText(r.levelsTime[i]);
+    info.bestTime = BestTimeText(r.levelsTime[i], r.levelsAssistedTime[i]);
     info.deaths = r.levelsDeaths[i];
     info.greenCoins = r.levelsGreenCoins[i];
     info.starUnlocked = r.levelsStars[i];

@@ -78,6 +78,9 @@ class WorldMapManager : public platform::Component {
   int SlotOf(const platform::GameObject* node) const;
   // "--:--:--" from 351 seconds on (999 means no time yet), else the seconds and " : 00".
   static std::string TimeText(int seconds);
+  // The panel's best time: "Best Time: " and the unassisted best when there is one, else
+  // "Assisted Best: " and the best of the runs played with an assist on, else no time.
+  static std::string BestTimeText(int unassisted, int assisted);
   // 0 to 3: the difficulty zone of a camera z.
   static int ZoneOf(float z);
 

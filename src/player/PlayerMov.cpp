@@ -177,6 +177,8 @@ bool PlayerMov::TimedOut() const {
 }
 
 void PlayerMov::OnPhysicsStep() {
+  // Counted before the step; a contact with ground in it sets the count back to 0.
+  stepsSinceGround_ += 1;
   if (!joystickSelected || TimedOut()) return;
   // A phone reads one device for the level. A desktop reads the pad while its stick is moved and
   // the keyboard or the on-screen stick otherwise, so every device in reach steers.
@@ -260,15 +262,32 @@ void PlayerMov::Jump() {
   numberOfJumps -= 1;
   glm::vec3 velocity = rb->velocity;
   velocity.y = 0.0f;
-  velocity.y += jumpForce * springJump;
+  velocity.y += JumpSpeed();
   rb->velocity = velocity;
+  jumpedSinceGround_ = true;
   animPlayer->Play("PlayerJump");
+}
+
+// The upward speed of a jump. With the ledge grace, the first jump soon after walking off a
+// ledge makes up the height the fall has taken since, so it tops out as one from the ledge would.
+float PlayerMov::JumpSpeed() const {
+  const float speed = jumpForce * springJump;
+  constexpr float kSlack = 1e-4f;
+  const float sinceGround = static_cast<float>(stepsSinceGround_) * platform::Time::fixedDeltaTime();
+  const bool inGrace = ledgeGrace > 0.0f && !jumpedSinceGround_ && sinceGround <= ledgeGrace + kSlack;
+  const float drop = groundHeight_ - transform().position().y;
+  if (!inGrace || drop <= 0.0f || rb->velocity.y > 0.0f) return speed;
+  const float rising = -platform::Physics::gravity().y * lowJumpMultiplier;
+  return std::sqrt(speed * speed + 2.0f * rising * drop);
 }
 
 // Any continuing contact counts: a wall with ground within reach below refills the jumps too.
 void PlayerMov::OnCollisionStay(const platform::Collision&) {
   if (platform::Physics::Raycast(transform().position(), glm::vec3(0.0f, -1.0f, 0.0f), hit, kGroundProbeLength)) {
     numberOfJumps = maxJumps;
+    stepsSinceGround_ = 0;
+    groundHeight_ = transform().position().y;
+    jumpedSinceGround_ = false;
   }
 }
 
@@ -419,6 +438,7 @@ PLATFORM_REGISTER_COMPONENT(PlayerMov) {
       .Field("numPowerUps", &PlayerMov::numPowerUps)
       .Field("usingGamepad", &PlayerMov::usingGamepad)
       .Field("menuFocus", &PlayerMov::menuFocus)
+      .Field("ledgeGrace", &PlayerMov::ledgeGrace)
       .Op("Jump", &PlayerMov::Jump)
       .Op("PlayerHit", &PlayerMov::PlayerHit)
       .Op("PowerUp", &PlayerMov::PowerUp);

@@ -79,6 +79,9 @@ class PlayerMov : public platform::Component {
   // tutorial's prompts) the jump keys are the panel's: the pad's south button presses that button
   // rather than spending a jump, and space does nothing.
   platform::Ref<platform::UINavigator> menuFocus;
+  // Seconds after the character walks off the ground in which a jump still rises as if from
+  // there (the ledge grace of the assist options); 0 leaves every jump as it is.
+  float ledgeGrace = 0.0f;
 
   PlayerMov();
   ~PlayerMov() override;
@@ -117,6 +120,7 @@ class PlayerMov : public platform::Component {
   glm::vec3 StickToWorld() const;
   void Steer(float steering);
   void ShapeGravity();
+  float JumpSpeed() const;
   // Shows the message of a timed power-up and starts the countdown that ends it.
   void StartTimed(int type, int icon, float seconds);
   // Ends a timed power-up after `timer` seconds of game time. Never cancelled: a death, a revive
@@ -133,6 +137,11 @@ class PlayerMov : public platform::Component {
   platform::Ref<platform::GameObject> childFBX;
   glm::vec2 gamePadDir{0.0f};
   bool gamepadAttached_ = false;
+  // How many physics steps ago and at what height the ground probe last found ground under the
+  // character, and whether it has jumped since: what the ledge grace measures a jump against.
+  int stepsSinceGround_ = 0;
+  float groundHeight_ = 0.0f;
+  bool jumpedSinceGround_ = true;
   platform::HandlerId deviceHandler_ = 0;
 };
 

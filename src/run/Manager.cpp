@@ -209,7 +209,8 @@ void Manager::RecordFinish(int seconds) {
   const bool hasNext = slot + 1 < record.levelsData.size();
   if (hasNext && record.levelsData[slot + 1] == 0 && c <= kLastLevelOpenedByFinish) record.levelsData[slot + 1] = 1;
   record.levelsData[slot] = 2;
-  if (seconds < record.levelsTime[slot]) record.levelsTime[slot] = seconds;
+  int& best = (runAssisted ? record.levelsAssistedTime : record.levelsTime)[slot];
+  if (seconds < best) best = seconds;
   record.levelsDeaths[slot] += mov->numDeaths;
   if (mov->greenCoins > record.levelsGreenCoins[slot]) record.levelsGreenCoins[slot] = mov->greenCoins;
   CanvasMenu().nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
@@ -321,6 +322,7 @@ PLATFORM_REGISTER_COMPONENT(Manager) {
       .Field("powerUp", &Manager::powerUp)
       .Field("runTimer", &Manager::runTimer)
       .Field("runFinished", &Manager::runFinished)
+      .Field("runAssisted", &Manager::runAssisted)
       .Field("waterRepInt", &Manager::waterRepInt)
       .Field("waterMats", &Manager::waterMats)
       .Field("colors", &Manager::colors)

@@ -48,6 +48,9 @@ class Manager : public platform::Component {
   std::vector<platform::PrefabRef> powerUp;
   float runTimer = 0.0f;
   bool runFinished = false;
+  // An assist (AssistOptions) was on at some point of the run: its time is recorded as an
+  // assisted best, apart from the unassisted ones.
+  bool runAssisted = false;
   float waterRepInt = 20.0f;
   std::vector<platform::MaterialRef> waterMats;
   std::vector<glm::vec4> colors;

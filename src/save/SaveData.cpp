@@ -125,12 +125,13 @@ void SaveData::Load(KeyValueStore& store) {
   levelsSkulls = StoredArrays::ReadBoolArrayAtLeast(store, "LevelsSkulls", false, kLevelSlots);
   levelsDeaths = StoredArrays::ReadIntArrayAtLeast(store, "LevelsDeaths", 0, kLevelSlots);
   levelsTime = StoredArrays::ReadIntArrayAtLeast(store, "LevelsTime", kNoTime, kLevelSlots);
+  levelsAssistedTime = StoredArrays::ReadIntArrayAtLeast(store, "LevelsAssistedTime", kNoTime, kLevelSlots);
 }
 
 bool SaveData::HoldsLevelSlot(int slot) const {
   const auto holds = [slot](const auto& values) { return slot >= 0 && static_cast<std::size_t>(slot) < values.size(); };
   return holds(levelsData) && holds(levelsDeaths) && holds(levelsGreenCoins) && holds(levelsTime) &&
-         holds(levelsStars) && holds(levelsSkulls);
+         holds(levelsAssistedTime) && holds(levelsStars) && holds(levelsSkulls);
 }
 
 void SaveData::WriteSettings(KeyValueStore& store) const {
@@ -166,6 +167,7 @@ void SaveData::Save() {
   StoredArrays::WriteBoolArray(store, "LevelsSkulls", levelsSkulls);
   StoredArrays::WriteIntArray(store, "LevelsDeaths", levelsDeaths);
   StoredArrays::WriteIntArray(store, "LevelsTime", levelsTime);
+  StoredArrays::WriteIntArray(store, "LevelsAssistedTime", levelsAssistedTime);
 
   store.Save();
   runResultsPending = false;
@@ -209,6 +211,7 @@ PLATFORM_REGISTER_COMPONENT(SaveData) {
       .Field("levelsDeaths", &SaveData::levelsDeaths)
       .Field("levelsGreenCoins", &SaveData::levelsGreenCoins)
       .Field("levelsTime", &SaveData::levelsTime)
+      .Field("levelsAssistedTime", &SaveData::levelsAssistedTime)
       .Field("levelsStars", &SaveData::levelsStars)
       .Field("levelsSkulls", &SaveData::levelsSkulls)
       .Field("isPlaying", &SaveData::isPlaying)

@@ -50,6 +50,9 @@ class SaveData : public platform::Component {
   std::vector<int> levelsDeaths;
   std::vector<int> levelsGreenCoins;
   std::vector<int> levelsTime;
+  // The best time of the runs finished with an assist on (AssistOptions), kept apart from
+  // levelsTime so that an assisted run never takes an unassisted best; 999 = none yet.
+  std::vector<int> levelsAssistedTime;
   std::vector<bool> levelsStars;
   std::vector<bool> levelsSkulls;
   bool isPlaying = false;

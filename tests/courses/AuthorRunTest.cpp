@@ -15,6 +15,7 @@
 
 #include "CourseReplay.h"
 #include "platform/core/Log.h"
+#include "support/EngineFixture.h"
 
 namespace {
 
@@ -88,6 +89,29 @@ TEST_F(AuthorRun, EveryListedCourseHasOne) {
   for (const auto& course : listed) {
     EXPECT_TRUE(fs::exists(kAssets / course.RouteFile())) << course.file << " has no " << course.RouteFile();
   }
+}
+
+// The replay is the author's run as written: the assist options of whoever runs it (a slower
+// game speed, the ledge grace) play no part.
+TEST_F(AuthorRun, IsPlayedAtFullSpeedWhateverThePlayerSet) {
+  testsupport::TempDir temp;
+  temp.Write("tideclimb/settings.json", R"({"assist": {"gameSpeed": 50, "ledgeGrace": true}})");
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = old ? old : "";
+  ::setenv("XDG_CONFIG_HOME", temp.path().c_str(), 1);
+  const auto listed = levels::ListedCourses(kAssets);
+  ASSERT_FALSE(listed.empty());
+  const levels::Replay r = levels::ReplayCourse(listed.front(), kVariants[0].options, temp.path() / "run.jsonl",
+                                                temp.path() / "data");
+  if (old) {
+    ::setenv("XDG_CONFIG_HOME", kept.c_str(), 1);
+  } else {
+    ::unsetenv("XDG_CONFIG_HOME");
+  }
+  EXPECT_TRUE(r.finished) << Describe(r);
+  const auto row = ReadmeRow(listed.front().slot);
+  ASSERT_GE(row.size(), 6u);
+  EXPECT_NEAR(std::stod(row[4]), r.finishTime, 1.0) << "the author time at full speed";
 }
 
 TEST_F(AuthorRun, FinishesWithEveryMedalAndTheThreatClose) {

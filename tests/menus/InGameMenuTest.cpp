@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "menus/InGameMenu.h"
+#include "menus/TutTrigger.h"
+#include "menus/WorldMapManager.h"
 #include "platform/animation/Animator.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -18,6 +20,7 @@
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
+#include "save/AssistOptions.h"
 #include "support/ShippedAssets.h"
 
 namespace {
@@ -222,6 +225,151 @@ TEST_F(InGameMenuTest, SettingsGoIntoTheRecordAndAreRestoredAtTheNextLevel) {
   EXPECT_TRUE(On<platform::LineRenderer>("PlayerPrefab").enabled());
   EXPECT_FLOAT_EQ(On<platform::Slider>(std::string(kCard) + "/GraphicsRow/Slider").value, 2.0f);
   EXPECT_EQ(On<platform::MeshRenderer>("Water").sharedMaterialRef(), manager().waterMats[2]);
+}
+
+// A level played at 60 % of the game speed: pausing stops it and resuming, by key, button or after
+// a focus loss, brings back the chosen speed; the pause menu's slider changes it for the rest of
+// the run; a time-out, a revive and the finish keep it; the way out of the level and the world
+// map run at full speed and the next level is at the chosen speed again.
+TEST_F(InGameMenuTest, TheLevelRunsAtTheChosenSpeedAndEveryWayOutOfItAtFullSpeed) {
+  StartLevel(gametest::kFlatCourse, 0, [] { game::AssistOptions::SetGameSpeed(60); });
+  const std::string row = std::string(kCard) + "/GameSpeedRow/";
+  EXPECT_NEAR(timeScale(), 0.6, 1e-6);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "60 %");
+  EXPECT_FLOAT_EQ(On<platform::Slider>(row + "Slider").value, 6.0f);
+  EXPECT_TRUE(manager().runAssisted);
+  RunFor(0.8);
+  const struct {
+    const char* how;
+    double paused, resumed;
+  } pauses[] = {{"escape", 0.0, 0.6}, {"focus", 0.0, 0.6}, {"button", 0.0, 0.6}};
+  for (const auto& p : pauses) {
+    SCOPED_TRACE(p.how);
+    if (std::string(p.how) == "focus") {
+      input().SimulateFocus(false);
+      Step();
+      input().SimulateFocus(true);
+    } else {
+      Press("escape");
+    }
+    EXPECT_EQ(timeScale(), p.paused);
+    RunFor(0.3);
+    if (std::string(p.how) == "button") {
+      Tap(std::string(kCard) + "/Resume");
+    } else {
+      Press("escape");
+    }
+    EXPECT_NEAR(timeScale(), p.resumed, 1e-6);
+  }
+
+  // The pause menu's slider: the right end is full speed, from the moment the menu closes.
+  Press("escape");
+  RunFor(0.3);
+  const platform::Rect track = On<platform::UIRect>(row + "Slider").ScreenRect();
+  const auto tapAlong = [&](float fraction) {
+    input().SimulateTap({track.min.x + track.size().x * fraction, track.center().y});
+    Step(2);
+  };
+  tapAlong(0.99f);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "100 %");
+  EXPECT_EQ(timeScale(), 0.0);
+  Press("escape");
+  EXPECT_EQ(timeScale(), 1.0);
+  EXPECT_EQ(game::AssistOptions::Load().gameSpeed, 100);
+  EXPECT_TRUE(manager().runAssisted) << "part of the run was played slower";
+  Press("escape");
+  RunFor(0.3);
+  tapAlong(0.45f);
+  EXPECT_EQ(On<platform::Text>(row + "Value").text, "70 %");
+  Press("escape");
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(0.5);
+
+  // Time-out, revive and finish leave the speed alone.
+  manager().timer = 0.01f;
+  Step(2);
+  ASSERT_TRUE(manager().timeOut);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  menu().Revive();
+  EXPECT_FALSE(manager().timeOut);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(1.5);
+  Finish();
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  RunFor(0.6);
+
+  // The end screen's way to the world map: the closing transition and the map at full speed,
+  // and the next level at the chosen speed again.
+  Tap("Canvas/CompletedPanel/MapButton");
+  EXPECT_EQ(timeScale(), 1.0);
+  WaitForNextScene();
+  ASSERT_EQ(engine().sceneBuildIndex(), 2);
+  RunFor(0.5);
+  EXPECT_EQ(timeScale(), 1.0);
+  auto& map = On<game::WorldMapManager>("Camera");
+  map.SelectLevel(map.levelsObj[0].get(), true);
+  map.PlayTransiton(1);
+  EXPECT_EQ(timeScale(), 1.0);
+  WaitForNextScene();
+  ASSERT_EQ(engine().sceneBuildIndex(), 3);
+  EXPECT_NEAR(timeScale(), 0.7, 1e-6);
+  EXPECT_TRUE(manager().runAssisted);
+}
+
+// The tutorial shows the assist line from the start, with the pause menu's switch on, whatever the
+// record's assist line says. Switched off there, it stays off in the next tutorial; switched on
+// again, it is the record's assist line too, as anywhere. Other levels follow the record only.
+TEST_F(InGameMenuTest, TheTutorialShowsTheAssistLineUntilItIsSwitchedOffThere) {
+  const auto line = [&] { return On<platform::LineRenderer>("PlayerPrefab").enabled(); };
+  const auto pauseWhenThePromptsAreDone = [&] {
+    const int prompts = static_cast<int>(On<game::TutTrigger>("Tutorial/Prompts").mssg.size());
+    RunFor(0.7);
+    for (int press = 0; press <= prompts; ++press) Press("return");
+    RunFor(0.5);
+    Press("escape");
+    RunFor(0.3);
+  };
+  StartLevel(ShippedCourse("Tutorial"));
+  Step();
+  EXPECT_TRUE(line());
+  EXPECT_TRUE(toggle("AssistRow").isOn);
+  EXPECT_FALSE(record().assistMode);
+  EXPECT_FALSE(manager().runAssisted) << "the line is no assist that marks a run";
+  pauseWhenThePromptsAreDone();
+  Tap(std::string(kCard) + "/AssistRow/Switch");
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(record().assistMode);
+  EXPECT_FALSE(game::AssistOptions::Load().tutorialLine);
+
+  Tap(std::string(kCard) + "/Restart");
+  WaitForNextScene();
+  ASSERT_NE(engine().FindByPath("Tutorial"), nullptr);
+  Step();
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(toggle("AssistRow").isOn);
+  pauseWhenThePromptsAreDone();
+  Tap(std::string(kCard) + "/AssistRow/Switch");
+  EXPECT_TRUE(line());
+  EXPECT_TRUE(record().assistMode);
+  EXPECT_TRUE(game::AssistOptions::Load().tutorialLine);
+
+  // An ordinary level with the tutorial's line on shows none while the record's is off.
+  Restart(engine().config());
+  StartLevel();
+  Step();
+  EXPECT_FALSE(line());
+  EXPECT_FALSE(toggle("AssistRow").isOn);
+}
+
+// A level that sends the player back without its menu's say (a course that cannot be built goes
+// straight to the world map) leaves the map at full speed all the same.
+TEST_F(InGameMenuTest, ALevelLeftAnyOtherWayStillLeavesTheMapAtFullSpeed) {
+  platform::Log::SetEcho(false);
+  StartLevel(R"({"name": "Bad", "children": [{"name": "Ground", "components": [{"type": "BoxCollider", "sise": [1, 1, 1]}]}]})",
+             0, [] { game::AssistOptions::SetGameSpeed(50); });
+  for (int frame = 0; frame < 10 && engine().sceneBuildIndex() != 2; ++frame) Step();
+  ASSERT_EQ(engine().sceneBuildIndex(), 2);
+  EXPECT_EQ(timeScale(), 1.0);
 }
 
 TEST_F(InGameMenuTest, ScenesChangeOnlyFromAnOpenMenuThroughTheClosingTransition) {

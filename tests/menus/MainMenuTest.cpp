@@ -3,6 +3,10 @@
 // pressed the way a player presses them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include "MenuFixture.h"
 #include "menus/MainMenu.h"
 #include "platform/animation/Animator.h"
@@ -14,6 +18,7 @@
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/Toggle.h"
 #include "platform/ui/UINavigator.h"
 #include "player/SkinAssigner.h"
 #include "run/AudioManager.h"
@@ -98,6 +103,69 @@ TEST_F(MainMenuTest, SlidersSetTheMusicTheEffectsAndTheGraphicsLevel) {
   EXPECT_EQ(record().graphicLevel, 1);
   // Settings are not saved by the menu itself.
   EXPECT_FALSE(store().HasKey("GraphicLevel"));
+}
+
+// The assist options of the settings window, by keys and by touch: the game speed steps by ten
+// from 100 % down to 50 % and no further, the ledge grace switches, and each change is in the
+// player's settings file at once, where the next start of the game finds it.
+TEST_F(MainMenuTest, TheAssistOptionsAreSetByKeysAndTouchAndKeptInTheSettingsFile) {
+  OpenMenu();
+  const auto file = [&] {
+    std::ifstream in(engine().config().configDir / "settings.json");
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+  };
+  const auto speedShown = [&] { return On<platform::Text>(kSettings + "GameSpeedValue").text; };
+  const auto graceShown = [&] { return On<platform::Toggle>(kSettings + "LedgeGraceSwitch").isOn; };
+  EXPECT_EQ(speedShown(), "100 %");
+  EXPECT_FALSE(graceShown());
+  auto& nav = On<platform::UINavigator>("Canvas");
+  Key("down");
+  Key("down");
+  Key("right");
+  Key("return");
+  RunFor(0.4);
+  ASSERT_EQ(nav.focused()->gameObject().name, "MusicSlider");
+  const struct {
+    const char* key;
+    const char* focus;
+    const char* speed;
+  } steps[] = {{"down", "SFXSlider", "100 %"},        {"down", "GraphicSlider", "100 %"},
+               {"down", "GameSpeedSlider", "100 %"},  {"left", "GameSpeedSlider", "90 %"},
+               {"left", "GameSpeedSlider", "80 %"},   {"left", "GameSpeedSlider", "70 %"},
+               {"left", "GameSpeedSlider", "60 %"},   {"left", "GameSpeedSlider", "50 %"},
+               {"left", "GameSpeedSlider", "50 %"},   {"right", "GameSpeedSlider", "60 %"},
+               {"down", "ColourBlindSwitch", "60 %"}, {"down", "LedgeGraceSwitch", "60 %"},
+               {"up", "ColourBlindSwitch", "60 %"},   {"up", "GameSpeedSlider", "60 %"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.key) + " to " + s.focus + " at " + s.speed);
+    Key(s.key);
+    ASSERT_NE(nav.focused(), nullptr);
+    EXPECT_EQ(nav.focused()->gameObject().name, s.focus);
+    EXPECT_EQ(speedShown(), s.speed);
+  }
+  EXPECT_EQ(file()["assist"]["gameSpeed"], 60);
+  Key("down");
+  Key("down");
+  Key("return");
+  EXPECT_TRUE(graceShown());
+  EXPECT_EQ(file()["assist"]["ledgeGrace"], true);
+
+  // A finger: the right end of the track is full speed, a tap on the switch turns it off.
+  const platform::Rect track = On<platform::UIRect>(kSettings + "GameSpeedSlider").ScreenRect();
+  Tap({track.max.x - 2.0f, track.center().y});
+  EXPECT_EQ(speedShown(), "100 %");
+  EXPECT_EQ(file(), nlohmann::json::parse(R"({"assist": {"gameSpeed": 100, "ledgeGrace": true}})"));
+  Tap({track.min.x + track.size().x * 0.45f, track.center().y});
+  TapUi(kSettings + "LedgeGraceSwitch");
+  EXPECT_EQ(file(), nlohmann::json::parse(R"({"assist": {"gameSpeed": 70, "ledgeGrace": false}})"));
+
+  // The next start shows what was chosen; the save store holds none of it.
+  EXPECT_FALSE(store().HasKey("gameSpeed"));
+  Restart(engine().config());
+  OpenMenu();
+  EXPECT_EQ(speedShown(), "70 %");
+  EXPECT_FLOAT_EQ(SliderAt("GameSpeedSlider").value, 7.0f);
+  EXPECT_FALSE(graceShown());
 }
 
 TEST_F(MainMenuTest, StartingTheGameClosesTheMenuAndOpensTheMapWithTheMusicMuffled) {

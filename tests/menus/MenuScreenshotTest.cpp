@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/runner/Runner.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "save/SaveData.h"
 #include "support/EngineFixture.h"
@@ -32,6 +33,7 @@ struct Size {
 };
 constexpr Size kLandscape{1280, 720, "landscape"};
 constexpr Size kPortrait{720, 1280, "portrait"};
+constexpr Size kClassic{1024, 768, "classic"};
 
 // The game in a window of a given size, stepped by hand at 60 frames a second.
 class WindowedGame {
@@ -39,7 +41,8 @@ class WindowedGame {
   WindowedGame(Size size, const testsupport::TempDir& temp, const std::vector<std::string>& args = {})
       : size_(size), window_(platform::WindowSettings{"Tideclimb", size.w, size.h, false, false}) {
     std::vector<std::string> all = args;
-    all.insert(all.end(), {"--data-dir", (temp.path() / "data").string()});
+    all.insert(all.end(),
+               {"--data-dir", (temp.path() / "data").string(), "--config-dir", (temp.path() / "config").string()});
     session_ = std::make_unique<platform::RunSession>(platform::ParseCommandLine(all));
     engine().System<platform::Renderer>().Attach(window_.shaderVersion());
   }
@@ -163,6 +166,57 @@ TEST_P(MenuScreenshotTest, TheStatisticsWindowShowsTheRecordsNumbers) {
   EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Windows/Stats/Panel/Label5")), 80);
 }
 
+// The settings window with the assist options set: every row's label and control inside the
+// panel and the screen, no two rows overlapping, the game speed written beside its slider and the
+// ledge grace switched on in its green.
+TEST_P(MenuScreenshotTest, TheSettingsWindowShowsEveryRowWithTheAssistOptions) {
+  temp.Write("config/settings.json", R"({"assist": {"gameSpeed": 70, "ledgeGrace": true}})");
+  WindowedGame game(GetParam(), temp);
+  game.RunFor(1.8);
+  game.Tap(game.RectOf("Canvas/Main/Buttons/Settings").center());
+  game.RunFor(0.6);
+  game.Shoot(temp, "settings");
+  const std::string panel = "Canvas/Windows/Settings/Panel/";
+  const platform::Rect face = game.RectOf(panel + "Back");
+  EXPECT_TRUE(game.InsideScreen(game.RectOf(panel + "Shadow")));
+  const auto inside = [&](const platform::Rect& r) {
+    return r.min.x >= face.min.x && r.min.y >= face.min.y && r.max.x <= face.max.x && r.max.y <= face.max.y;
+  };
+  const struct {
+    const char* label;
+    const char* control;
+  } rows[] = {{"MusicLabel", "MusicSlider"},         {"EffectsLabel", "SFXSlider"},
+              {"GraphicsLabel", "GraphicSlider"},    {"GameSpeedLabel", "GameSpeedSlider"},
+              {"ColourBlindLabel", "ColourBlindSwitch"}, {"LedgeGraceLabel", "LedgeGraceSwitch"},
+              {"Reset/Label", "Reset"}};
+  std::vector<platform::Rect> bands;
+  for (const auto& row : rows) {
+    const platform::Rect label = game.RectOf(panel + row.label);
+    const platform::Rect control = game.RectOf(panel + row.control);
+    EXPECT_TRUE(inside(label)) << row.label;
+    EXPECT_TRUE(inside(control)) << row.control;
+    EXPECT_GT(game.DarkIn(label), 80) << row.label << " is written";
+    // A row is the band from its lowest to its highest part; the bands do not overlap.
+    const platform::Rect band{{face.min.x, std::min(label.min.y, control.min.y)},
+                              {face.max.x, std::max(label.max.y, control.max.y)}};
+    for (const platform::Rect& other : bands) {
+      EXPECT_TRUE(band.max.y <= other.min.y || other.max.y <= band.min.y) << row.control << " overlaps the row above";
+    }
+    bands.push_back(band);
+  }
+  const platform::Rect value = game.RectOf(panel + "GameSpeedValue");
+  EXPECT_TRUE(inside(value));
+  EXPECT_GT(game.DarkIn(value), 80) << "70 %";
+  EXPECT_EQ(game.engine().FindByPath(panel + "GameSpeedValue")->RequireComponent<platform::Text>().text, "70 %");
+  // The slider's handle sits at 70 %, short of the value, and the switch is on.
+  const platform::Rect handle = game.RectOf(panel + "GameSpeedSlider/Handle Area/Handle");
+  EXPECT_LT(handle.max.x, value.min.x);
+  const platform::Rect slider = game.RectOf(panel + "GameSpeedSlider");
+  EXPECT_NEAR(handle.center().x, slider.min.x + 0.4f * slider.size().x, slider.size().x * 0.05f);
+  const Pixel on = game.At(game.RectOf(panel + "LedgeGraceSwitch").center() + glm::vec2(-10, 0));
+  EXPECT_GT(on.g, on.r + 40) << "the switch's green";
+}
+
 // The shop with a few skins owned and some locked: the chosen skin's model in its colours on its
 // card with the marker under it, the locked cards darkened under their locks, the open water
 // colours' swatches in their colours, and the whole panel on screen.
@@ -214,6 +268,8 @@ TEST_P(MenuScreenshotTest, TheShopShowsItsSkinsWaterColoursAndLocks) {
 
 TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   WindowedGame game(GetParam(), temp, {"--scene", "2"});
+  // The first level, finished once with an assist on.
+  game.engine().Find("DataManager")->RequireComponent<game::SaveData>().levelsAssistedTime[0] = 45;
   game.RunFor(0.8);
   platform::Engine& e = game.engine();
   const glm::vec3 node = e.FindByPath("Levels/Level01")->transform().position();
@@ -221,6 +277,8 @@ TEST_P(MenuScreenshotTest, TheWorldMapShowsTheLevelsPanelOverItsNode) {
   game.RunFor(1.0);
   game.Shoot(temp, "world_map");
   ASSERT_NE(e.FindByPath("Camera"), nullptr);
+  EXPECT_EQ(e.FindByPath("InfoPanel/Canvas/Panel/BestTime")->RequireComponent<platform::Text>().text,
+            "Assisted Best: 45 : 00");
   // The panel's dark face just above the node, its title in the first zone's gold over it.
   const platform::Camera& camera = *platform::Camera::main(e);
   const glm::vec2 nodeOnScreen(camera.WorldToScreenPoint(node));
@@ -313,7 +371,7 @@ TEST_P(MenuScreenshotTest, TheWorldMapRingsTheNodeTheKeysAreOn) {
   EXPECT_LT(litSides(), withRing / 4) << "what lit the strips was the ring";
 }
 
-INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait),
+INSTANTIATE_TEST_SUITE_P(Orientations, MenuScreenshotTest, ::testing::Values(kLandscape, kPortrait, kClassic),
                          [](const ::testing::TestParamInfo<Size>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -143,23 +143,21 @@ TEST_F(PanelNavigationTest, ThePauseMenuByKeysAndPadOnRealTime) {
   ASSERT_EQ(engine().time().timeScale, 0.0);
   RunFor(0.2);
   ExpectRingOn(std::string(kCard) + "Resume");
-  // Down a column of switches to the graphics slider, which the sideways keys change.
+  // Down a column of switches and the game speed to the graphics slider, which the sideways keys
+  // change.
   const struct {
     const char* key;
     const char* focus;
   } steps[] = {{"down", "Restart"},           {"right", "WorldMap"},         {"down", "MusicRow/Switch"},
                {"down", "SoundRow/Switch"},   {"down", "JoystickRow/Switch"}, {"down", "AssistRow/Switch"},
-               {"down", "GraphicsRow/Slider"}, {"down", "GraphicsRow/Slider"}};
+               {"down", "GameSpeedRow/Slider"}, {"down", "GraphicsRow/Slider"}, {"down", "GraphicsRow/Slider"}};
   for (const auto& s : steps) {
     Press(s.key);
     ExpectRingOn(std::string(kCard) + s.focus);
   }
   Press("right");
   EXPECT_EQ(record().graphicLevel, 2);
-  Press("up");
-  Press("up");
-  Press("up");
-  Press("up");
+  for (int up = 0; up < 5; ++up) Press("up");
   ExpectRingOn(std::string(kCard) + "MusicRow/Switch");
   Press("return");
   EXPECT_FLOAT_EQ(On<platform::AudioSource>("Music").volume, 0.0f);

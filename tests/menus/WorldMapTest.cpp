@@ -247,6 +247,30 @@ TEST_F(WorldMapTest, ThePanelShowsTheNodesMedalsAndCompletion) {
   EXPECT_EQ(On<platform::Text>(kPanel + "Completion").color, glm::vec4(0.05f, 0.69f, 0.94f, 1));
 }
 
+// A level finished only with an assist on shows its assisted best, marked as such; once an
+// unassisted best exists, the panel shows that one, whichever is faster.
+TEST_F(WorldMapTest, ThePanelShowsTheUnassistedBestElseTheAssistedOneMarked) {
+  const struct {
+    int best, assisted;
+    const char* shown;
+  } cases[] = {{999, 999, "Best Time: --:--:--"},    {999, 45, "Assisted Best: 45 : 00"},
+               {999, 350, "Assisted Best: 350 : 00"}, {999, 351, "Best Time: --:--:--"},
+               {60, 20, "Best Time: 60 : 00"},        {350, 999, "Best Time: 350 : 00"},
+               {351, 30, "Assisted Best: 30 : 00"}};
+  OpenMap([&](game::SaveData& r) {
+    for (std::size_t slot = 0; slot < std::size(cases); ++slot) {
+      r.levelsData[slot] = 2;
+      r.levelsTime[slot] = cases[slot].best;
+      r.levelsAssistedTime[slot] = cases[slot].assisted;
+    }
+  });
+  for (std::size_t slot = 0; slot < std::size(cases); ++slot) {
+    EXPECT_EQ(info(static_cast<int>(slot)).bestTime, cases[slot].shown) << slot;
+  }
+  TapNode(1);
+  EXPECT_EQ(PanelText("BestTime"), "Assisted Best: 45 : 00");
+}
+
 TEST_F(WorldMapTest, ATapSelectsANodeBesideItClosesThePanelAndOnNothingChangesNothing) {
   OpenMap(PartWayThrough);
   TapWorld(NodePosition(1));

@@ -19,6 +19,7 @@
 #include "menus/InGameMenu.h"
 #include "player/InputAct.h"
 #include "run/LevelFixture.h"
+#include "save/AssistOptions.h"
 
 namespace {
 
@@ -263,6 +264,62 @@ TEST_F(PlayerMovTest, JumpHeightsAndALandingThatDoesNotSink) {
   // into it, apart enough that the two tops do not fight over the same pixels.
   const auto& grass = Object("FirstClimb/Platform00/Grass").transform();
   EXPECT_NEAR(grass.position().y + grass.lossyScale().y / 2.0f, 0.01f, 1e-4f);
+}
+
+// Walking off a ledge at full stick and pressing space a few steps after the centre has left it:
+// with the ledge grace of the assist options, a jump made within 0.1 s (5 steps) of the last
+// step over the ledge tops out 5.92 above it, as one from the ledge; one step later, or with the
+// option off, the fall already taken is lost. The jump after it and the double jump from the
+// ground are the same with the option on and off.
+TEST_F(PlayerMovTest, TheLedgeGraceLiftsAJumpJustAfterWalkingOff) {
+  constexpr const char* kLedge = R"({"name": "Ledge", "children": [
+    {"name": "Ledge", "position": [0, -1, 0], "scale": [20, 2, 20],
+     "components": [{"type": "BoxCollider", "size": [1, 1, 1]}]}]})";
+  const struct {
+    bool grace;
+    int stepsOffTheLedge;  // 0: a jump from rest on the ledge, then a second at its top
+    float top;
+  } cases[] = {
+      {false, 3, 5.835f}, {true, 3, 5.922f}, {false, 5, 5.629f}, {true, 5, 5.919f},
+      {false, 6, 5.482f}, {true, 6, 5.482f}, {false, 0, 11.85f}, {true, 0, 11.85f},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.grace ? "grace" : "no grace") << ", " << c.stepsOffTheLedge << " steps");
+    Restart(engine().config());
+    StartLevel(kLedge, 0, [&] { game::AssistOptions::SetLedgeGrace(c.grace); });
+    RunFor(0.5, kStep);
+    ASSERT_FLOAT_EQ(player().ledgeGrace, c.grace ? 0.1f : 0.0f);
+    const float rest = playerObject().transform().position().y;
+    const auto y = [&] { return playerObject().transform().position().y - rest; };
+    if (c.stepsOffTheLedge > 0) {
+      Stick({1.0f, 0.0f});
+      int steps = 0;
+      while (std::abs(playerObject().transform().position().x) <= 10.0f && steps++ < 50) Step(1, kStep);
+      // The first step past the edge is taken; the jump is made in the frame of the last step.
+      Step(c.stepsOffTheLedge - 2, kStep);
+    }
+    input().SimulateKeyPress("space");
+    Step(1, kStep);
+    ASSERT_EQ(player().numJumps, 1);
+    float top = -100.0f;
+    for (int f = 0; f < 60 && (f < 2 || body().velocity.y > 0.0f); ++f) {
+      Step(1, kStep);
+      top = std::max(top, y());
+    }
+    if (c.stepsOffTheLedge == 0) {
+      player().Jump();
+      for (int f = 0; f < 60 && body().velocity.y >= 0.0f; ++f) {
+        Step(1, kStep);
+        top = std::max(top, y());
+      }
+    } else {
+      // Both jumps are there after walking off, and no more.
+      player().Jump();
+      player().Jump();
+      EXPECT_EQ(player().numJumps, 2);
+    }
+    EXPECT_NEAR(top, c.top, c.stepsOffTheLedge == 0 ? 0.1f : 0.005f);
+  }
 }
 
 // Any lasting contact asks the ground probe: against a wall, the jumps come back only when

@@ -140,6 +140,7 @@ void Fill(SaveData& r) {
     r.levelsDeaths[i] = i * 11;
     r.levelsGreenCoins[i] = i % 4;
     r.levelsTime[i] = 999 - i;
+    r.levelsAssistedTime[i] = 500 + i;
     r.levelsStars[i] = i % 2 == 1;
     r.levelsSkulls[i] = i % 5 == 0;
   }
@@ -156,7 +157,7 @@ TEST_F(SaveDataTest, SaveAndAFreshStartGiveBackEveryStoredField) {
   std::vector<std::string> keys;
   for (const auto& [key, value] : store.flushed()) keys.push_back(key);
   EXPECT_EQ(keys, (std::vector<std::string>{"AssistMode", "BestTime", "ColorBlindWater", "DefaultSkin", "FixedJoy", "GameMode",
-                                            "GraphicLevel", "LevelsCompleted", "LevelsData", "LevelsDeaths",
+                                            "GraphicLevel", "LevelsAssistedTime", "LevelsCompleted", "LevelsData", "LevelsDeaths",
                                             "LevelsGreenCoins", "LevelsSkulls", "LevelsStars", "LevelsTime",
                                             "SkinsUnlocked", "TotalCandies", "TotalCoins", "TotalDeaths",
                                             "TotalJumps", "TotalRevives", "WaterColor", "eRunsCompleted",

@@ -37,6 +37,7 @@ EngineTest::EngineTest() {
   platform::EngineConfig config;
   config.assetsDir = TC_ASSETS_DIR;
   config.dataDir = temp.path() / "data";
+  config.configDir = temp.path() / "config";
   engine_ = std::make_unique<platform::Engine>(config);
 }
 

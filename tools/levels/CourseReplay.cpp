@@ -126,7 +126,9 @@ Replay ReplayCourse(const Course& course, const ReplayOptions& options, const fs
   std::vector<std::string> args = {"--headless", "--level",   std::to_string(course.slot),
                                    "--script",   script.string(), "--dump", dump.string(),
                                    "--seconds",  std::to_string(options.seconds), "--frame-dt",
-                                   std::to_string(options.frameDt), "--data-dir", dataDir.string()};
+                                   std::to_string(options.frameDt), "--data-dir", dataDir.string(),
+                                   // The author run plays at full speed whatever the player has set.
+                                   "--config-dir", (dataDir / "config").string()};
   if (!course.listed) args.insert(args.end(), {"--course", course.file});
   {
     platform::RunSession session(platform::ParseCommandLine(args));

@@ -34,6 +34,7 @@ struct SceneSettings {
 struct EngineConfig {
   std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
   std::filesystem::path dataDir;  // where the save store lives; empty: the player's default
+  std::filesystem::path configDir;  // where the settings file lives; empty: the player's default
   bool headless = true;
   int screenWidth = 1280;
   int screenHeight = 720;

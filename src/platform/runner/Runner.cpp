@@ -79,6 +79,7 @@ std::string Usage() {
       "  --scene N             start in build index N (scene 0 is created first)\n"
       "  --scene-file F        start in the scene file F (scene 0 is created first)\n"
       "  --data-dir DIR        where the save store lives\n"
+      "  --config-dir DIR      where the settings file lives (settings.json)\n"
       "  --seconds S           stop after S seconds of frame time\n"
       "  --frame-dt DT         frame time, 0.001 to 1/3 s (headless default 1/60 s; a window given it\n"
       "                        advances by it instead of the clock)\n"
@@ -164,6 +165,8 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       o.sceneFile = value();
     } else if (a == "--data-dir") {
       o.dataDir = value();
+    } else if (a == "--config-dir") {
+      o.configDir = value();
     } else if (a == "--seconds") {
       o.seconds = ParseNumber(a, value());
       if (o.seconds < 0.0) throw UsageError("--seconds cannot be negative");
@@ -210,6 +213,12 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
 fs::path DefaultDataDir() {
   if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tideclimb";
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tideclimb";
+  return fs::path(".tideclimb");
+}
+
+fs::path DefaultConfigDir() {
+  if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) return fs::path(xdg) / "tideclimb";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config/tideclimb";
   return fs::path(".tideclimb");
 }
 
@@ -357,6 +366,8 @@ RunSession::RunSession(RunnerOptions options) : options_(std::move(options)) {
   EngineConfig config;
   config.assetsDir = fs::absolute(options_.assetsDir);
   config.headless = options_.headless;
+  // Left empty without --config-dir: the settings take the player's own folder.
+  config.configDir = options_.configDir;
   if (options_.windowWidth > 0) {
     config.screenWidth = options_.windowWidth;
     config.screenHeight = options_.windowHeight;

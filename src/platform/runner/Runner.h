@@ -24,6 +24,7 @@ struct RunnerOptions {
   std::filesystem::path sceneFile;
   std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
   std::filesystem::path dataDir;
+  std::filesystem::path configDir;
   double seconds = -1.0;  // < 0: until the game quits
   double frameDt = 1.0 / 60.0;  // kMinFrameDt .. kMaxFrameDt
   // Given on the command line: a window then advances by frameDt too, not by the clock, so a
@@ -58,6 +59,8 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
 // The player's save folder: $XDG_DATA_HOME/tideclimb, else ~/.local/share/tideclimb.
 std::filesystem::path DefaultDataDir();
+// The player's settings folder: $XDG_CONFIG_HOME/tideclimb, else ~/.config/tideclimb.
+std::filesystem::path DefaultConfigDir();
 
 struct ScriptCommand {
   double at = 0.0;
