@@ -254,7 +254,11 @@ platform::Routine Manager::PlayerDeath(DeathKind kind) {
   return DeathSequence();
 }
 
+bool Manager::Dying() const { return !respawned_ && platform::Time::time() < respawnTime_ + kRespawnDelay; }
+
 platform::Routine Manager::DeathSequence() {
+  respawnTime_ = platform::Time::time() + kRespawnDelay;
+  respawned_ = false;
   eventManager->PlayerDies();
   // Held weakly across the waits: a character or water removed meanwhile ends the sequence.
   const platform::Ref<Water> waterComponent(waterCS());
@@ -277,6 +281,7 @@ platform::Routine Manager::DeathSequence() {
   });
 
   co_await platform::Wait{kRespawnDelay};
+  respawned_ = true;
   if (!waterComponent || !mov) co_return;
   waterComponent->targetPos = spawnpoint - glm::vec3(0.0f, waterRepInt, 0.0f);
   waterComponent->shouldMove = false;

@@ -79,6 +79,8 @@ class Manager : public platform::Component {
 
   void OnStart() override;
   void OnFrame() override;
+  // A death sequence has started and not yet put the character back at the respawn point.
+  bool Dying() const;
 
   platform::Routine WaitForStart(std::string message);
   void BuildCourse(std::size_t slot);
@@ -105,6 +107,10 @@ class Manager : public platform::Component {
 
  private:
   platform::Routine DeathSequence();
+  // The latest death sequence: when it is due to put the character back, and whether it has.
+  // A sequence stopped with its killer's object counts as dying no later than twice its wait.
+  float respawnTime_ = -1.0f;
+  bool respawned_ = true;
   platform::Routine PitchDownMusic();
   PlayerMov* playerMov() const;
   Water* waterCS() const;

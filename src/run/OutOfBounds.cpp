@@ -43,6 +43,9 @@ void OutOfBounds::OnPhysicsStep() {
   if (!manager_) FindLevel();
   // A run that is over holds the character where it stopped; a revive brings it back.
   if (manager_->timeOut || manager_->runFinished || !manager_->player) return;
+  // Already dying (in the water, say) and carried on across by the stick until the respawn:
+  // that is the one death it is.
+  if (manager_->Dying()) return;
   const glm::vec3 p = manager_->player->transform().position();
   if (!builtBounds_ || builtBounds_->empty()) builtBounds_ = CourseBounds();
   // A platform that has carried its rider past the course as built still holds the rider.

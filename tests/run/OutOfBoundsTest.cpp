@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "run/LevelFixture.h"
+#include "water/Water.h"
 
 namespace {
 
@@ -67,6 +68,24 @@ TEST_F(OutOfBoundsTest, OneTimeOutOfBoundsIsOneDeath) {
   EXPECT_EQ(player().numDeaths, 1);
   Place({0.0f, -200.0f, 0.0f});
   RunFor(0.3);
+  EXPECT_EQ(player().numDeaths, 2);
+}
+
+// A character already dying in the water, carried on out of the course by the stick held until
+// its respawn, dies the once.
+TEST_F(OutOfBoundsTest, ACharacterAlreadyDyingIsNotKilledAgain) {
+  PlaceAfterStart({0.0f, 5.0f, 139.0f});
+  Object("Water").GetComponent<game::Water>()->StartRoutine(manager().PlayerDeath());
+  Step(1, 0.02);
+  EXPECT_EQ(player().numDeaths, 1);
+  Place({0.0f, 5.0f, 141.0f});
+  RunFor(0.1);
+  EXPECT_EQ(player().numDeaths, 1) << "out of bounds while dying";
+  RunFor(0.2);
+  EXPECT_TRUE(AtStart());
+  // Once back, the rule holds again.
+  Place({0.0f, 5.0f, 141.0f});
+  OneStep();
   EXPECT_EQ(player().numDeaths, 2);
 }
 
