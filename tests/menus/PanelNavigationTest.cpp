@@ -229,6 +229,18 @@ TEST_F(PanelNavigationTest, TheTimeOutScreenOffersReviveThenRetryAndTheWorldMap)
   EXPECT_EQ(record().currentLevel, 0);
 }
 
+// The run times out while the pause menu is still closing: the end screen comes up alone.
+TEST_F(PanelNavigationTest, ATimeOutAsThePauseMenuClosesLeavesNoPauseMenuOverTheEndScreen) {
+  StartLevel();
+  RunFor(0.7);
+  Press("escape");
+  RunFor(0.3);
+  Press("escape");
+  TimeOut();
+  EXPECT_FALSE(Object("Canvas/PausePanel").activeInHierarchy());
+  EXPECT_EQ(Focused(), std::string(kTimeOut) + "ReviveButton");
+}
+
 TEST_F(PanelNavigationTest, TheTutorialsPromptsStepOncePerPressAndTakeNoJump) {
   StartLevel(ShippedCourse("Tutorial"));
   ConnectPad();
