@@ -314,7 +314,7 @@ PLATFORM_REGISTER_COMPONENT(Manager) {
       .Field("powerUp", &Manager::powerUp)
       .Field("runTimer", &Manager::runTimer)
       .Field("runFinished", &Manager::runFinished)
-      .Field("waterRepInt", &Manager::waterRepInt)
+      .Field("waterRepInt", &Manager::waterRepInt).Min(0)
       .Field("waterMats", &Manager::waterMats)
       .Field("colors", &Manager::colors)
       .Field("waterFallMats", &Manager::waterFallMats)

@@ -9,6 +9,7 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -106,6 +107,21 @@ TEST_F(TutTriggerTest, PressesCountThroughThePromptsThenEndTheSequence) {
       canvas().SetActive(false);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A prompt index below the first read the prompt before the list (a crash); a next level below
+// the first slot asked the map for a node that is not there.
+TEST(MenuValues, IndicesBelowTheFirstAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"TutTrigger", "mssgIndex", "0", "-3", "must be 0 or more, got -3"},
+      {"WorldMapManager", "nextLevelToPlay", "0", "-1", "must be 0 or more, got -1"},
+      {"InGameMenu", "SFXVolume", "0", "-0.5", "must be 0 or more, got -0.5"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

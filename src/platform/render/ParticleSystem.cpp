@@ -11,19 +11,19 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(ParticleSystem) {
-  type.Field("duration", &ParticleSystem::duration)
+  type.Field("duration", &ParticleSystem::duration).Min(0)
       .Field("loop", &ParticleSystem::loop)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("burstCount", &ParticleSystem::burstCount)
-      .Field("rateOverTime", &ParticleSystem::rateOverTime)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("burstCount", &ParticleSystem::burstCount).Min(0)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime).Min(0)
+      .Field("startLifetime", &ParticleSystem::startLifetime).Min(0)
       .Field("startSpeed", &ParticleSystem::startSpeed)
-      .Field("startSize", &ParticleSystem::startSize)
+      .Field("startSize", &ParticleSystem::startSize).Min(0)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startColors", &ParticleSystem::startColors)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
       .Field("spreadAngle", &ParticleSystem::spreadAngle)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("maxParticles", &ParticleSystem::maxParticles).Min(0).Max(100000)
       .Property<MaterialRef>(
           "material", [](const ParticleSystem& p) { return p.currentMaterialRef(); },
           [](ParticleSystem& p, const MaterialRef& m) { p.SetMaterial(m); })

@@ -7,13 +7,13 @@ namespace platform {
 PLATFORM_REGISTER_COMPONENT(Text) {
   type.Field("text", &Text::text)
       .Field("color", &Text::color)
-      .Field("fontSize", &Text::fontSize)
+      .Field("fontSize", &Text::fontSize).Min(0)
       .Field("alignment", &Text::alignment)
       .Field("font", &Text::font)
       .Field("wrap", &Text::wrap)
       .Field("raycastTarget", &Text::raycastTarget)
       .Field("outlineColor", &Text::outlineColor)
-      .Field("outlineWidth", &Text::outlineWidth);
+      .Field("outlineWidth", &Text::outlineWidth).Min(0);
 }
 
 }  // namespace platform
