@@ -476,7 +476,7 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   }
   json doc;
   try {
-    doc = ReadJsonFile(file);
+    doc = ReadJsonFile(AssetPath(assetsDir, name));
   } catch (const std::exception& ex) {
     ctx.Fail(ex.what());
   }

@@ -1,8 +1,15 @@
 #include "platform/ui/Text.h"
 
+#include "platform/data/AssetName.h"
 #include "platform/data/Registry.h"
 
 namespace platform {
+
+// The font is looked up by its name inside the font folders only.
+std::vector<std::string> Text::SetupProblems() const {
+  if (IsAssetName(font)) return {};
+  return {"font '" + font + "' is not a file name inside the font folder"};
+}
 
 PLATFORM_REGISTER_COMPONENT(Text) {
   type.Field("text", &Text::text)
