@@ -3,9 +3,12 @@
 // a fixture course pins the counting of presses.
 #include <gtest/gtest.h>
 
+#include "menus/InGameMenu.h"
 #include "menus/TutRelease.h"
 #include "menus/TutTrigger.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
@@ -30,9 +33,34 @@ std::string PromptCourse(const std::string& prompts) {
 
 class TutTriggerTest : public gametest::LevelTest {
  protected:
+  static std::vector<std::string> TakeErrors() {
+    std::vector<std::string> out;
+    for (const auto& line : platform::Log::TakeCaptured()) {
+      if (line.level == platform::LogLevel::Error) out.push_back(line.text);
+    }
+    return out;
+  }
   TutTrigger& tutorial(const std::string& path = "Tutorial/Prompts") { return On<TutTrigger>(path); }
   platform::GameObject& canvas() { return Object("Canvas"); }
 };
+
+// A fall while the prompts hide the interface: the death dims the star on the hidden menu as on a
+// shown one, and the character comes back, with nothing logged.
+TEST_F(TutTriggerTest, ADeathWhileThePromptsShowDimsTheHiddenStar) {
+  StartLevel(ShippedCourse("Tutorial"));
+  Step();
+  ASSERT_FALSE(canvas().activeSelf());
+  TakeErrors();
+  const glm::vec3 start = playerObject().transform().position();
+  player().starCoinPicked = true;
+  Place(start + glm::vec3(0.0f, -200.0f, 0.0f));
+  RunFor(1.5);
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_FALSE(player().starCoinPicked);
+  EXPECT_EQ(On<game::InGameMenu>("Canvas").starCoinImg->color, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+  EXPECT_LT(glm::distance(playerObject().transform().position(), start), 1.0f);
+}
 
 TEST_F(TutTriggerTest, TheTutorialHoldsWaterTimerAndInterfaceUntilItsLastPrompt) {
   StartLevel(ShippedCourse("Tutorial"));
