@@ -225,8 +225,8 @@ TEST_F(RouteFollowerTest, ARouteOutsideTheDataFolderIsRefusedByName) {
       platform::RunSession session(o);
       ADD_FAILURE() << name << " was taken";
     } catch (const platform::DataError& e) {
-      EXPECT_EQ(std::string(e.what()), o.script.string() + ": command 0: field 'route': '" + name +
-                                           "' is not a file inside the assets folder");
+      EXPECT_EQ(std::string(e.what()),
+                o.script.string() + ": command 0: field 'route': " + name + ": is not a file inside the assets folder");
     }
   }
   testsupport::TempDir elsewhere;

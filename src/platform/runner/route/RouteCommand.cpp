@@ -40,7 +40,7 @@ std::string CheckRoute(const json& body) {
   if (!body.is_string() && !body.is_object()) return "takes a route file's path or a route object, got " + body.dump();
   if (body.is_string()) {
     const std::string name = body.get<std::string>();
-    return IsAssetName(name) ? "" : "'" + name + "' is not a file inside the assets folder";
+    return IsAssetName(name) ? "" : name + ": is not a file inside the assets folder";
   }
   try {
     if (std::string why = Route::Check(body); !why.empty()) return "(inline): " + why;
