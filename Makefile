@@ -5,8 +5,11 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS ?=
 
 FUZZ_RUNS ?= 20000
+# The soak: MINUTES of wall time for each listed course, shared by its SEEDS runs.
+SEEDS ?= 4
+MINUTES ?= 1
 
-.PHONY: deps configure build play test test-asan fuzz bench levels clean
+.PHONY: deps configure build play test configure-asan test-asan soak fuzz bench levels clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -32,10 +35,18 @@ play:
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
-test-asan: deps
+configure-asan: deps
 	@test -f build-asan/CMakeCache.txt || cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DTC_SANITIZE=ON -DTC_BUILD_BENCH=OFF
+
+test-asan: configure-asan
 	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS)
+
+# Every listed course played with seeded random input on the sanitizer build, JOBS runs at a
+# time; not part of CI. It takes about MINUTES x courses / JOBS minutes.
+soak: configure-asan
+	cmake --build build-asan -j $(JOBS) --target tc_soak
+	ALSOFT_DRIVERS=null ASAN_OPTIONS=detect_leaks=1 ./build-asan/tc_soak --seeds $(SEEDS) --minutes $(MINUTES) --jobs $(JOBS)
 
 # The fuzz targets, built with clang under the sanitizers, each run for FUZZ_RUNS inputs.
 fuzz: deps

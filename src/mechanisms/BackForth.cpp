@@ -18,8 +18,8 @@ void BackForth::OnFrame() {
 }
 
 PLATFORM_REGISTER_COMPONENT(BackForth) {
-  type.Field("speed", &BackForth::speed)
-      .Field("waitTime", &BackForth::waitTime)
+  type.Field("speed", &BackForth::speed).Min(0)
+      .Field("waitTime", &BackForth::waitTime).Min(0)
       .Field("m_from", &BackForth::m_from)
       .Field("m_to", &BackForth::m_to);
 }

@@ -48,12 +48,12 @@ void CannonShoot::Fire() {
 }
 
 PLATFORM_REGISTER_COMPONENT(CannonShoot) {
-  type.Field("bulletSpeed", &CannonShoot::bulletSpeed)
-      .Field("destroyTime", &CannonShoot::destroyTime)
+  type.Field("bulletSpeed", &CannonShoot::bulletSpeed).Min(0)
+      .Field("destroyTime", &CannonShoot::destroyTime).Min(0)
       .Field("part", &CannonShoot::part)
       .Field("bulletPrefab", &CannonShoot::bulletPrefab)
-      .Field("waitTime", &CannonShoot::waitTime)
-      .Field("startWaitTime", &CannonShoot::startWaitTime)
+      .Field("waitTime", &CannonShoot::waitTime).Min(0)
+      .Field("startWaitTime", &CannonShoot::startWaitTime).Min(0)
       .Field("anim", &CannonShoot::anim);
 }
 

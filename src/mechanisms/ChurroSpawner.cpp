@@ -57,11 +57,11 @@ void ChurroSpawner::Release() {
 }
 
 PLATFORM_REGISTER_COMPONENT(ChurroSpawner) {
-  type.Field("waitTime", &ChurroSpawner::waitTime)
-      .Field("turboWaitTime", &ChurroSpawner::turboWaitTime)
-      .Field("movSpeed", &ChurroSpawner::movSpeed)
-      .Field("thrust", &ChurroSpawner::thrust)
-      .Field("deathTime", &ChurroSpawner::deathTime)
+  type.Field("waitTime", &ChurroSpawner::waitTime).Min(0)
+      .Field("turboWaitTime", &ChurroSpawner::turboWaitTime).Min(0)
+      .Field("movSpeed", &ChurroSpawner::movSpeed).Min(0)
+      .Field("thrust", &ChurroSpawner::thrust).Min(0)
+      .Field("deathTime", &ChurroSpawner::deathTime).Min(0)
       .Field("downForce", &ChurroSpawner::downForce)
       .Field("ballPrefab", &ChurroSpawner::ballPrefab);
 }

@@ -43,7 +43,7 @@ void FallingBlock::ResetPos() {
 }
 
 PLATFORM_REGISTER_COMPONENT(FallingBlock) {
-  type.Field("waitTime", &FallingBlock::waitTime)
+  type.Field("waitTime", &FallingBlock::waitTime).Min(0)
       .Field("anim", &FallingBlock::anim)
       .Field("audioManager", &FallingBlock::audioManager)
       .Op("ResetPos", &FallingBlock::ResetPos);

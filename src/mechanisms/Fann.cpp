@@ -14,6 +14,6 @@ void Fann::OnTriggerEnter(platform::Collider& other) {
                                                             platform::ForceMode::VelocityChange);
 }
 
-PLATFORM_REGISTER_COMPONENT(Fann) { type.Field("thrust", &Fann::thrust); }
+PLATFORM_REGISTER_COMPONENT(Fann) { type.Field("thrust", &Fann::thrust).Min(0); }
 
 }  // namespace game

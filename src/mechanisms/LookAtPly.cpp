@@ -29,7 +29,7 @@ void LookAtPly::OnFrame() {
 }
 
 PLATFORM_REGISTER_COMPONENT(LookAtPly) {
-  type.Field("target", &LookAtPly::target).Field("damping", &LookAtPly::damping);
+  type.Field("target", &LookAtPly::target).Field("damping", &LookAtPly::damping).Min(0);
 }
 
 }  // namespace game

@@ -45,7 +45,11 @@ void Push::PlaySound() {
 }
 
 PLATFORM_REGISTER_COMPONENT(Push) {
-  type.Field("thrust", &Push::thrust).Field("audioToPlay", &Push::audioToPlay).Field("audioManager", &Push::audioManager);
+  type.Field("thrust", &Push::thrust)
+      .Min(0)
+      .Field("audioToPlay", &Push::audioToPlay)
+      .Min(0)
+      .Field("audioManager", &Push::audioManager);
 }
 
 }  // namespace game

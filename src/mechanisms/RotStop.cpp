@@ -33,8 +33,8 @@ platform::Routine RotStop::RotateBackAndForth() {
 }
 
 PLATFORM_REGISTER_COMPONENT(RotStop) {
-  type.Field("speed", &RotStop::speed)
-      .Field("waitTime", &RotStop::waitTime)
+  type.Field("speed", &RotStop::speed).Min(0)
+      .Field("waitTime", &RotStop::waitTime).Min(0)
       .Field("m_from", &RotStop::m_from)
       .Field("m_to", &RotStop::m_to);
 }

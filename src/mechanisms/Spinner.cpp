@@ -29,7 +29,7 @@ void Spinner::OnCollisionEnd(const platform::Collision& collision) {
 }
 
 PLATFORM_REGISTER_COMPONENT(Spinner) {
-  type.Field("waitTime", &Spinner::waitTime)
+  type.Field("waitTime", &Spinner::waitTime).Min(0)
       .Field("direction", &Spinner::direction)
       .Field("shouldParent", &Spinner::shouldParent)
       .Field("shouldRotate", &Spinner::shouldRotate);

@@ -30,7 +30,7 @@ void Spring::OnCollisionBegin(const platform::Collision& collision) {
 }
 
 PLATFORM_REGISTER_COMPONENT(Spring) {
-  type.Field("anim", &Spring::anim).Field("thrust", &Spring::thrust).Field("isSpring", &Spring::isSpring);
+  type.Field("anim", &Spring::anim).Field("thrust", &Spring::thrust).Min(0).Field("isSpring", &Spring::isSpring);
 }
 
 }  // namespace game

@@ -46,8 +46,8 @@ void Swing::OnTriggerEnter(platform::Collider& other) {
 
 PLATFORM_REGISTER_COMPONENT(Swing) {
   type.Field("forceToApply", &Swing::forceToApply)
-      .Field("waitTime", &Swing::waitTime)
-      .Field("animSpeed", &Swing::animSpeed)
+      .Field("waitTime", &Swing::waitTime).Min(0)
+      .Field("animSpeed", &Swing::animSpeed).Min(0)
       .Field("animName", &Swing::animName)
       .Field("forceDir", &Swing::forceDir)
       .Field("rotator", &Swing::rotator)

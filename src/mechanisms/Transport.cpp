@@ -50,8 +50,8 @@ void Transport::OnCollisionEnd(const platform::Collision& collision) {
 void Transport::ResetOnDeath() { transform().SetPosition(startPos); }
 
 PLATFORM_REGISTER_COMPONENT(Transport) {
-  type.Field("waitTime", &Transport::waitTime)
-      .Field("movSpeed", &Transport::movSpeed)
+  type.Field("waitTime", &Transport::waitTime).Min(0)
+      .Field("movSpeed", &Transport::movSpeed).Min(0)
       .Field("shouldParent", &Transport::shouldParent)
       .Field("wayPoint", &Transport::wayPoint)
       .Field("shouldMove", &Transport::shouldMove)

@@ -137,10 +137,10 @@ void ePlatform::ResetPos() {
 PLATFORM_REGISTER_COMPONENT(ePlatform) {
   type.Field("anim", &ePlatform::anim)
       .Field("waitForPlayer", &ePlatform::waitForPlayer)
-      .Field("movementSpeed", &ePlatform::movementSpeed)
-      .Field("startWaitTime", &ePlatform::startWaitTime)
+      .Field("movementSpeed", &ePlatform::movementSpeed).Min(0)
+      .Field("startWaitTime", &ePlatform::startWaitTime).Min(0)
       .Field("reverseDirection", &ePlatform::reverseDirection)
-      .Field("waitTime", &ePlatform::waitTime)
+      .Field("waitTime", &ePlatform::waitTime).Min(0)
       .Field("isWaiting", &ePlatform::isWaiting)
       .Field("r", &ePlatform::r)
       .Field("triggerArea", &ePlatform::triggerArea)

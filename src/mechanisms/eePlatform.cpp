@@ -62,7 +62,7 @@ void eePlatform::ResetPos() {
 }
 
 PLATFORM_REGISTER_COMPONENT(eePlatform) {
-  type.Field("movSpeed", &eePlatform::movSpeed)
+  type.Field("movSpeed", &eePlatform::movSpeed).Min(0)
       .Field("wayPoint", &eePlatform::wayPoint)
       .Field("startPos", &eePlatform::startPos)
       .Field("waypointStartPos", &eePlatform::waypointStartPos)

@@ -292,7 +292,7 @@ PLATFORM_REGISTER_COMPONENT(InGameMenu) {
       .Field("audios", &InGameMenu::audios)
       .Field("joyToggle", &InGameMenu::joyToggle)
       .Field("assistToggle", &InGameMenu::assistToggle)
-      .Field("SFXVolume", &InGameMenu::SFXVolume)
+      .Field("SFXVolume", &InGameMenu::SFXVolume).Min(0)
       .Field("saveData", &InGameMenu::saveData)
       .Field("nextLevelGamePad", &InGameMenu::nextLevelGamePad)
       .Field("menuOpened", &InGameMenu::menuOpened)

@@ -35,7 +35,7 @@ PLATFORM_REGISTER_COMPONENT(TutTrigger) {
   type.Field("anim", &TutTrigger::anim)
       .Field("mssgText", &TutTrigger::mssgText)
       .Field("mainCanvas", &TutTrigger::mainCanvas)
-      .Field("mssgIndex", &TutTrigger::mssgIndex)
+      .Field("mssgIndex", &TutTrigger::mssgIndex).Min(0)
       .Field("mssg", &TutTrigger::mssg)
       .Op("NextMessage", &TutTrigger::NextMessage);
 }

@@ -297,7 +297,7 @@ PLATFORM_REGISTER_COMPONENT(WorldMapManager) {
       .Field("startAnim", &WorldMapManager::startAnim)
       .Field("audioMan", &WorldMapManager::audioMan)
       .Field("saveData", &WorldMapManager::saveData)
-      .Field("nextLevelToPlay", &WorldMapManager::nextLevelToPlay)
+      .Field("nextLevelToPlay", &WorldMapManager::nextLevelToPlay).Min(0)
       .Field("levelInf", &WorldMapManager::levelInf)
       .Field("levelsObj", &WorldMapManager::levelsObj)
       .Field("LayerGround", &WorldMapManager::LayerGround)

@@ -18,6 +18,7 @@ std::vector<std::string> Collectable::SetupProblems() const {
   if (!GetComponent<platform::Animation>()) problems.push_back("a pick-up needs an Animation for its vanishing clip");
   const platform::Collider* trigger = GetComponent<platform::Collider>();
   if (!trigger || !trigger->isTrigger) problems.push_back("a pick-up needs a trigger collider");
+  if (!pickup::IsKnown(type)) problems.push_back("type " + std::to_string(type) + " is not a pick-up type");
   return problems;
 }
 

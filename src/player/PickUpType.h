@@ -29,6 +29,11 @@ inline constexpr float kFeatherFallSeconds = 15.0f;
 inline constexpr float kTimedSeconds = 10.0f;
 inline constexpr float kSuperSpeedSeconds = 9.0f;
 
+// One of the codes above: a course naming another is refused by the data check.
+inline constexpr bool IsKnown(int type) {
+  return (type >= kGreenCoin && type <= kEmptyToo) || (type >= kSurprise && type <= kCoinDoubler);
+}
+
 // The type a surprise pick-up turns into, from the game's seeded random numbers.
 inline int DrawSurprise() { return platform::Random::Range(kFirstSurprise, kLastSurprise + 1); }
 

@@ -78,6 +78,8 @@ std::vector<std::string> PlayerMov::SetupProblems() const {
   if (!trail || !trail->gameObject().GetComponent<platform::TrailRenderer>()) {
     problems.push_back("the character needs its trail (a TrailRenderer) as its second child");
   }
+  // The trail's length is the share of the jumps left: a run must start with some.
+  if (numberOfJumps < 1) problems.push_back("numberOfJumps, the jumps a run starts with, must be 1 or more");
   return problems;
 }
 
@@ -406,17 +408,17 @@ platform::Routine PlayerMov::Countdown(int type, float timer) {
 
 PLATFORM_REGISTER_COMPONENT(PlayerMov) {
   type.Field("joyCorrect", &PlayerMov::joyCorrect)
-      .Field("movSpeed", &PlayerMov::movSpeed)
-      .Field("featherfall", &PlayerMov::featherfall)
-      .Field("springJump", &PlayerMov::springJump)
+      .Field("movSpeed", &PlayerMov::movSpeed).Min(0)
+      .Field("featherfall", &PlayerMov::featherfall).Min(0)
+      .Field("springJump", &PlayerMov::springJump).Min(0)
       .Field("externalForce", &PlayerMov::externalForce)
       .Field("indicator", &PlayerMov::indicator)
       .Field("assistTrail", &PlayerMov::assistTrail)
-      .Field("jumpForce", &PlayerMov::jumpForce)
-      .Field("lowJumpMultiplier", &PlayerMov::lowJumpMultiplier)
-      .Field("fallMultiplier", &PlayerMov::fallMultiplier)
-      .Field("numberOfJumps", &PlayerMov::numberOfJumps)
-      .Field("maxJumps", &PlayerMov::maxJumps)
+      .Field("jumpForce", &PlayerMov::jumpForce).Min(0)
+      .Field("lowJumpMultiplier", &PlayerMov::lowJumpMultiplier).Positive()
+      .Field("fallMultiplier", &PlayerMov::fallMultiplier).Positive()
+      .Field("numberOfJumps", &PlayerMov::numberOfJumps).Min(0)
+      .Field("maxJumps", &PlayerMov::maxJumps).Min(1)
       .Field("inGameMenu", &PlayerMov::inGameMenu)
       .Field("shadowCaster", &PlayerMov::shadowCaster)
       .Field("coinCounter", &PlayerMov::coinCounter)
@@ -429,13 +431,13 @@ PLATFORM_REGISTER_COMPONENT(PlayerMov) {
       .Field("trail", &PlayerMov::trail)
       .Field("partS", &PlayerMov::partS)
       .Field("powerUpUI", &PlayerMov::powerUpUI)
-      .Field("greenCoins", &PlayerMov::greenCoins)
+      .Field("greenCoins", &PlayerMov::greenCoins).Min(0)
       .Field("starCoinPicked", &PlayerMov::starCoinPicked)
       .Field("starCoinSecured", &PlayerMov::starCoinSecured)
-      .Field("totalCoins", &PlayerMov::totalCoins)
-      .Field("numJumps", &PlayerMov::numJumps)
-      .Field("numDeaths", &PlayerMov::numDeaths)
-      .Field("numPowerUps", &PlayerMov::numPowerUps)
+      .Field("totalCoins", &PlayerMov::totalCoins).Min(0)
+      .Field("numJumps", &PlayerMov::numJumps).Min(0)
+      .Field("numDeaths", &PlayerMov::numDeaths).Min(0)
+      .Field("numPowerUps", &PlayerMov::numPowerUps).Min(0)
       .Field("usingGamepad", &PlayerMov::usingGamepad)
       .Field("menuFocus", &PlayerMov::menuFocus)
       .Field("ledgeGrace", &PlayerMov::ledgeGrace)

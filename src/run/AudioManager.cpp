@@ -17,7 +17,7 @@ void AudioManager::PlaySFX(int number, float volumeAlt) {
 }
 
 PLATFORM_REGISTER_COMPONENT(AudioManager) {
-  type.Field("volume", &AudioManager::volume)
+  type.Field("volume", &AudioManager::volume).Min(0)
       .Field("SFX", &AudioManager::SFX)
       .Op("PlaySFX", static_cast<void (AudioManager::*)(int)>(&AudioManager::PlaySFX));
 }

@@ -32,7 +32,7 @@ void CameraFollower::OnFrame() {
 
 PLATFORM_REGISTER_COMPONENT(CameraFollower) {
   type.Field("target", &CameraFollower::target)
-      .Field("movSpeed", &CameraFollower::movSpeed)
+      .Field("movSpeed", &CameraFollower::movSpeed).Min(0)
       .Field("target_Offset", &CameraFollower::target_Offset);
 }
 

@@ -42,7 +42,12 @@ constexpr float kPitchInterval = 0.1f;
 // The finish opens the next slot only up to this level; later slots open by other rules.
 constexpr int kLastLevelOpenedByFinish = 20;
 
-InGameMenu& CanvasMenu() { return platform::FindRequired(names::kCanvas).RequireComponent<InGameMenu>(); }
+// The level's canvas, shown or not: the tutorial hides it while its prompts show, and a death
+// then must still dim the star. Looked up by name only where the scene gives the manager none.
+InGameMenu& CanvasMenu(const platform::Ref<platform::GameObject>& canvas) {
+  platform::GameObject& holder = canvas ? *canvas.get() : platform::FindRequired(names::kCanvas);
+  return holder.RequireComponent<InGameMenu>();
+}
 
 }  // namespace
 
@@ -196,7 +201,7 @@ void Manager::RecordFinish(int seconds) {
   if (!record.HoldsLevelSlot(c)) {
     platform::Log::Error("Level slot " + std::to_string(c) + " is not in the save record; the run is not recorded");
     canvas->RequireComponent<platform::Animator>().Play("RunCompleted");
-    CanvasMenu().nxtButton->interactable = false;
+    CanvasMenu(canvas).nxtButton->interactable = false;
     return;
   }
   // In memory only: the results screen stores them as the player leaves it.
@@ -213,7 +218,7 @@ void Manager::RecordFinish(int seconds) {
   if (seconds < best) best = seconds;
   record.levelsDeaths[slot] += mov->numDeaths;
   if (mov->greenCoins > record.levelsGreenCoins[slot]) record.levelsGreenCoins[slot] = mov->greenCoins;
-  CanvasMenu().nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
+  CanvasMenu(canvas).nxtButton->interactable = hasNext && record.levelsData[slot + 1] > 0;
 }
 
 void Manager::SpawnPowerUp(glm::vec3 spawnPos) {
@@ -269,7 +274,8 @@ platform::Routine Manager::DeathSequence() {
   // the character still comes back.
   if (!mov->starCoinSecured) {
     mov->starCoinPicked = false;
-    platform::Engine::CallHook(*this, "PlayerDeath", [] { CanvasMenu().starCoinImg->color = kLostStarColour; });
+    platform::Engine::CallHook(*this, "PlayerDeath",
+                               [this] { CanvasMenu(canvas).starCoinImg->color = kLostStarColour; });
   }
   mov->PlayerHit();
   platform::Ref<platform::TrailRenderer> trail;
@@ -328,7 +334,7 @@ PLATFORM_REGISTER_COMPONENT(Manager) {
       .Field("runTimer", &Manager::runTimer)
       .Field("runFinished", &Manager::runFinished)
       .Field("runAssisted", &Manager::runAssisted)
-      .Field("waterRepInt", &Manager::waterRepInt)
+      .Field("waterRepInt", &Manager::waterRepInt).Min(0)
       .Field("waterMats", &Manager::waterMats)
       .Field("colors", &Manager::colors)
       .Field("waterFallMats", &Manager::waterFallMats)

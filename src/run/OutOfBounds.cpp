@@ -66,7 +66,7 @@ void OutOfBounds::Kill() {
 }
 
 PLATFORM_REGISTER_COMPONENT(OutOfBounds) {
-  type.Field("fallDepth", &OutOfBounds::fallDepth).Field("sideMargin", &OutOfBounds::sideMargin);
+  type.Field("fallDepth", &OutOfBounds::fallDepth).Min(0).Field("sideMargin", &OutOfBounds::sideMargin).Min(0);
 }
 
 }  // namespace game

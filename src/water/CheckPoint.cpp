@@ -73,8 +73,8 @@ void CheckPoint::SettleCamera() {
 
 PLATFORM_REGISTER_COMPONENT(CheckPoint) {
   type.Field("wayPoint", &CheckPoint::wayPoint)
-      .Field("waterSpeed", &CheckPoint::waterSpeed)
-      .Field("waterInt", &CheckPoint::waterInt)
+      .Field("waterSpeed", &CheckPoint::waterSpeed).Min(0)
+      .Field("waterInt", &CheckPoint::waterInt).Min(0)
       .Field("particles", &CheckPoint::particles)
       .Field("changeSide", &CheckPoint::changeSide);
 }

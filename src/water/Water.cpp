@@ -72,7 +72,7 @@ void Water::RePosition(glm::vec3 newPos) {
 }
 
 PLATFORM_REGISTER_COMPONENT(Water) {
-  type.Field("moveSpeed", &Water::moveSpeed)
+  type.Field("moveSpeed", &Water::moveSpeed).Min(0)
       .Field("player", &Water::player)
       .Field("manager", &Water::manager)
       .Field("shouldMove", &Water::shouldMove)

@@ -13,6 +13,6 @@ void WaterLevel::OnTriggerEnter(platform::Collider& other) {
   platform::FindRequired(names::kWater).RequireComponent<Water>().moveSpeed = moveLevel;
 }
 
-PLATFORM_REGISTER_COMPONENT(WaterLevel) { type.Field("moveLevel", &WaterLevel::moveLevel); }
+PLATFORM_REGISTER_COMPONENT(WaterLevel) { type.Field("moveLevel", &WaterLevel::moveLevel).Min(0); }
 
 }  // namespace game

@@ -3,12 +3,16 @@
 // a fixture course pins the counting of presses.
 #include <gtest/gtest.h>
 
+#include "menus/InGameMenu.h"
 #include "menus/TutRelease.h"
 #include "menus/TutTrigger.h"
 #include "platform/animation/Animator.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "run/LevelFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -29,9 +33,34 @@ std::string PromptCourse(const std::string& prompts) {
 
 class TutTriggerTest : public gametest::LevelTest {
  protected:
+  static std::vector<std::string> TakeErrors() {
+    std::vector<std::string> out;
+    for (const auto& line : platform::Log::TakeCaptured()) {
+      if (line.level == platform::LogLevel::Error) out.push_back(line.text);
+    }
+    return out;
+  }
   TutTrigger& tutorial(const std::string& path = "Tutorial/Prompts") { return On<TutTrigger>(path); }
   platform::GameObject& canvas() { return Object("Canvas"); }
 };
+
+// A fall while the prompts hide the interface: the death dims the star on the hidden menu as on a
+// shown one, and the character comes back, with nothing logged.
+TEST_F(TutTriggerTest, ADeathWhileThePromptsShowDimsTheHiddenStar) {
+  StartLevel(ShippedCourse("Tutorial"));
+  Step();
+  ASSERT_FALSE(canvas().activeSelf());
+  TakeErrors();
+  const glm::vec3 start = playerObject().transform().position();
+  player().starCoinPicked = true;
+  Place(start + glm::vec3(0.0f, -200.0f, 0.0f));
+  RunFor(1.5);
+  EXPECT_EQ(TakeErrors(), std::vector<std::string>{});
+  EXPECT_EQ(player().numDeaths, 1);
+  EXPECT_FALSE(player().starCoinPicked);
+  EXPECT_EQ(On<game::InGameMenu>("Canvas").starCoinImg->color, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+  EXPECT_LT(glm::distance(playerObject().transform().position(), start), 1.0f);
+}
 
 TEST_F(TutTriggerTest, TheTutorialHoldsWaterTimerAndInterfaceUntilItsLastPrompt) {
   StartLevel(ShippedCourse("Tutorial"));
@@ -106,6 +135,21 @@ TEST_F(TutTriggerTest, PressesCountThroughThePromptsThenEndTheSequence) {
       canvas().SetActive(false);
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A prompt index below the first read the prompt before the list (a crash); a next level below
+// the first slot asked the map for a node that is not there.
+TEST(MenuValues, IndicesBelowTheFirstAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"TutTrigger", "mssgIndex", "0", "-3", "must be 0 or more, got -3"},
+      {"WorldMapManager", "nextLevelToPlay", "0", "-1", "must be 0 or more, got -1"},
+      {"InGameMenu", "SFXVolume", "0", "-0.5", "must be 0 or more, got -0.5"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

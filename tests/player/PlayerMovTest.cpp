@@ -20,6 +20,7 @@
 #include "player/InputAct.h"
 #include "run/LevelFixture.h"
 #include "save/AssistOptions.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST(PlayerSetupTest, ACharacterWithoutItsMeshAndTrailIsRefusedByTheCheckAndTheR
   };
   for (const Case& c : cases) {
     const auto file = temp.Write("bare.json", std::string(R"({"objects": [{"name": "PlayerPrefab",
-        "components": [{"type": "PlayerMov"}], "children": )") + c.children + "}]}");
+        "components": [{"type": "PlayerMov", "numberOfJumps": 2}], "children": )") + c.children + "}]}");
     const auto issues = platform::CheckDataFile(file, temp.path());
     ASSERT_EQ(issues.size(), c.problems.size()) << c.children;
     for (std::size_t i = 0; i < issues.size(); ++i) {
@@ -69,6 +70,42 @@ TEST(PlayerSetupTest, ACharacterWithoutItsMeshAndTrailIsRefusedByTheCheckAndTheR
   testing::internal::CaptureStderr();
   EXPECT_EQ(platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data()), 2);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("mesh"), std::string::npos);
+}
+
+// Speeds, multipliers and counts the controller cannot use are refused by the data check. A
+// gravity factor of 0 would let a jump rise for good; a run that starts with no jump would show
+// its trail at 0 of 0 (NaN) jumps long.
+TEST(PlayerValues, NegativeSpeedsFactorsAndCountsAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"PlayerMov", "movSpeed", "0", "-50", "must be 0 or more, got -50"},
+      {"PlayerMov", "jumpForce", "0", "-27", "must be 0 or more, got -27"},
+      {"PlayerMov", "featherfall", "0", "-0.2", "must be 0 or more, got -0.2"},
+      {"PlayerMov", "springJump", "0", "-1.4", "must be 0 or more, got -1.4"},
+      {"PlayerMov", "lowJumpMultiplier", "0.01", "0", "must be more than 0, got 0"},
+      {"PlayerMov", "fallMultiplier", "0.01", "0", "must be more than 0, got 0"},
+      {"PlayerMov", "numberOfJumps", "1", "0", "numberOfJumps, the jumps a run starts with, must be 1 or more"},
+      {"PlayerMov", "maxJumps", "1", "0", "must be 1 or more, got 0"},
+      {"PlayerMov", "greenCoins", "0", "-1", "must be 0 or more, got -1"},
+      {"PlayerMov", "totalCoins", "0", "-1", "must be 0 or more, got -1"},
+      {"PlayerMov", "numJumps", "0", "-1", "must be 0 or more, got -1"},
+      {"PlayerMov", "numDeaths", "0", "-1", "must be 0 or more, got -1"},
+      {"PlayerMov", "numPowerUps", "0", "-1", "must be 0 or more, got -1"},
+      // Refused as read, the field keeps the 0 it had, which the set-up check refuses too.
+      {"PlayerMov", "numberOfJumps", "1", "-1",
+       "must be 0 or more, got -1; numberOfJumps, the jumps a run starts with, must be 1 or more"},
+  };
+  testsupport::ExpectBounds(rows);
+}
+
+// A pick-up of a type the controller has no effect for was only found when taken.
+TEST(PlayerValues, PickUpsOfNoKnownTypeAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"Collectable", "type", "-2", "-3", "type -3 is not a pick-up type"},
+      {"Collectable", "type", "9", "10", "type 10 is not a pick-up type"},
+      {"Collectable", "type", "15", "14", "type 14 is not a pick-up type"},
+      {"Collectable", "type", "17", "18", "type 18 is not a pick-up type"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 class PlayerMovTest : public gametest::LevelTest {

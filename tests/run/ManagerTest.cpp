@@ -21,6 +21,7 @@
 #include "run/EventManager.h"
 #include "run/LevelFixture.h"
 #include "run/TimeOut.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -618,6 +619,21 @@ TEST_F(LevelTest, WithoutMessagesCanvasTheRunWorksUntilARevive) {
   }
   RunFor(0.5);
   EXPECT_NE(engine().Find("Manager"), nullptr);
+}
+
+}  // namespace gametest
+
+namespace gametest {
+
+TEST(RunValues, NegativeSpeedsVolumesAndDistancesAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"Manager", "waterRepInt", "0", "-20", "must be 0 or more, got -20"},
+      {"CameraFollower", "movSpeed", "0", "-6", "must be 0 or more, got -6"},
+      {"AudioManager", "volume", "0", "-0.5", "must be 0 or more, got -0.5"},
+      {"OutOfBounds", "fallDepth", "0", "-1", "must be 0 or more, got -1"},
+      {"OutOfBounds", "sideMargin", "0", "-1", "must be 0 or more, got -1"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace gametest

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include "menus/InGameMenu.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "run/AudioManager.h"
 #include "run/LevelFixture.h"
 
@@ -41,22 +44,27 @@ TEST_F(SceneFaultTest, TitleBannerWithoutItsText) {
   EXPECT_LT(manager().timer, 59.0f);
 }
 
-TEST_F(SceneFaultTest, NoCanvasAtADeathOrAtTheFinish) {
+// The level's canvas hidden (as the tutorial's prompts hide it) is no lack: the manager reaches it
+// through its own reference, so a death dims the star on it and the finish sets its buttons,
+// with nothing logged.
+TEST_F(SceneFaultTest, AHiddenCanvasAtADeathOrAtTheFinish) {
   StartLevel(R"({"name": "Course", "children": [
     {"name": "Ground", "position": [0, -1, 0], "scale": [200, 2, 200], "components": [{"type": "BoxCollider"}]},
     {"name": "Line", "prefab": "prefabs/FinishRun.json", "position": [30, 0, 0]}]})");
   RunFor(0.5);
+  platform::Log::ClearCaptured();
   Object("Canvas").SetActive(false);
   player().starCoinPicked = true;
   DieAndComeBack();
   EXPECT_FALSE(player().starCoinPicked);
-  EXPECT_TRUE(LoggedError("no active object named 'Canvas'"));
-  platform::Log::ClearCaptured();
+  EXPECT_EQ(On<game::InGameMenu>("Canvas").starCoinImg->color, glm::vec4(0.0f, 0.0f, 0.0f, 0.5f));
+  EXPECT_FALSE(LoggedError("Canvas"));
   Place(Object("Course/Line").transform().position() + glm::vec3(0.0f, 1.5f, 0.0f));
   RunFor(0.2);
   EXPECT_TRUE(manager().runFinished);
   EXPECT_EQ(record().levelsData[0], 2);
-  EXPECT_TRUE(LoggedError("no active object named 'Canvas'"));
+  EXPECT_TRUE(On<game::InGameMenu>("Canvas").nxtButton->interactable);
+  EXPECT_FALSE(LoggedError("Canvas"));
 }
 
 TEST_F(SceneFaultTest, CharacterWithoutItsTrailChild) {

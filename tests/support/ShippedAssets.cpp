@@ -12,13 +12,8 @@ namespace {
 
 const fs::path kShipped = TC_ASSETS_DIR;
 
-void Link(const fs::path& target, const fs::path& link) {
-  if (fs::is_directory(target)) {
-    fs::create_directory_symlink(target, link);
-  } else {
-    fs::create_symlink(target, link);
-  }
-}
+// A copy, not a link: the game reads nothing through a link that leads out of its data folder.
+void Copy(const fs::path& from, const fs::path& to) { fs::copy(from, to, fs::copy_options::recursive); }
 
 }  // namespace
 
@@ -29,13 +24,13 @@ fs::path ShippedAssetsWith(const TempDir& temp, const SceneChanges& changes) {
   const fs::path to = temp.path() / "assets";
   fs::create_directories(to / "scenes");
   for (const auto& entry : fs::directory_iterator(kShipped)) {
-    if (entry.path().filename() != "scenes") Link(entry.path(), to / entry.path().filename());
+    if (entry.path().filename() != "scenes") Copy(entry.path(), to / entry.path().filename());
   }
   for (const auto& entry : fs::directory_iterator(kShipped / "scenes")) {
     const std::string name = entry.path().filename().string();
     const auto change = changes.find(name);
     if (change == changes.end()) {
-      Link(entry.path(), to / "scenes" / name);
+      Copy(entry.path(), to / "scenes" / name);
     } else if (change->second) {
       temp.Write("assets/scenes/" + name, *change->second);
     }

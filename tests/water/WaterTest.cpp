@@ -18,6 +18,7 @@
 #include "run/LevelFixture.h"
 #include "water/CheckPoint.h"
 #include "water/Waterfall.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -418,6 +419,22 @@ TEST_F(WaterTest, AvalancheSetsUpTheLevelAndResetsTheSpikeOnDeath) {
   EXPECT_EQ(TakeClips(), std::vector<std::string>{"splash"});
   RunFor(0.2);
   EXPECT_NEAR(glm::distance(playerObject().transform().position(), manager().spawnpoint), 0.0f, 0.5f);
+}
+
+}  // namespace
+
+namespace {
+
+// A speed the water cannot climb at, or a depth that would send it above the respawn point
+// (where it kills on arrival), is refused by the data check.
+TEST(WaterValues, NegativeSpeedsAndDepthsAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"Water", "moveSpeed", "0", "-5", "must be 0 or more, got -5"},
+      {"WaterLevel", "moveLevel", "0", "-8", "must be 0 or more, got -8"},
+      {"CheckPoint", "waterSpeed", "0", "-6", "must be 0 or more, got -6"},
+      {"CheckPoint", "waterInt", "0", "-20", "must be 0 or more, got -20"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

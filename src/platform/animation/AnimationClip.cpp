@@ -149,9 +149,10 @@ void CheckValue(const std::string& property, const json& v, ReadContext& ctx) {
     const std::string type = property.substr(0, property.find('.'));
     const TypeInfo* info = Registry::Instance().Find(type);
     if (!info) ctx.Fail("track '" + property + "': no component type " + type);
-    if (!info->FindField(property.substr(property.find('.') + 1))) {
-      ctx.Fail("track '" + property + "': " + type + " has no field " + property.substr(property.find('.') + 1));
-    }
+    const FieldInfo* field = info->FindField(property.substr(property.find('.') + 1));
+    if (!field) ctx.Fail("track '" + property + "': " + type + " has no field " + property.substr(property.find('.') + 1));
+    // Keys inside the field's bounds keep every value between them inside too.
+    if (std::string why = field->range.Problem(v); !why.empty()) ctx.Fail("track '" + property + "': " + why);
   }
 }
 
@@ -475,7 +476,7 @@ void ValueCodec<AnimationClipRef>::Read(const json& j, AnimationClipRef& out, Re
   }
   json doc;
   try {
-    doc = ReadJsonFile(file);
+    doc = ReadJsonFile(AssetPath(assetsDir, name));
   } catch (const std::exception& ex) {
     ctx.Fail(ex.what());
   }

@@ -166,7 +166,7 @@ PLATFORM_REGISTER_COMPONENT(Animator) {
       .Field("defaultState", &Animator::defaultState)
       .Field("parameters", &Animator::parameters)
       .Field("transitions", &Animator::transitions)
-      .Field("speed", &Animator::speed)
+      .Field("speed", &Animator::speed).Min(0)
       .Field("unscaledTime", &Animator::unscaledTime)
       .Op("Play", &Animator::PlayState)
       .Op("SetTrigger", &Animator::SetTrigger)

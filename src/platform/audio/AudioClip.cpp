@@ -73,10 +73,12 @@ std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, c
   std::error_code ec;
 #ifdef TC_GENERATED_AUDIO_DIR
   for (const char* source : {".synth.json", ".music.json"}) {
-    if (fs::is_regular_file(own / (name + source), ec)) files.push_back(fs::path(TC_GENERATED_AUDIO_DIR) / (name + ".wav"));
+    if (fs::is_regular_file(AssetPath(assetsDir, "audio/" + name + source), ec)) {
+      files.push_back(fs::path(TC_GENERATED_AUDIO_DIR) / (name + ".wav"));
+    }
   }
 #endif
-  files.push_back(own / (name + ".wav"));
+  files.push_back(AssetPath(assetsDir, "audio/" + name + ".wav"));
   for (const fs::path& file : files) {
     if (!fs::is_regular_file(file, ec)) continue;
     auto& slot = cache[file];

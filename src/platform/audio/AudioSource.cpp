@@ -56,8 +56,8 @@ void AudioSource::OnDestroy() {
 
 PLATFORM_REGISTER_COMPONENT(AudioSource) {
   type.Field("clip", &AudioSource::clip)
-      .Field("volume", &AudioSource::volume)
-      .Field("pitch", &AudioSource::pitch)
+      .Field("volume", &AudioSource::volume).Min(0)
+      .Field("pitch", &AudioSource::pitch).Positive()
       .Field("loop", &AudioSource::loop)
       .Field("playOnAwake", &AudioSource::playOnAwake)
       .Field("output", &AudioSource::output)

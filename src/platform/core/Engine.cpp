@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneLoader.h"
@@ -448,7 +449,9 @@ std::filesystem::path Engine::ScenePath(int buildIndex) const {
   const std::string prefix = std::to_string(buildIndex) + "_";
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();
-    if (name.rfind(prefix, 0) == 0 && entry.path().extension() == ".json") return entry.path();
+    // A link to a file elsewhere is no scene of this build (`--check` names it).
+    const bool listed = name.rfind(prefix, 0) == 0 && entry.path().extension() == ".json";
+    if (listed && InsideFolder(config_.assetsDir, entry.path())) return entry.path();
   }
   return {};
 }

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/ValueCodec.h"
@@ -19,14 +20,16 @@ std::map<std::string, CacheEntry>& Cache() {
   return cache;
 }
 
+// A file the caller names by its own path is taken as it is; a name from data stays inside the
+// assets folder, or inside the folder of the file naming it.
 std::filesystem::path Locate(const std::string& name, const std::filesystem::path& assetsDir,
                              const std::filesystem::path& relativeTo) {
   std::error_code ec;
   const std::filesystem::path asWritten(name);
   if (asWritten.is_absolute()) return asWritten;
-  if (std::filesystem::is_regular_file(assetsDir / asWritten, ec)) return assetsDir / asWritten;
+  if (const auto inAssets = AssetPath(assetsDir, name); std::filesystem::is_regular_file(inAssets, ec)) return inAssets;
   if (!relativeTo.empty()) {
-    const auto besides = relativeTo.parent_path() / asWritten;
+    const auto besides = AssetPath(relativeTo.parent_path(), name, "the folder of " + relativeTo.filename().string());
     if (std::filesystem::is_regular_file(besides, ec)) return besides;
   }
   return {};

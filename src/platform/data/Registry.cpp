@@ -1,6 +1,8 @@
 #include "platform/data/Registry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +10,39 @@
 #include "platform/data/DataError.h"
 
 namespace platform {
+
+namespace {
+
+std::string Number(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::string NumberRange::Describe() const {
+  const bool low = min > -std::numeric_limits<double>::infinity();
+  const bool high = max < std::numeric_limits<double>::infinity();
+  if (low && high) return aboveMin ? "more than " + Number(min) + " and at most " + Number(max)
+                                   : "from " + Number(min) + " to " + Number(max);
+  if (low) return aboveMin ? "more than " + Number(min) : Number(min) + " or more";
+  if (high) return "at most " + Number(max);
+  return "any number";
+}
+
+std::string NumberRange::Problem(const nlohmann::json& value) const {
+  if (value.is_number()) {
+    const double v = value.get<double>();
+    if (v < min || (aboveMin && v == min) || v > max) return "must be " + Describe() + ", got " + value.dump();
+    return "";
+  }
+  if (!value.is_array()) return "";
+  for (std::size_t i = 0; i < value.size(); ++i) {
+    if (std::string why = Problem(value[i]); !why.empty()) return "[" + std::to_string(i) + "]: " + why;
+  }
+  return "";
+}
 
 const FieldInfo* TypeInfo::FindField(std::string_view field) const {
   for (const auto& f : fields) {

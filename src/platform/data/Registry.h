@@ -4,7 +4,9 @@
 // asset check and the dump all read this one list.
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -20,9 +22,25 @@
 
 namespace platform {
 
+// The numbers a field takes, where a value outside them is a fault of the data (a negative
+// speed, a negative wait) rather than something the component can play. Every number of the
+// value is held to it: the field itself, each part of a vector, each element of a list. Floats
+// are finite whatever the range: the reader refuses anything else.
+struct NumberRange {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+  bool aboveMin = false;  // min itself is refused too
+
+  // "0 or more", "more than 0", "from 0 to 1", ...
+  std::string Describe() const;
+  // "" when every number of `value` lies in the range, else what is wrong, quoting the number.
+  std::string Problem(const nlohmann::json& value) const;
+};
+
 struct FieldInfo {
   std::string name;
   std::string kind;
+  NumberRange range;  // `read` refuses a value outside it before the field is touched
   std::function<void(Component&, const nlohmann::json&, ReadContext&)> read;
   std::function<nlohmann::json(const Component&)> write;
   // Fields that hold plain floats (a number, a vector, a colour) also read and write them
@@ -127,6 +145,7 @@ class TypeBuilder {
     f.read = [member](Component& c, const nlohmann::json& j, ReadContext& ctx) {
       ValueCodec<T>::Read(j, static_cast<C&>(c).*member, ctx);
     };
+    unchecked_ = f.read;
     f.write = [member](const Component& c) { return ValueCodec<T>::Write(static_cast<const C&>(c).*member); };
     if constexpr (detail::FloatCount<T>() > 0) {
       constexpr int n = detail::FloatCount<T>();
@@ -152,6 +171,7 @@ class TypeBuilder {
       set(static_cast<C&>(c), value);
     };
     f.write = [get](const Component& c) { return ValueCodec<T>::Write(get(static_cast<const C&>(c))); };
+    unchecked_ = f.read;
     if constexpr (detail::FloatCount<T>() > 0) {
       constexpr int n = detail::FloatCount<T>();
       f.floats = n;
@@ -166,6 +186,24 @@ class TypeBuilder {
       };
     }
     return *this;
+  }
+
+  // Bounds on the numbers of the field just added. The loader, the data check, the script's `set`
+  // and a prefab copy's `set` all refuse a value outside them, naming the field.
+  TypeBuilder& Min(double min) {
+    return Bound([min](NumberRange& r) {
+      r.min = min;
+      r.aboveMin = false;
+    });
+  }
+  TypeBuilder& Positive() {
+    return Bound([](NumberRange& r) {
+      r.min = 0.0;
+      r.aboveMin = true;
+    });
+  }
+  TypeBuilder& Max(double max) {
+    return Bound([max](NumberRange& r) { r.max = max; });
   }
 
   TypeBuilder& Op(std::string name, void (C::*m)()) {
@@ -200,7 +238,21 @@ class TypeBuilder {
         OperationInfo{std::move(name), kind, [call](Component& c, const Arg& a) { call(static_cast<C&>(c), a); }});
     return *this;
   }
+  // The value is checked before it is read, so a refused one never reaches the component.
+  template <class F>
+  TypeBuilder& Bound(F&& change) {
+    if (!unchecked_) throw std::logic_error("a bound follows the field it bounds");
+    FieldInfo& f = info_.fields.back();
+    change(f.range);
+    f.read = [read = unchecked_, range = f.range](Component& c, const nlohmann::json& j, ReadContext& ctx) {
+      if (const std::string why = range.Problem(j); !why.empty()) ctx.Fail(why);
+      read(c, j, ctx);
+    };
+    return *this;
+  }
   TypeInfo& info_;
+  // How the field added last reads its value, before any bound.
+  std::function<void(Component&, const nlohmann::json&, ReadContext&)> unchecked_;
 };
 
 template <class C>
@@ -212,6 +264,7 @@ TypeBuilder<C>& TypeBuilder<C>::Inherit(std::string_view baseName) {
     info_.fields.insert(info_.fields.begin(), base->info.fields.begin(), base->info.fields.end());
     info_.operations.insert(info_.operations.begin(), base->info.operations.begin(), base->info.operations.end());
   }
+  unchecked_ = nullptr;
   return *this;
 }
 

@@ -661,6 +661,11 @@ std::vector<DataIssue> CheckDataDir(const fs::path& givenDir, int* checked) {
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
     ++count;
+    // Read only what lies inside: a link to a file elsewhere is refused by its name alone.
+    if (!InsideFolder(dir, f)) {
+      all.push_back({f.string(), "", "", "is a link to a file outside the assets folder"});
+      continue;
+    }
     const DataFileCheck* other = OtherFileCheck(f);
     auto issues = other ? (*other)(f, dir) : CheckDataFile(f, dir);
     all.insert(all.end(), issues.begin(), issues.end());

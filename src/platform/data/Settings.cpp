@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
+#include "platform/data/AssetName.h"
 
 namespace platform {
 
@@ -20,16 +21,17 @@ const nlohmann::json& Settings::Get(const std::string& name) {
 const nlohmann::json& Settings::Get(const fs::path& assetsDir, const std::string& name) {
   static std::mutex mutex;
   static std::map<std::string, nlohmann::json> cache;
-  const fs::path file = (assetsDir / "settings" / (name + ".json")).lexically_normal();
+  const std::string key = (assetsDir / "settings" / (name + ".json")).lexically_normal().string();
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const fs::path file = AssetPath(assetsDir, "settings/" + name + ".json");
   nlohmann::json value = nlohmann::json::object();
   std::error_code ec;
   if (fs::exists(file, ec)) {
     value = ReadJsonFile(file);
     if (!value.is_object()) throw DataError(file.string() + ": a settings file holds one JSON object");
   }
-  return cache.emplace(file.string(), std::move(value)).first->second;
+  return cache.emplace(key, std::move(value)).first->second;
 }
 
 std::string Settings::String(const std::string& name, const std::string& key, const std::string& fallback) {

@@ -9,7 +9,11 @@ ColliderShape CapsuleCollider::shape() const {
 }
 
 PLATFORM_REGISTER_COMPONENT(CapsuleCollider) {
-  type.Inherit("Collider").Field("radius", &CapsuleCollider::radius).Field("height", &CapsuleCollider::height);
+  type.Inherit("Collider")
+      .Field("radius", &CapsuleCollider::radius)
+      .Min(0)
+      .Field("height", &CapsuleCollider::height)
+      .Min(0);
 }
 
 }  // namespace platform

@@ -58,13 +58,13 @@ void Rigidbody::OnDestroy() {
 }
 
 PLATFORM_REGISTER_COMPONENT(Rigidbody) {
-  type.Field("mass", &Rigidbody::mass)
-      .Field("drag", &Rigidbody::drag)
-      .Field("angularDrag", &Rigidbody::angularDrag)
+  type.Field("mass", &Rigidbody::mass).Positive()
+      .Field("drag", &Rigidbody::drag).Min(0)
+      .Field("angularDrag", &Rigidbody::angularDrag).Min(0)
       .Field("useGravity", &Rigidbody::useGravity)
       .Field("isKinematic", &Rigidbody::isKinematic)
       .Field("freezeRotation", &Rigidbody::freezeRotation)
-      .Field("slopeLimit", &Rigidbody::slopeLimit)
+      .Field("slopeLimit", &Rigidbody::slopeLimit).Min(0).Max(180)
       .Field("velocity", &Rigidbody::velocity)
       .Field("angularVelocity", &Rigidbody::angularVelocity)
       .Op("WakeUp", &Rigidbody::WakeUp);

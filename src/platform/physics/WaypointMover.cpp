@@ -64,10 +64,10 @@ void WaypointMover::OnPhysicsStep() {
 
 PLATFORM_REGISTER_COMPONENT(WaypointMover) {
   type.Field("waypoints", &WaypointMover::waypoints)
-      .Field("speed", &WaypointMover::speed)
-      .Field("waitTime", &WaypointMover::waitTime)
+      .Field("speed", &WaypointMover::speed).Min(0)
+      .Field("waitTime", &WaypointMover::waitTime).Min(0)
       .Field("loop", &WaypointMover::loop)
-      .Field("targetIndex", &WaypointMover::targetIndex)
+      .Field("targetIndex", &WaypointMover::targetIndex).Min(0)
       .Op("SetTarget", &WaypointMover::SetTarget);
 }
 

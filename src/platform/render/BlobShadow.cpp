@@ -5,7 +5,11 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(BlobShadow) {
-  type.Field("size", &BlobShadow::size).Field("maxDistance", &BlobShadow::maxDistance).Field("opacity", &BlobShadow::opacity);
+  type.Field("size", &BlobShadow::size)
+      .Min(0)
+      .Field("maxDistance", &BlobShadow::maxDistance)
+      .Min(0)
+      .Field("opacity", &BlobShadow::opacity);
 }
 
 }  // namespace platform

@@ -9,7 +9,7 @@ PLATFORM_REGISTER_COMPONENT(Environment) {
   type.Field("skyTop", &Environment::skyTop)
       .Field("skyHorizon", &Environment::skyHorizon)
       .Field("cloudColor", &Environment::cloudColor)
-      .Field("cloudCount", &Environment::cloudCount)
+      .Field("cloudCount", &Environment::cloudCount).Min(0).Max(1000)
       .Field("hillFar", &Environment::hillFar)
       .Field("hillNear", &Environment::hillNear)
       .Field("skyline", &Environment::skyline)

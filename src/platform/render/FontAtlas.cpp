@@ -11,6 +11,8 @@
 #include <stb/stb_truetype.h>
 
 #include "platform/core/Log.h"
+#include "platform/data/AssetName.h"
+#include "platform/data/DataError.h"
 
 namespace platform {
 namespace fs = std::filesystem;
@@ -38,6 +40,9 @@ fs::path FontAtlas::Find(const std::string& fontName) {
   if (!FontDirectory().empty()) dirs.push_back(FontDirectory());
   if (const char* env = std::getenv("TIDECLIMB_FONT_DIR"); env && *env) dirs.emplace_back(env);
   dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
+  // The font folders are the player's and the system's: links inside them are theirs to make,
+  // but a name from data stays inside them.
+  if (!IsAssetName(fontName)) throw DataError("'" + fontName + "' is not a file name inside the font folders");
   for (const fs::path& d : dirs) {
     std::error_code ec;
     if (fs::exists(d / fontName, ec)) return d / fontName;
@@ -51,8 +56,8 @@ FontAtlas* FontAtlas::Get(const std::string& fontName) {
   std::lock_guard lock(mutex);
   if (auto it = cache.find(fontName); it != cache.end()) return it->second.get();
   std::unique_ptr<FontAtlas> atlas;
-  const fs::path file = Find(fontName);
   try {
+    const fs::path file = Find(fontName);
     if (file.empty()) throw std::runtime_error("not found (install fonts-dejavu-core or set TIDECLIMB_FONT_DIR)");
     atlas = std::make_unique<FontAtlas>(file);
   } catch (const std::exception& e) {

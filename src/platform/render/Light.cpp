@@ -6,7 +6,7 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(Light) {
-  type.Field("color", &Light::color).Field("intensity", &Light::intensity).Field("ambient", &Light::ambient);
+  type.Field("color", &Light::color).Field("intensity", &Light::intensity).Min(0).Field("ambient", &Light::ambient);
 }
 
 glm::vec3 Light::direction() const { return transform().forward(); }

@@ -8,8 +8,8 @@ namespace platform {
 PLATFORM_REGISTER_COMPONENT(LineRenderer) {
   type.Field("positions", &LineRenderer::positions)
       .Field("useWorldSpace", &LineRenderer::useWorldSpace)
-      .Field("startWidth", &LineRenderer::startWidth)
-      .Field("endWidth", &LineRenderer::endWidth)
+      .Field("startWidth", &LineRenderer::startWidth).Min(0)
+      .Field("endWidth", &LineRenderer::endWidth).Min(0)
       .Field("startColor", &LineRenderer::startColor)
       .Field("endColor", &LineRenderer::endColor)
       .Field("loop", &LineRenderer::loop)

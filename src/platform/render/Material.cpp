@@ -167,15 +167,16 @@ std::shared_ptr<const Material> Material::Load(const std::string& name, const fs
   if (!IsAssetName(rel)) {
     throw DataError("material '" + name + "' must be a file inside the assets folder");
   }
-  const fs::path file = (assetsDir / rel).lexically_normal();
+  const std::string key = (assetsDir / rel).lexically_normal().string();
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Material>> cache;
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const fs::path file = AssetPath(assetsDir, rel);
   if (!fs::exists(file)) throw DataError("no material file " + file.string());
   auto m = FromJson(ReadJsonFile(file), rel, assetsDir);
   m->name = rel;
-  cache[file.string()] = m;
+  cache[key] = m;
   return m;
 }
 

@@ -266,14 +266,15 @@ std::shared_ptr<const Mesh> ModelFile::Load(const std::string& name, const fs::p
   if (!IsAssetName(name) || fs::path(name).extension() != ".json") {
     throw DataError("model '" + name + "' must be a .json file inside the assets folder");
   }
-  const fs::path file = (assetsDir / name).lexically_normal();
+  const std::string key = (assetsDir / name).lexically_normal().string();
   static std::mutex mutex;
   static std::map<std::string, std::shared_ptr<const Mesh>> cache;
   std::lock_guard lock(mutex);
-  if (auto it = cache.find(file.string()); it != cache.end()) return it->second;
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
+  const fs::path file = AssetPath(assetsDir, name);
   if (!fs::exists(file)) throw DataError("no model file " + file.string());
   std::shared_ptr<const Mesh> mesh = Build(ReadJsonFile(file), name);
-  cache[file.string()] = mesh;
+  cache[key] = mesh;
   return mesh;
 }
 

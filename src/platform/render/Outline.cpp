@@ -5,7 +5,10 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(Outline) {
-  type.Field("mode", &Outline::mode).Field("outlineColor", &Outline::outlineColor).Field("outlineWidth", &Outline::outlineWidth);
+  type.Field("mode", &Outline::mode)
+      .Field("outlineColor", &Outline::outlineColor)
+      .Field("outlineWidth", &Outline::outlineWidth)
+      .Min(0);
 }
 
 }  // namespace platform

@@ -11,21 +11,21 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(ParticleSystem) {
-  type.Field("duration", &ParticleSystem::duration)
+  type.Field("duration", &ParticleSystem::duration).Min(0)
       .Field("loop", &ParticleSystem::loop)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
-      .Field("burstCount", &ParticleSystem::burstCount)
-      .Field("rateOverTime", &ParticleSystem::rateOverTime)
-      .Field("startLifetime", &ParticleSystem::startLifetime)
+      .Field("burstCount", &ParticleSystem::burstCount).Min(0)
+      .Field("rateOverTime", &ParticleSystem::rateOverTime).Min(0)
+      .Field("startLifetime", &ParticleSystem::startLifetime).Min(0)
       .Field("startSpeed", &ParticleSystem::startSpeed)
-      .Field("startSize", &ParticleSystem::startSize)
-      .Field("endSize", &ParticleSystem::endSize)
+      .Field("startSize", &ParticleSystem::startSize).Min(0)
+      .Field("endSize", &ParticleSystem::endSize).Min(0)
       .Field("alignment", &ParticleSystem::alignment)
       .Field("startColor", &ParticleSystem::startColor)
       .Field("startColors", &ParticleSystem::startColors)
       .Field("gravityModifier", &ParticleSystem::gravityModifier)
       .Field("spreadAngle", &ParticleSystem::spreadAngle)
-      .Field("maxParticles", &ParticleSystem::maxParticles)
+      .Field("maxParticles", &ParticleSystem::maxParticles).Min(0).Max(100000)
       .Property<MaterialRef>(
           "material", [](const ParticleSystem& p) { return p.currentMaterialRef(); },
           [](ParticleSystem& p, const MaterialRef& m) { p.SetMaterial(m); })

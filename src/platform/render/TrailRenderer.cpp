@@ -10,11 +10,11 @@
 namespace platform {
 
 PLATFORM_REGISTER_COMPONENT(TrailRenderer) {
-  type.Field("time", &TrailRenderer::time)
-      .Field("startWidth", &TrailRenderer::startWidth)
-      .Field("endWidth", &TrailRenderer::endWidth)
+  type.Field("time", &TrailRenderer::time).Min(0)
+      .Field("startWidth", &TrailRenderer::startWidth).Min(0)
+      .Field("endWidth", &TrailRenderer::endWidth).Min(0)
       .Field("colorGradient", &TrailRenderer::colorGradient)
-      .Field("minVertexDistance", &TrailRenderer::minVertexDistance)
+      .Field("minVertexDistance", &TrailRenderer::minVertexDistance).Min(0)
       .Field("emitting", &TrailRenderer::emitting)
       .Property<MaterialRef>(
           "material", [](const TrailRenderer& t) { return t.currentMaterialRef(); },

@@ -44,7 +44,7 @@ void DynamicJoystick::OnPointerUp(const PointerEvent& e) {
 void DynamicJoystick::OnSteeredWithoutFinger(bool active) { ShowBackground(active || fingerDown()); }
 
 PLATFORM_REGISTER_COMPONENT(DynamicJoystick) {
-  type.Inherit("Joystick").Field("moveThreshold", &DynamicJoystick::moveThreshold);
+  type.Inherit("Joystick").Field("moveThreshold", &DynamicJoystick::moveThreshold).Min(0);
 }
 
 }  // namespace platform

@@ -187,8 +187,8 @@ void Joystick::SteerFromDevices(Engine& engine, const InputSystem& input, float 
 }
 
 PLATFORM_REGISTER_COMPONENT(Joystick) {
-  type.Field("handleRange", &Joystick::handleRange)
-      .Field("deadZone", &Joystick::deadZone)
+  type.Field("handleRange", &Joystick::handleRange).Min(0)
+      .Field("deadZone", &Joystick::deadZone).Min(0)
       .Field("axisOptions", &Joystick::axisOptions)
       .Field("snapX", &Joystick::snapX)
       .Field("snapY", &Joystick::snapY)

@@ -31,6 +31,8 @@ class Text : public Component {
   // its colour (alpha 0: none) and its width in canvas units.
   glm::vec4 outlineColor{0.0f, 0.0f, 0.0f, 0.0f};
   float outlineWidth = 3.0f;
+
+  std::vector<std::string> SetupProblems() const override;
 };
 
 template <>

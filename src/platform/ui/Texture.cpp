@@ -217,16 +217,17 @@ TextureRef LoadImageFile(const std::string& name, const fs::path& file) {
 
 // An image rendered at build time (an icon drawn as SVG) stands for the folder's own source,
 // and comes before an image file of the same name.
-fs::path FindImageFile(const fs::path& rel, const fs::path& assetsDir) {
+fs::path FindImageFile(const std::string& name, const fs::path& assetsDir) {
   std::error_code ec;
+  const fs::path own = AssetPath(assetsDir, name);
 #ifdef TC_GENERATED_ASSETS_DIR
-  const fs::path source = fs::path(assetsDir / rel).replace_extension(".svg");
-  if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / rel;
+  const fs::path source = AssetPath(assetsDir, fs::path(name).replace_extension(".svg").string());
+  if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / name;
       fs::is_regular_file(source, ec) && fs::is_regular_file(built, ec)) {
     return built;
   }
 #endif
-  if (const fs::path own = assetsDir / rel; fs::exists(own, ec)) return own;
+  if (fs::exists(own, ec)) return own;
   return {};
 }
 
@@ -246,12 +247,11 @@ TextureRef Texture::Load(const std::string& name, const fs::path& assetsDir) {
   if (builtIn != builtIns.end()) {
     t = builtIn->second(name);
   } else {
-    const fs::path rel(name);
     if (!IsAssetName(name)) {
       throw DataError("texture '" + name + "' must be a path inside the assets folder");
     }
-    const fs::path file = FindImageFile(rel, assetsDir);
-    if (file.empty()) throw DataError("no texture '" + name + "' (not built in, no file " + (assetsDir / rel).string() + ")");
+    const fs::path file = FindImageFile(name, assetsDir);
+    if (file.empty()) throw DataError("no texture '" + name + "' (not built in, no file " + (assetsDir / name).string() + ")");
     t = LoadImageFile(name, file);
   }
   cache[key] = t;

@@ -217,7 +217,7 @@ PLATFORM_REGISTER_COMPONENT(UINavigator) {
       .Field("outOfReach", &UINavigator::outOfReach)
       .Field("confirmKeys", &UINavigator::confirmKeys)
       .Field("confirmAtOnce", &UINavigator::confirmAtOnce)
-      .Field("confirmHold", &UINavigator::confirmHold);
+      .Field("confirmHold", &UINavigator::confirmHold).Min(0);
 }
 
 }  // namespace platform

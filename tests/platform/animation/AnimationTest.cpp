@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 #include "support/EngineFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -269,6 +270,15 @@ TEST_F(AnimationTest, AClipInItsOwnFileIsSharedByName) {
             engine().Find("B")->GetComponent<Animator>()->states[0].clip);
   EXPECT_THROW(LoadSceneText(R"({"objects": [{"name": "C", "components": [
       {"type": "Animation", "clips": ["animations/Bad.json"]}]}]})"), platform::DataError);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnimatorValues, ANegativeSpeedIsRefused) {
+  const testsupport::FieldBound rows[] = {{"Animator", "speed", "0", "-1", "must be 0 or more, got -1"}};
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

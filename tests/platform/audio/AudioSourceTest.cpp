@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/DataError.h"
 #include "support/EngineFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -241,6 +242,19 @@ TEST_F(AudioTest, ClipsComeFromTheSynthesisedSetAndMissingOnesAreDataErrors) {
     EXPECT_NE(std::string(e.what()).find("clip"), std::string::npos);
   }
   EXPECT_THROW(AudioClip::LoadFile(temp.Write("bad.wav", "not a wav"), "bad"), std::runtime_error);
+}
+
+}  // namespace
+
+namespace {
+
+// OpenAL takes no pitch of 0 or below and no negative gain.
+TEST(AudioValues, NegativeVolumesAndPitchesOfZeroAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"AudioSource", "volume", "0", "-0.15", "must be 0 or more, got -0.15"},
+      {"AudioSource", "pitch", "0.01", "0", "must be more than 0, got 0"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ class Probe : public platform::Component {
   int pokes = 0;
   std::string lastWord;
   int type = 0;  // shares its name with the component object's own key
+  // Bounded: a rate of 0 or more, a size above 0, a share from 0 to 1 (each of a list).
+  float rate = 1.0f;
+  int size = 1;
+  std::vector<float> shares;
 
   void Poke() { ++pokes; }
   void Say(const std::string& w) { lastWord = w; }
@@ -68,6 +72,9 @@ PLATFORM_REGISTER_COMPONENT(Probe) {
       .Field("spawn", &Probe::spawn)
       .Field("onPoke", &Probe::onPoke)
       .Field("type", &Probe::type)
+      .Field("rate", &Probe::rate).Min(0)
+      .Field("size", &Probe::size).Positive()
+      .Field("shares", &Probe::shares).Min(0).Max(1)
       .Op("Poke", &Probe::Poke)
       .Op("Say", &Probe::Say);
 }
@@ -234,6 +241,57 @@ TEST_F(Loader, NumbersAtTheEdgeOfTheirKindStillLoad) {
   EXPECT_EQ(a->speed, 2000.0f);
   EXPECT_EQ(engine().Find("A")->transform().localPosition().x, 3.4e38f);
   EXPECT_EQ(engine().Find("B")->GetComponent<Probe>()->count, -2147483647 - 1);
+}
+
+// A bounded field takes its bounds and refuses the number just past them, wherever the value
+// comes from: a component, a prefab copy's `set`, a live edit or an animation key.
+TEST_F(Loader, BoundedFieldsRefuseNumbersPastTheirBounds) {
+  struct Case {
+    const char* field;
+    const char* value;
+    const char* refusal;  // "" when it loads
+  };
+  const Case cases[] = {
+      {"rate", "0", ""},
+      {"rate", "-0.0001", "must be 0 or more, got -0.0001"},
+      {"rate", "-1e30", "must be 0 or more, got -1e+30"},
+      {"size", "1", ""},
+      {"size", "0", "must be more than 0, got 0"},
+      {"size", "-2147483648", "must be more than 0, got -2147483648"},
+      {"shares", "[0, 0.5, 1]", ""},
+      {"shares", "[0, 1.0001]", "[1]: must be from 0 to 1, got 1.0001"},
+      {"shares", "[-0.5]", "[0]: must be from 0 to 1, got -0.5"},
+      // The kind is still told first: a string has no number to bound.
+      {"rate", "\"fast\"", "expected a number"},
+  };
+  for (const Case& c : cases) {
+    const std::string value = c.value;
+    const std::string error =
+        ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe", ")" + std::string(c.field) + "\": " + value + "}]}]}");
+    if (!*c.refusal) {
+      EXPECT_EQ(error, "") << c.field << " " << value;
+      continue;
+    }
+    EXPECT_NE(error.find("object 'A': field 'Probe." + std::string(c.field) + "': " + c.refusal), std::string::npos)
+        << c.field << " " << value << ": " << error;
+  }
+  // A prefab copy's override, named by the copy's path and the key.
+  const std::string over = ErrorOf(R"({"objects": [{"prefab": "prefabs/Coin.json", "name": "Gold",
+      "set": {"Shine:Probe.rate": -3}}]})");
+  EXPECT_NE(over.find("object 'Gold/Shine': field 'Probe.rate': must be 0 or more, got -3"), std::string::npos) << over;
+  // A live edit (the script's `set`) is refused and leaves the field as it was.
+  LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "Probe", "rate": 2, "shares": [0.5]}]}]})");
+  auto* p = engine().Find("A")->GetComponent<Probe>();
+  EXPECT_EQ(platform::SetFieldLive(engine(), *p, "rate", -1), "must be 0 or more, got -1");
+  EXPECT_EQ(platform::SetFieldLive(engine(), *p, "shares", {0.25, 2}), "[1]: must be from 0 to 1, got 2");
+  EXPECT_EQ(p->rate, 2.0f);
+  EXPECT_EQ(p->shares, std::vector<float>{0.5f});
+  EXPECT_EQ(platform::SetFieldLive(engine(), *p, "rate", 0), "");
+  EXPECT_EQ(p->rate, 0.0f);
+  // An animation key that would play the field past its bound.
+  const std::string key = ErrorOf(R"({"objects": [{"name": "A", "components": [{"type": "Probe"}, {"type": "Animation",
+      "clips": [{"name": "Slow", "tracks": [{"property": "Probe.rate", "keys": [{"t": 0, "v": 1}, {"t": 1, "v": -1}]}]}]}]}]})");
+  EXPECT_NE(key.find("field 'Animation.clips': [0]: track 'Probe.rate': must be 0 or more, got -1"), std::string::npos) << key;
 }
 
 // A list of references filled in after the build, set twice through two spellings of one key:

@@ -4,7 +4,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/RiderVolume.h"
 #include "platform/physics/WaypointMover.h"
+#include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -89,6 +91,49 @@ TEST_F(Movers, AKinematicMoverCarriesWhatStandsOnIt) {
   EXPECT_TRUE(engine().Find("Lift")->GetComponent<platform::WaypointMover>()->arrived());
   // Friction with the moving top took the box along.
   EXPECT_NEAR(engine().Find("Box")->transform().position().x, 4.0f, 0.3f);
+}
+
+}  // namespace
+
+namespace {
+
+// A negative speed put the mover at NaN (0 × (−5 / 0) once it stood on a way point); `--check`
+// refuses it, naming the file, the object and the field, and refuses nothing of a good file.
+TEST(MoverValues, TheDataCheckRefusesANegativeSpeed) {
+  testsupport::TempDir temp;
+  const auto run = [&] {
+    std::vector<std::string> args = {"tideclimb", "--check", temp.path().string()};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int status = platform::RunFromCommandLine(static_cast<int>(argv.size()), argv.data());
+    testing::internal::GetCapturedStdout();
+    return std::pair{status, testing::internal::GetCapturedStderr()};
+  };
+  const auto course = temp.Write("courses/Lift.json", R"({"object": {"name": "Lift", "children": [
+      {"name": "Stop"}, {"name": "Car", "components": [{"type": "WaypointMover", "speed": 0,
+       "waypoints": [{"ref": "Lift/Stop"}]}]}]}})");
+  EXPECT_EQ(run(), std::pair(0, std::string()));
+  temp.Write("courses/Lift.json", R"({"object": {"name": "Lift", "children": [
+      {"name": "Stop"}, {"name": "Car", "components": [{"type": "WaypointMover", "speed": -5,
+       "waypoints": [{"ref": "Lift/Stop"}]}]}]}})");
+  EXPECT_EQ(run(), std::pair(2, course.string() + ": object 'Lift/Car': field 'WaypointMover.speed': must be 0 or more, got -5\n"));
+}
+
+TEST(MoverValues, NegativeSpeedsWaitsMassesAndSizesAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"WaypointMover", "waitTime", "0", "-1", "must be 0 or more, got -1"},
+      {"WaypointMover", "targetIndex", "0", "-1", "must be 0 or more, got -1"},
+      {"Rigidbody", "mass", "0.001", "0", "must be more than 0, got 0"},
+      {"Rigidbody", "drag", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"Rigidbody", "angularDrag", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"BoxCollider", "size", "[0, 1, 1]", "[1, -1, 1]", "[1]: must be 0 or more, got -1"},
+      {"SphereCollider", "radius", "0", "-0.5", "must be 0 or more, got -0.5"},
+      {"CapsuleCollider", "radius", "0", "-0.5", "must be 0 or more, got -0.5"},
+      {"CapsuleCollider", "height", "0", "-2", "must be 0 or more, got -2"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/UIRect.h"
 #include "support/EngineFixture.h"
+#include "support/FieldCheck.h"
 
 namespace {
 
@@ -555,6 +556,43 @@ TEST(TextLayoutTest, Utf8DecodesAndMarksBrokenBytes) {
   EXPECT_EQ(platform::DecodeUtf8("a\xC3"), std::u32string(U"a\uFFFD"));
   EXPECT_EQ(platform::DecodeUtf8("\xFF" "b"), std::u32string(U"\uFFFDb"));
   EXPECT_EQ(platform::DecodeUtf8("\xE2\x82"), std::u32string(U"\uFFFD\uFFFD"));
+}
+
+}  // namespace
+
+namespace {
+
+// Lengths, times, counts and strengths of the looks: a negative one draws nothing sensible, and a
+// particle or cloud count in the billions would hold a frame for good.
+TEST(RenderValues, NegativeTimesSizesAndCountsAreRefused) {
+  const testsupport::FieldBound rows[] = {
+      {"TrailRenderer", "time", "0", "-0.5", "must be 0 or more, got -0.5"},
+      {"TrailRenderer", "startWidth", "0", "-1", "must be 0 or more, got -1"},
+      {"TrailRenderer", "endWidth", "0", "-1", "must be 0 or more, got -1"},
+      {"TrailRenderer", "minVertexDistance", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"LineRenderer", "startWidth", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"LineRenderer", "endWidth", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"ParticleSystem", "duration", "0", "-1", "must be 0 or more, got -1"},
+      {"ParticleSystem", "burstCount", "0", "-6", "must be 0 or more, got -6"},
+      {"ParticleSystem", "rateOverTime", "0", "-30", "must be 0 or more, got -30"},
+      {"ParticleSystem", "startLifetime", "0", "-1", "must be 0 or more, got -1"},
+      {"ParticleSystem", "startSize", "0", "-0.5", "must be 0 or more, got -0.5"},
+      {"ParticleSystem", "maxParticles", "100000", "100001", "must be from 0 to 100000, got 100001"},
+      {"ParticleSystem", "maxParticles", "0", "-1", "must be from 0 to 100000, got -1"},
+      {"Environment", "cloudCount", "1000", "1001", "must be from 0 to 1000, got 1001"},
+      {"Environment", "cloudCount", "0", "-1", "must be from 0 to 1000, got -1"},
+      {"Light", "intensity", "0", "-1", "must be 0 or more, got -1"},
+      {"Outline", "outlineWidth", "0", "-2", "must be 0 or more, got -2"},
+      {"BlobShadow", "size", "0", "-1.2", "must be 0 or more, got -1.2"},
+      {"BlobShadow", "maxDistance", "0", "-12", "must be 0 or more, got -12"},
+      {"Text", "fontSize", "0", "-20", "must be 0 or more, got -20"},
+      {"Text", "outlineWidth", "0", "-1", "must be 0 or more, got -1"},
+      {"FixedJoystick", "handleRange", "0", "-1", "must be 0 or more, got -1"},
+      {"FixedJoystick", "deadZone", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"DynamicJoystick", "moveThreshold", "0", "-1", "must be 0 or more, got -1"},
+      {"UINavigator", "confirmHold", "0", "-0.3", "must be 0 or more, got -0.3"},
+  };
+  testsupport::ExpectBounds(rows);
 }
 
 }  // namespace

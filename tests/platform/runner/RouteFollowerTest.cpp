@@ -7,6 +7,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/data/DataError.h"
 #include "platform/data/Registry.h"
 #include "platform/data/SceneLoader.h"
 #include "platform/input/InputSystem.h"
@@ -68,11 +69,16 @@ class RouteFollowerTest : public ::testing::Test {
 
   // Runs the scene with the route (its walker, stick and watch settings added) from 0.2 s on,
   // and returns the exit dump.
+  static json Route(json points) {
+    return {{"character", "Walker"}, {"stick", {{"speed", 10}, {"norm", "length"}}}, {"speed", 8},
+            {"watch", {"Pool"}}, {"timeout", 3}, {"points", std::move(points)}};
+  }
   json Follow(json points, double seconds, double frameDt = 1.0 / 60.0, json extra = json::array()) {
-    json route = {{"character", "Walker"}, {"stick", {{"speed", 10}, {"norm", "length"}}}, {"speed", 8},
-                  {"watch", {"Pool"}}, {"timeout", 3}, {"points", std::move(points)}};
-    json script = json::array({{{"at", 0.2}, {"route", route}}});
+    json script = json::array({{{"at", 0.2}, {"route", Route(std::move(points))}}});
     for (auto& c : extra) script.push_back(c);
+    return Run(script, seconds, frameDt);
+  }
+  json Run(const json& script, double seconds, double frameDt = 1.0 / 60.0) {
     platform::RunnerOptions o;
     o.headless = true;
     o.assetsDir = temp.path();
@@ -202,6 +208,36 @@ TEST(RouteCheckTest, EveryFieldIsCheckedAndTheFaultNamed) {
   EXPECT_EQ(r.character, "Hero");
   EXPECT_EQ(r.speed, 12.0f);
   EXPECT_EQ(r.watch, std::vector<std::string>{"Sea"});
+}
+
+// A route is a file inside the data folder in use. A name that leads out (absolute, or climbing
+// with "..") is refused as the script is read, by that name; a link inside the folder to a route
+// elsewhere is refused when the command runs. The file outside is never read, let alone followed.
+TEST_F(RouteFollowerTest, ARouteOutsideTheDataFolderIsRefusedByName) {
+  for (const std::string name : {"/etc/passwd", "../..", "courses/../../secret.route.json"}) {
+    platform::RunnerOptions o;
+    o.headless = true;
+    o.assetsDir = temp.path();
+    o.dataDir = temp.path() / "data";
+    o.sceneFile = temp.Write("scene.json", kScene);
+    o.script = temp.Write("script.json", json::array({{{"at", 0.2}, {"route", name}}}).dump());
+    try {
+      platform::RunSession session(o);
+      ADD_FAILURE() << name << " was taken";
+    } catch (const platform::DataError& e) {
+      EXPECT_EQ(std::string(e.what()),
+                o.script.string() + ": command 0: field 'route': " + name + ": is not a file inside the assets folder");
+    }
+  }
+  testsupport::TempDir elsewhere;
+  const auto far = elsewhere.Write("Far.route.json", Route(json::parse(R"([{"to": [6, 0.5, 0]}])")).dump());
+  std::filesystem::create_directories(temp.path() / "courses");
+  std::filesystem::create_symlink(far, temp.path() / "courses/Far.route.json");
+  const json dump = Run(json::array({{{"at", 0.2}, {"route", "courses/Far.route.json"}}}), 3.0);
+  EXPECT_TRUE(Logged(dump, "error", "Script command 'route' at 0.200000: courses/Far.route.json: is not a file inside the assets folder"))
+      << dump["log"].dump();
+  EXPECT_TRUE(dump["route"].is_null()) << dump["route"].dump();
+  EXPECT_NEAR(Walker(dump)["position"][0].get<float>(), 0.0f, 0.01f);
 }
 
 // `--check` reads the author runs beside the courses, with the game's route settings.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/SceneLoader.h"
@@ -21,33 +22,28 @@ namespace {
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-// A route file by its path: as given (absolute, or from the working folder), else in the data
-// folder.
-fs::path FindRouteFile(const std::string& name, const fs::path& assetsDir) {
-  const fs::path given(name);
-  std::error_code ec;
-  if (given.is_absolute() || fs::exists(given, ec)) return given;
-  return assetsDir / given;
-}
-
-// The route of a command's body and the name it goes by. Throws DataError or RouteError.
+// The route of a command's body and the name it goes by: a route file is named inside the data
+// folder in use, like every other asset, and read only once it is sure to lie there. Throws
+// DataError or RouteError.
 json RouteText(const json& body, const fs::path& assetsDir, std::string& name) {
   if (body.is_string()) {
     name = body.get<std::string>();
-    return ReadJsonFile(FindRouteFile(name, assetsDir));
+    return ReadJsonFile(AssetPath(assetsDir, name));
   }
   name = "(inline)";
   return body;
 }
 
-// The whole route, checked as the script is read (its file from the working folder or the
-// game's own data folder).
+// Checked as the script is read: an inline route whole, a route file by its name (the data
+// folder it lies in is the run's, known once the run starts; `--check` reads every author run).
 std::string CheckRoute(const json& body) {
   if (!body.is_string() && !body.is_object()) return "takes a route file's path or a route object, got " + body.dump();
+  if (body.is_string()) {
+    const std::string name = body.get<std::string>();
+    return IsAssetName(name) ? "" : name + ": is not a file inside the assets folder";
+  }
   try {
-    std::string name;
-    const json route = RouteText(body, TC_DEFAULT_ASSETS_DIR, name);
-    if (std::string why = Route::Check(route); !why.empty()) return name + ": " + why;
+    if (std::string why = Route::Check(body); !why.empty()) return "(inline): " + why;
   } catch (const std::exception& e) {
     return e.what();
   }
