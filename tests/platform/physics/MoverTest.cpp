@@ -128,6 +128,8 @@ TEST(MoverValues, NegativeSpeedsWaitsMassesAndSizesAreRefused) {
       {"Rigidbody", "mass", "0.001", "0", "must be more than 0, got 0"},
       {"Rigidbody", "drag", "0", "-0.1", "must be 0 or more, got -0.1"},
       {"Rigidbody", "angularDrag", "0", "-0.1", "must be 0 or more, got -0.1"},
+      {"Rigidbody", "slopeLimit", "180", "180.5", "must be from 0 to 180, got 180.5"},
+      {"Rigidbody", "slopeLimit", "0", "-1", "must be from 0 to 180, got -1"},
       {"BoxCollider", "size", "[0, 1, 1]", "[1, -1, 1]", "[1]: must be 0 or more, got -1"},
       {"SphereCollider", "radius", "0", "-0.5", "must be 0 or more, got -0.5"},
       {"CapsuleCollider", "radius", "0", "-0.5", "must be 0 or more, got -0.5"},
