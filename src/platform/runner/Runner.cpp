@@ -573,6 +573,11 @@ int RunCheck(const RunnerOptions& o) {
             << (problems == 1 ? "" : "s");
   if (warnings > 0) std::cout << ", " << warnings << " warning" << (warnings == 1 ? "" : "s");
   std::cout << "\n";
+  // A folder with nothing to check is a mistaken path, not clean data.
+  if (checked == 0) {
+    std::cerr << "tideclimb: " << dir.string() << ": no scene, prefab or course to check\n";
+    return 2;
+  }
   return problems == 0 ? 0 : 2;
 }
 

@@ -486,6 +486,12 @@ TEST_F(Runner, TheDataCheckShowsAuditWarningsAndPassesThem) {
     const std::string out = testing::internal::GetCapturedStdout();
     return std::tuple{status, out, testing::internal::GetCapturedStderr()};
   };
+  // An empty folder is a mistaken path: nothing was checked, so nothing passed.
+  const auto [emptyStatus, emptyOut, emptyErr] = check();
+  EXPECT_EQ(emptyStatus, 2);
+  EXPECT_EQ(emptyOut, "checked 0 files under " + temp.path().string() + ": 0 problems\n");
+  EXPECT_EQ(emptyErr, "tideclimb: " + temp.path().string() + ": no scene, prefab or course to check\n");
+
   const std::string doubtful = R"({"object": {"name": "Doubtful"}})";
   const std::string course = temp.Write("courses/Doubtful.json", doubtful).string();
   temp.Write("prefabs/Doubtful.json", doubtful);
