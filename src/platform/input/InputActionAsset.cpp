@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/DataError.h"
+#include "platform/data/JsonFile.h"
 #include "platform/input/Gamepad.h"
 #include "platform/input/InputSystem.h"
 
@@ -58,9 +60,10 @@ void CheckPath(const std::string& path, const std::string& where) {
 std::unique_ptr<InputActionAsset> InputActionAsset::FromJson(const std::string& text) {
   json doc;
   try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw std::invalid_argument(std::string("input actions: ") + e.what());
+    // The data files' own reader: the same nesting limit and messages as a scene's.
+    doc = ParseJsonText(text, "input actions");
+  } catch (const DataError& e) {
+    throw std::invalid_argument(e.what());
   }
   if (!doc.is_object() || !doc.contains("maps") || !doc["maps"].is_array()) {
     throw std::invalid_argument("input actions: expected {\"maps\": [...]}");

@@ -241,7 +241,12 @@ TEST_F(ActionMapTest, BadTextIsRefusedWithTheReason) {
       {R"({"maps": [{"name": "M", "actions": [{"name": "A", "type": "Value"}],
            "bindings": [{"path": "<Keyboard>/w", "action": "A", "isPartOfComposite": true}]}]})", "composite"},
   };
-  for (const Case& c : cases) {
+  // Nested past the data files' limit: refused before it is built, not walked.
+  const std::string deep = std::string(601, '[') + std::string(601, ']');
+  const Case tooDeep{deep.c_str(), "nested deeper than 600 levels"};
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  all.push_back(tooDeep);
+  for (const Case& c : all) {
     try {
       InputActionAsset::FromJson(c.text);
       ADD_FAILURE() << "accepted " << c.text;
