@@ -1,20 +1,30 @@
 // The game called away by the OS: going to the background (a phone's home button or a call, a
 // window minimised) pauses a run in progress as the pause menu does, pauses the sound and puts the
 // record on disk; coming back leaves the run paused under its menu. Low memory saves too, and the
-// OS ending the app quits it in order. What is on disk is read with SQLite itself.
+// OS ending the app quits it in order. What is on disk is read with SQLite itself. The last case
+// minimises a real window (under xvfb-run).
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
+#include <map>
 #include <optional>
 
 #include "MenuFixture.h"
 #include "menus/InGameMenu.h"
 #include "platform/input/AppLifecycle.h"
 #include "platform/render/WindowEvents.h"
+#include "platform/render/WindowLoop.h"
 #include "platform/runner/Runner.h"
 #include "platform/ui/Slider.h"
 #include "run/LevelFixture.h"
+#include "support/Screenshot.h"
+
+// Last: Xlib's macros (None, Bool, Status), which SDL's window-system header brings too, would
+// reach into the headers above.
+#include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -218,6 +228,110 @@ TEST(LifecycleRun, AScriptedPhoneSendsTheGameAwayBackAndEndsIt) {
   EXPECT_LT(session.engine().time().realtimeSinceStartup, 4.6);
   EXPECT_EQ(session.Finish(), 0);
   EXPECT_EQ(OnDisk(data, "TotalCoins"), 654) << "saved on the way out";
+}
+
+
+// What the windowed run showed at a script time: the store on disk, the pause menu and the clock.
+struct Look {
+  std::optional<long long> coinsOnDisk;
+  bool menuOpened = false;
+  double timeScale = -1.0;
+  bool audioPaused = true;
+};
+std::map<std::string, Look>& Looks() {
+  static std::map<std::string, Look> looks;
+  return looks;
+}
+fs::path& LookDataDir() {
+  static fs::path dir;
+  return dir;
+}
+bool& SawMinimised() {
+  static bool saw = false;
+  return saw;
+}
+
+// The window manager's part, played by the test: an X server without one leaves
+// SDL_MinimizeWindow unanswered. A manager iconifies a window by unmapping it, which SDL reports as
+// the window minimised; the window is mapped again as soon as SDL has read that, so the run comes
+// back in front at once and the script's clock goes on.
+int RestoreOnMinimise(void*, SDL_Event* e) {
+  if (e->type != SDL_WINDOWEVENT || e->window.event != SDL_WINDOWEVENT_MINIMIZED) return 1;
+  SDL_Window* window = SDL_GetWindowFromID(e->window.windowID);
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {
+    SawMinimised() = true;
+    XMapWindow(info.info.x11.display, info.info.x11.window);
+    XFlush(info.info.x11.display);
+  }
+  return 1;
+}
+
+[[maybe_unused]] const bool kRegistered = [] {
+  platform::RunnerExtensions::AddScriptCommand(
+      "test-minimise", [](const nlohmann::json&) { return std::string(); },
+      [](platform::Engine&, const nlohmann::json&) -> std::string {
+        SDL_Window* window = SDL_GL_GetCurrentWindow();
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) {
+          return "no X11 window to minimise";
+        }
+        SDL_AddEventWatch(RestoreOnMinimise, nullptr);
+        XUnmapWindow(info.info.x11.display, info.info.x11.window);
+        XFlush(info.info.x11.display);
+        return std::string();
+      });
+  platform::RunnerExtensions::AddScriptCommand(
+      "test-look", [](const nlohmann::json& body) { return body.is_string() ? std::string() : "takes a label"; },
+      [](platform::Engine& engine, const nlohmann::json& body) {
+        Look look;
+        look.coinsOnDisk = OnDisk(LookDataDir(), "TotalCoins");
+        if (platform::GameObject* canvas = engine.Find("Canvas")) {
+          if (auto* menu = canvas->GetComponent<game::InGameMenu>()) look.menuOpened = menu->menuOpened;
+        }
+        look.timeScale = engine.time().timeScale;
+        look.audioPaused = engine.System<platform::AudioSystem>().devicePaused();
+        Looks()[body.get<std::string>()] = look;
+        return std::string();
+      });
+  return true;
+}();
+
+// A level in a real window, its window minimised mid-run: the run pauses under its menu and the
+// record is on disk before the window is back; back in front the run stays paused and the sound
+// plays again.
+TEST(WindowLifecycleTest, MinimisingTheWindowPausesTheRunAndSavesTheRecord) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) GTEST_SKIP() << "needs the X display of xvfb-run";
+  testsupport::TempDir temp;
+  LookDataDir() = temp.path() / "data";
+  const char* shots = std::getenv("TC_RENDER_TEST_SHOTS");
+  const fs::path shot = (shots ? fs::path(shots) : temp.path()) / "minimised_and_back.png";
+  const auto script = temp.Write("minimise.json", R"([
+    {"at": 1.5, "set": {"ref": "DataManager", "component": "SaveData", "field": "totalCoins", "value": 321}},
+    {"at": 1.9, "test-look": "before"},
+    {"at": 2.0, "test-minimise": true},
+    {"at": 2.5, "test-look": "after"}])");
+  platform::RunSession session(platform::ParseCommandLine(
+      {"--level", "1", "--data-dir", LookDataDir().string(), "--script", script.string(), "--seconds", "3",
+       "--frame-dt", "0.0166667", "--fps", "0", "--window", "640x360", "--screenshot", shot.string()}));
+  EXPECT_EQ(platform::WindowLoop::Run(session), 0);
+  SDL_DelEventWatch(RestoreOnMinimise, nullptr);
+  ASSERT_TRUE(SawMinimised()) << "the X server never reported the window minimised";
+  ASSERT_EQ(Looks().count("before"), 1u);
+  ASSERT_EQ(Looks().count("after"), 1u);
+  const Look& before = Looks()["before"];
+  EXPECT_NE(before.coinsOnDisk, 321);
+  EXPECT_FALSE(before.menuOpened);
+  EXPECT_EQ(before.timeScale, 1.0);
+  const Look& after = Looks()["after"];
+  EXPECT_EQ(after.coinsOnDisk, 321);
+  EXPECT_TRUE(after.menuOpened);
+  EXPECT_EQ(after.timeScale, 0.0);
+  EXPECT_FALSE(after.audioPaused);
+  EXPECT_EQ(testsupport::ReadPng(shot).w, 640);
 }
 
 }  // namespace
