@@ -51,30 +51,24 @@ std::optional<long long> OnDisk(const fs::path& dataDir, const std::string& key)
 // The OS's word, as a phone or a desktop window gives it.
 enum class Away { kPhone, kMinimised };
 
-void GoAway(platform::Engine& engine, Away how) {
-  engine.System<platform::AppLifecycle>();
+void Tell(Away how, bool away) {
   if (how == Away::kPhone) {
     std::string error;
-    ASSERT_TRUE(platform::AppLifecycle::PushEvents("background", error)) << error;
+    ASSERT_TRUE(platform::AppLifecycle::PushEvents(away ? "background" : "foreground", error)) << error;
   } else {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_MINIMIZED;
+    e.window.event = away ? SDL_WINDOWEVENT_MINIMIZED : SDL_WINDOWEVENT_RESTORED;
     platform::WindowEvents::Dispatch(e);
   }
 }
 
-void ComeBack(Away how) {
-  if (how == Away::kPhone) {
-    std::string error;
-    ASSERT_TRUE(platform::AppLifecycle::PushEvents("foreground", error)) << error;
-  } else {
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_RESTORED;
-    platform::WindowEvents::Dispatch(e);
-  }
+void GoAway(platform::Engine& engine, Away how) {
+  engine.System<platform::AppLifecycle>();
+  Tell(how, true);
 }
+
+void ComeBack(Away how) { Tell(how, false); }
 
 class LevelLifecycle : public gametest::LevelTest {
  protected:
