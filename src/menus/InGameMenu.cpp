@@ -112,8 +112,16 @@ void InGameMenu::OnFrame() {
   // The pad's east button is a menu's back: it closes the pause menu, as Escape does.
   const platform::Gamepad* pad = platform::Input::system().currentGamepad();
   if (pad && pad->PressedThisFrame(platform::GamepadButton::East) && menuOpened) TogglePause();
-  // Switching to another window pauses a run in progress, as a phone call would.
-  if (platform::Input::FocusLost() && !menuOpened && !runOver() && !leaving_) Menu(true);
+  if (platform::Input::FocusLost()) PauseForInterruption();
+}
+
+void InGameMenu::PauseForInterruption() {
+  if (!menuOpened && !runOver() && !leaving_) Menu(true);
+}
+
+// Coming back to the front leaves the pause menu up: the player resumes when ready.
+void InGameMenu::OnApplicationPause(bool paused) {
+  if (paused) PauseForInterruption();
 }
 
 bool InGameMenu::runOver() const { return manager && (manager->timeOut || manager->runFinished); }

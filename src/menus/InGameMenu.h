@@ -4,8 +4,9 @@
 // graphics slider, leaving the level through the closing transition, the next level, saving the
 // run's progress into the record and the store, and the revive request. A gamepad drives the same
 // through the actions Start, Left, Right and Revive; Escape and P pause on a keyboard (Escape and
-// the pad's east button close the pause menu again), and the window losing the focus pauses a
-// run in progress. The keys move between the panels' buttons through the level's UINavigator.
+// the pad's east button close the pause menu again), and the window losing the focus or the
+// application going to the background pauses a run in progress; coming back leaves it paused.
+// The keys move between the panels' buttons through the level's UINavigator.
 // The level runs at the game speed of the assist options, the pause menu sets it, and every way
 // out of the level puts the menus' full speed back.
 #include <memory>
@@ -70,6 +71,7 @@ class InGameMenu : public platform::Component {
   void OnStart() override;
   void OnFrame() override;
   void OnDestroy() override;
+  void OnApplicationPause(bool paused) override;
 
   void Menu(bool action);
   void ChangeMusic(bool action);
@@ -97,6 +99,8 @@ class InGameMenu : public platform::Component {
 
  private:
   bool runOver() const;
+  // The player was called away (another window, a phone's home button): a run in progress pauses.
+  void PauseForInterruption();
   void Click(int clip);
   void ShowGamepadControls(bool gamepad);
   void AttachGamepadActions();

@@ -185,9 +185,18 @@ void SaveData::SaveSettings() {
   store.Save();
 }
 
-void SaveData::OnApplicationQuit() {
+// A record that lost to the live one saves nothing: the live one holds what the player did.
+void SaveData::SaveIfLive() {
   if (instance.get() == this) SaveSettings();
 }
+
+void SaveData::OnApplicationQuit() { SaveIfLive(); }
+
+void SaveData::OnApplicationPause(bool paused) {
+  if (paused) SaveIfLive();
+}
+
+void SaveData::OnLowMemory() { SaveIfLive(); }
 
 PLATFORM_REGISTER_COMPONENT(SaveData) {
   type.Field("skinAssigner", &SaveData::skinAssigner)

@@ -89,10 +89,15 @@ class SaveData : public platform::Component {
   void OnDestroy() override;
   // Whatever way the game is left in order, the live record saves its settings once.
   void OnApplicationQuit() override;
+  // Going to the background and the OS running short of memory save as a quit does: the OS may
+  // end the game after either without a further word.
+  void OnApplicationPause(bool paused) override;
+  void OnLowMemory() override;
 
  private:
   void Load(platform::KeyValueStore& store);
   void WriteSettings(platform::KeyValueStore& store) const;
+  void SaveIfLive();
   platform::KeyValueStore& Store() const;
 
   static platform::Ref<SaveData> instance;

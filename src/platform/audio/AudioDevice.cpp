@@ -110,6 +110,31 @@ void AudioDevice::MakeCurrent() const {
   if (context_ && alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
 }
 
+bool AudioDevice::SetPaused(bool paused) {
+  if (paused == paused_) return true;
+  if (loopback_) {
+    paused_ = paused;
+    mix_.clear();
+    return true;
+  }
+  // An extension's entry points are looked up on the device that offers it; both have one type.
+  const char* name = paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT";
+  auto call = alcIsExtensionPresent(device_, "ALC_SOFT_pause_device")
+                  ? reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device_, name))
+                  : nullptr;
+  if (!call) {
+    if (paused) {
+      Log::Warning("The audio device cannot be paused (no ALC_SOFT_pause_device); it plays on in the background");
+    }
+    return false;
+  }
+  alcGetError(device_);
+  call(device_);
+  if (alcGetError(device_) != ALC_NO_ERROR) return false;
+  paused_ = paused;
+  return true;
+}
+
 void AudioDevice::Mix(double seconds) {
   if (!loopback_ || seconds <= 0.0) return;
   const double exact = seconds * kLoopbackRate + carry_;

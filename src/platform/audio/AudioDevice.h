@@ -27,6 +27,12 @@ class AudioDevice {
   unsigned filter() const { return filter_; }
   // Mixes `seconds` more of sound into memory (loopback only); the block stays readable.
   void Mix(double seconds);
+  // Stops and restarts the output while the application is in the background, every voice
+  // where it was. An output device does it through ALC_SOFT_pause_device; the loopback device
+  // only mixes when asked, so there its owner stops asking (and no last block is left to read).
+  // False, with a warning, when the output cannot pause and plays on.
+  bool SetPaused(bool paused);
+  bool paused() const { return paused_; }
   const std::vector<float>& lastMix() const { return mix_; }
 
  private:
@@ -37,6 +43,7 @@ class AudioDevice {
   ALCdevice_struct* device_ = nullptr;
   ALCcontext_struct* context_ = nullptr;
   bool loopback_ = false;
+  bool paused_ = false;
   unsigned filter_ = 0;
   double carry_ = 0.0;
   std::vector<float> mix_;

@@ -313,8 +313,14 @@ void AudioSystem::SetListening(bool listening) {
   }
 }
 
+void AudioSystem::OnApplicationPause(Engine&, bool paused) {
+  devicePaused_ = paused;
+  if (device_) device_->SetPaused(paused);
+}
+
 void AudioSystem::Render(Engine& engine) {
-  const double dt = engine.time().unscaledDeltaTime;
+  // A paused device plays nothing, so no voice advances or finishes.
+  const double dt = devicePaused_ ? 0.0 : engine.time().unscaledDeltaTime;
   if (!device_) {
     AdvanceSilentClock(dt);
   } else {

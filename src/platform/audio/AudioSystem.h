@@ -80,6 +80,11 @@ class AudioSystem : public EngineSystem {
   void SetListening(bool listening);
   bool listening() const { return listening_; }
 
+  // In the background the device is paused: nothing sounds and no voice moves on until the
+  // application comes back, when every voice goes on from where it was.
+  void OnApplicationPause(Engine& engine, bool paused) override;
+  bool devicePaused() const { return devicePaused_; }
+
   // Phase 6: volumes and pitches reach the device, finished one-shots are freed, the loopback
   // mix advances by the frame time.
   void Render(Engine& engine) override;
@@ -103,6 +108,7 @@ class AudioSystem : public EngineSystem {
   std::map<const AudioClip*, std::pair<AudioClipRef, unsigned>> buffers_;
   float lowpassHz_ = 22000.0f;
   bool listening_ = false;
+  bool devicePaused_ = false;
 };
 
 }  // namespace platform

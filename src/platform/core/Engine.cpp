@@ -172,6 +172,18 @@ void Engine::AnnounceQuit() {
   ForEachEligible(components_, false, "OnApplicationQuit", [](Component& c) { c.OnApplicationQuit(); });
 }
 
+void Engine::ApplicationPause(bool paused) {
+  if (paused == applicationPaused_) return;
+  applicationPaused_ = paused;
+  // By index: a hook may create the first system of a kind, which hears the next change.
+  for (std::size_t i = 0, n = systems_.size(); i < n; ++i) systems_[i].second->OnApplicationPause(*this, paused);
+  ForEachEligible(components_, false, "OnApplicationPause", [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::LowMemory() {
+  ForEachEligible(components_, false, "OnLowMemory", [](Component& c) { c.OnLowMemory(); });
+}
+
 void Engine::ReportLoadError(const std::string& what) {
   Log::Error("Scene load failed: " + what);
   loadError_ = what;

@@ -147,6 +147,14 @@ class Engine {
   void Quit() { quitRequested_ = true; }
   bool quitRequested() const { return quitRequested_; }
 
+  // The application went to the background (`paused`) or came back to the front. Systems hear
+  // it first, then every active component's OnApplicationPause, before this returns; only a
+  // change is told, so the several words an OS sends for one move count once.
+  void ApplicationPause(bool paused);
+  bool applicationPaused() const { return applicationPaused_; }
+  // The OS is short of memory: every active component's OnLowMemory, before this returns.
+  void LowMemory();
+
   // --- systems --------------------------------------------------------------------------
   template <class S>
   S* FindSystem() const {
@@ -231,6 +239,7 @@ class Engine {
   int screenHeight_;
   bool quitRequested_ = false;
   bool quitAnnounced_ = false;
+  bool applicationPaused_ = false;
   bool startsPending_ = false;
   Engine* previous_ = nullptr;
 

@@ -18,6 +18,8 @@ class EngineSystem {
   virtual void OnObjectDestroyed(GameObject&) {}
   // A new scene has been built and its objects created.
   virtual void OnSceneLoaded(Engine&) {}
+  // The application went to the background or came back (Engine::ApplicationPause).
+  virtual void OnApplicationPause(Engine&, bool /*paused*/) {}
 };
 
 }  // namespace platform

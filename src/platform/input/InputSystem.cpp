@@ -47,6 +47,8 @@ float Axis(SDL_GameController* gc, SDL_GameControllerAxis axis) {
 }  // namespace
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+  // A phone's back button comes to the game (as the key below) instead of closing it.
+  SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
   // Headless runs read no hardware, so a controller on the machine cannot change a scripted run.
   if (engine.headless()) return;
   windowListener_ = WindowEvents::Add([this](const SDL_Event& e) { HandleEvent(e); });
@@ -220,7 +222,9 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
       if (event.key.repeat) break;
-      const std::string name = Lower(SDL_GetKeyName(event.key.keysym.sym));
+      // A phone's back button is the game's Escape, wherever Escape does something.
+      const SDL_Keycode sym = event.key.keysym.sym == SDLK_AC_BACK ? SDLK_ESCAPE : event.key.keysym.sym;
+      const std::string name = Lower(SDL_GetKeyName(sym));
       const bool held = event.type == SDL_KEYDOWN;
       if (!name.empty()) Queue(0, [this, name, held] { SetKeyState(name, held); });
       break;

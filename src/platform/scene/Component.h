@@ -79,6 +79,14 @@ class Component : public std::enable_shared_from_this<Component> {
   // The application is quitting in order (its Quit operation, the window closed, a termination
   // signal): runs once, at the end of the frame the quit was asked in, on active components.
   virtual void OnApplicationQuit() {}
+  // The application went to the background (a phone's home button or a call, the window
+  // minimised), or came back to the front. Runs at once, when the OS's word is read, on active
+  // components: a phone may end a background app without a further word, so whatever must be
+  // kept is saved here.
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  // The OS is short of memory and may end the application soon: runs at once on active
+  // components.
+  virtual void OnLowMemory() {}
   virtual void OnCollisionBegin(const Collision&) {}
   virtual void OnCollisionStay(const Collision&) {}
   virtual void OnCollisionEnd(const Collision&) {}
