@@ -108,9 +108,11 @@ void InputSystem::SetKeyState(const std::string& name, bool held) {
 void InputSystem::SetFocus(bool focused) {
   if (focused_ && !focused) focusLost_ = true;
   focused_ = focused;
-  // Keys held when the focus goes never report their release to this window.
+  // Keys and fingers held when the focus goes never report their release to this window. The
+  // fingers are cancelled rather than lifted: what they pressed lets go without a click.
   if (!focused) {
     for (const std::string& key : std::vector<std::string>(held_.begin(), held_.end())) SetKeyState(key, false);
+    CancelPointers();
   }
 }
 
@@ -159,7 +161,19 @@ void InputSystem::ReleasePointer(int id, glm::vec2 position) {
   pointer_.position = position;
   pointer_.held = false;
   pointer_.up = true;
+  pointer_.cancelled = p->cancelled;
   primaryId_ = 0;
+}
+
+void InputSystem::CancelPointers() {
+  for (PointerState& p : pointers_) {
+    if (!p.held) continue;
+    p.cancelled = true;
+    ReleasePointer(p.id, p.position);
+  }
+  fingers_.clear();
+  mouseId_ = 0;
+  gesture_.active = false;
 }
 
 void InputSystem::SetMouse(bool held, glm::vec2 position) {
@@ -512,6 +526,7 @@ void InputSystem::BeginFrameState() {
   focusLost_ = false;
   pointer_.down = false;
   pointer_.up = false;
+  pointer_.cancelled = false;
   pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
                   pointers_.end());
   for (PointerState& p : pointers_) p.down = false;

@@ -137,6 +137,7 @@ class InputSystem : public EngineSystem {
   int PressPointer(bool touch, glm::vec2 position);
   void MovePointer(int id, glm::vec2 position);
   void ReleasePointer(int id, glm::vec2 position);
+  void CancelPointers();
   void SetMouse(bool held, glm::vec2 position);
   void MoveMouse(glm::vec2 position);
   void SetFinger(long long touchId, long long fingerId, unsigned type, glm::vec2 position);

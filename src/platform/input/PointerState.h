@@ -13,6 +13,7 @@ struct PointerState {
   bool down = false;   // went down this frame
   bool held = false;
   bool up = false;     // was released this frame
+  bool cancelled = false;  // released because the window lost the focus, not lifted by the player
   glm::vec2 position{0.0f};
   glm::vec2 pressPosition{0.0f};
 };

@@ -40,7 +40,8 @@ PointerTarget* UIEvents::TargetAt(glm::vec2 screenPoint) const {
 }
 
 PointerEvent UIEvents::EventFor(const PointerState& p, PointerTarget* target) const {
-  return {p.position, p.pressPosition, TargetAt(p.position) == target, p.id};
+  // A cancelled gesture ends off its widget, so nothing clicks.
+  return {p.position, p.pressPosition, !p.cancelled && TargetAt(p.position) == target, p.id};
 }
 
 void UIEvents::Route(const PointerState& p) {

@@ -457,6 +457,33 @@ TEST_F(MultiTouchTest, TheDynamicJoystickStaysWhereItsOwnFingerWentDown) {
   EXPECT_NEAR(bg.ScreenRect().center().y, 150.0f, 0.01f);
 }
 
+// The window loses the focus (a call comes in, the notification shade comes down) while two
+// fingers are down: they never lift here, so they are let go of without a click.
+TEST_F(MultiTouchTest, FingersDownWhenTheFocusGoesLetGoWithoutAClick) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  const glm::vec2 stick = Centre("Canvas/Fixed/Background");
+  const glm::vec2 play = Centre("Canvas/Play");
+  Touch(1, "down", stick + glm::vec2(90, 0));
+  Touch(2, "down", play);
+  Step(2);
+  ASSERT_GT(joy.Horizontal(), 0.5f);
+  input().SimulateFocus(false);
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  EXPECT_TRUE(input().pointer().up);
+  input().SimulateFocus(true);
+  Touch(1, "up", stick);
+  Touch(2, "up", play);
+  Step(2);
+  EXPECT_EQ(probe->clicks, 0);
+  EXPECT_TRUE(input().pointers().empty());
+  Touch(2, "down", play);
+  Step(1);
+  Touch(2, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 1);
+}
+
 // The scene goes while fingers are down (a button that loads another): their lifting touches
 // nothing of the old scene, and the new scene's widgets take the next press.
 TEST_F(MultiTouchTest, AFingerLiftedAfterTheSceneChangedClicksNothing) {
