@@ -48,15 +48,8 @@ float Axis(SDL_GameController* gc, SDL_GameControllerAxis axis) {
 }  // namespace
 
 InputSystem::InputSystem(Engine& engine) : engine_(engine) {
-  // Headless runs read no hardware, so a controller on the machine cannot change a scripted run;
-  // SDL's event queue alone carries the finger events that scripts push. The runner catches the
-  // quit signals itself.
-  if (engine.headless()) {
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    sdlEvents_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-    if (!sdlEvents_) Log::Warning(std::string("SDL's event queue is unavailable: ") + SDL_GetError());
-    return;
-  }
+  // Headless runs read no hardware, so a controller on the machine cannot change a scripted run.
+  if (engine.headless()) return;
   windowListener_ = WindowEvents::Add([this](const SDL_Event& e) { HandleEvent(e); });
   if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
     Log::Warning(std::string("Game controllers are unavailable: ") + SDL_GetError());
@@ -489,8 +482,17 @@ void InputSystem::SimulateFocus(bool focused) {
   Queue(0, [this, focused] { SetFocus(focused); });
 }
 
+// Headless, SDL's event queue alone carries the finger events a script pushes: it starts with the
+// first of them. The runner catches the quit signals itself.
+bool InputSystem::StartEventQueue() {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdlEvents_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  return sdlEvents_;
+}
+
 std::string InputSystem::PushFingerEvent(long long finger, FingerPhase phase, glm::vec2 position) {
-  if (!SDL_WasInit(SDL_INIT_EVENTS)) return "SDL's event queue is not running";
+  if (!StartEventQueue()) return std::string("SDL's event queue does not start: ") + SDL_GetError();
   const glm::vec2 screen(static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight()));
   if (screen.x <= 0.0f || screen.y <= 0.0f) return "the screen has no size to touch";
   // A touch screen reports fractions of its size, from the top left, never beyond its edges.

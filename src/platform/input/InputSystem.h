@@ -141,6 +141,7 @@ class InputSystem : public EngineSystem {
   void SetMouse(bool held, glm::vec2 position);
   void MoveMouse(glm::vec2 position);
   void SetFinger(long long touchId, long long fingerId, unsigned type, glm::vec2 position);
+  bool StartEventQueue();
   void ReadPushedFingers();
   void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
   void MarkUsed(const Gamepad& pad);
@@ -148,7 +149,7 @@ class InputSystem : public EngineSystem {
 
   Engine& engine_;
   bool sdlControllers_ = false;
-  bool sdlEvents_ = false;  // headless: SDL's event queue alone, for pushed finger events
+  bool sdlEvents_ = false;  // started SDL's event queue alone (headless), for pushed finger events
   int windowListener_ = 0;
   // By lower-case name; looked up without building a string.
   std::set<std::string, std::less<>> held_, down_, up_;
