@@ -315,7 +315,9 @@ void Renderer::Draw(Engine& engine) {
   for (Canvas* c : canvases_) {
     if (c->renderMode != Canvas::RenderMode::Screen) continue;
     const float s = c->ScaleFactor(screen);
-    const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
+    const glm::vec2 origin = c->ScreenOrigin(screen);
+    const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::translate(glm::mat4(1.0f), glm::vec3(origin, 0.0f)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
     DrawCanvas(*c, mvp, screen);
   }
   sprites_->Flush();
@@ -734,6 +736,7 @@ void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen
   if (flat) SpriteState(false);
   canvasMvp_ = mvp;
   canvasScale_ = flat ? canvas.ScaleFactor(screen) : 0.0f;
+  canvasOrigin_ = canvas.ScreenOrigin(screen);
   sprites_->Begin(*spriteShader_, mvp, flat);
   DrawUiObject(canvas.gameObject(), screen, 1.0f);
   // Screen canvases go on in one run, flushed after the last (Draw).
@@ -874,9 +877,9 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
 void Renderer::DrawUiModel(const UIModel& model, const Rect& r, float alpha) {
   if (alpha <= 0.01f) return;
   sprites_->Flush();
-  const glm::ivec2 at(static_cast<int>(std::floor(r.min.x * canvasScale_)), static_cast<int>(std::floor(r.min.y * canvasScale_)));
-  const glm::ivec2 size(static_cast<int>(std::ceil(r.max.x * canvasScale_)) - at.x,
-                        static_cast<int>(std::ceil(r.max.y * canvasScale_)) - at.y);
+  const glm::vec2 lo = canvasOrigin_ + r.min * canvasScale_, hi = canvasOrigin_ + r.max * canvasScale_;
+  const glm::ivec2 at(static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)));
+  const glm::ivec2 size(static_cast<int>(std::ceil(hi.x)) - at.x, static_cast<int>(std::ceil(hi.y)) - at.y);
   if (size.x > 0 && size.y > 0) {
     gl::Viewport(at.x, at.y, size.x, size.y);
     gl::Enable(GL_SCISSOR_TEST);

@@ -218,6 +218,7 @@ class Renderer : public EngineSystem {
   // The screen canvas being drawn: its transform and scale (0 while a world canvas draws).
   glm::mat4 canvasMvp_{1.0f};
   float canvasScale_ = 0.0f;
+  glm::vec2 canvasOrigin_{0.0f};  // screen pixels at the canvas's origin
   std::vector<glm::mat4> modelList_;
   glm::ivec2 viewport_{0, 0};
   std::string diagnostics_;
