@@ -42,6 +42,21 @@ class MainMenuTest : public menutest::MenuTest {
   MainMenu& menu() { return On<MainMenu>("Canvas"); }
   platform::Animator& canvasAnim() { return On<platform::Animator>("Canvas"); }
   platform::Slider& SliderAt(const std::string& name) { return On<platform::Slider>(kSettings + name); }
+  // The player's settings file as it stands; null when there is none.
+  nlohmann::json SettingsFile() {
+    std::ifstream in(engine().config().configDir / "settings.json");
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+  }
+  // Opens the settings window by keys from the menu's first button: the focus is then on its
+  // first slider.
+  void OpenSettingsByKeys() {
+    Key("down");
+    Key("down");
+    Key("right");
+    Key("return");
+    RunFor(0.4);
+    ASSERT_EQ(On<platform::UINavigator>("Canvas").focused()->gameObject().name, "MusicSlider");
+  }
   platform::AudioSource& music() { return On<platform::AudioSource>("DataManager/MenuMusic"); }
   std::string StatText(int i) { return On<platform::Text>(kWindows + "Stats/Panel/Value" + std::to_string(i)).text; }
   void OpenWindowByTap(const std::string& button, const std::string& window) {
@@ -110,21 +125,13 @@ TEST_F(MainMenuTest, SlidersSetTheMusicTheEffectsAndTheGraphicsLevel) {
 // player's settings file at once, where the next start of the game finds it.
 TEST_F(MainMenuTest, TheAssistOptionsAreSetByKeysAndTouchAndKeptInTheSettingsFile) {
   OpenMenu();
-  const auto file = [&] {
-    std::ifstream in(engine().config().configDir / "settings.json");
-    return in ? nlohmann::json::parse(in) : nlohmann::json();
-  };
+  const auto file = [&] { return SettingsFile(); };
   const auto speedShown = [&] { return On<platform::Text>(kSettings + "GameSpeedValue").text; };
   const auto graceShown = [&] { return On<platform::Toggle>(kSettings + "LedgeGraceSwitch").isOn; };
   EXPECT_EQ(speedShown(), "100 %");
   EXPECT_FALSE(graceShown());
   auto& nav = On<platform::UINavigator>("Canvas");
-  Key("down");
-  Key("down");
-  Key("right");
-  Key("return");
-  RunFor(0.4);
-  ASSERT_EQ(nav.focused()->gameObject().name, "MusicSlider");
+  OpenSettingsByKeys();
   const struct {
     const char* key;
     const char* focus;
@@ -174,18 +181,10 @@ TEST_F(MainMenuTest, TheAssistOptionsAreSetByKeysAndTouchAndKeptInTheSettingsFil
 // once, where the window loop and the next start of the game find it.
 TEST_F(MainMenuTest, TheRenderScaleIsChosenByKeysAndTouchAndKeptInTheSettingsFile) {
   OpenMenu();
-  const auto file = [&] {
-    std::ifstream in(engine().config().configDir / "settings.json");
-    return in ? nlohmann::json::parse(in) : nlohmann::json();
-  };
+  const auto file = [&] { return SettingsFile(); };
   const auto shown = [&] { return On<platform::Text>(kSettings + "RenderScaleValue").text; };
   auto& nav = On<platform::UINavigator>("Canvas");
-  Key("down");
-  Key("down");
-  Key("right");
-  Key("return");
-  RunFor(0.4);
-  ASSERT_EQ(nav.focused()->gameObject().name, "MusicSlider");
+  OpenSettingsByKeys();
   EXPECT_EQ(shown(), "Auto");
   EXPECT_FLOAT_EQ(SliderAt("RenderScaleSlider").value, 3.0f);
   EXPECT_TRUE(file().is_null() || !file().contains("render")) << "nothing written before a choice";
