@@ -34,7 +34,9 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr int kWarmFrames = 60;
-// Auto settles when it has kept its scale long enough to have stepped up had it been going to.
+// Auto settles when it has kept its scale long enough to have stepped up by its frames' room had it
+// been going to; its later tries upwards (after 10 s and more) are not waited for, so its rows
+// show the scale it first settles at.
 constexpr int kSettledFrames =
     platform::AutoRenderScale::kHoldFrames + (platform::AutoRenderScale::kUpWindows + 1) * platform::AutoRenderScale::kWindowFrames;
 constexpr int kMostSettlingFrames = 900;

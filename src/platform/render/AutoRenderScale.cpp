@@ -27,9 +27,10 @@ void AutoRenderScale::Reset() {
   filled_ = 0;
   hold_ = 0;
   upWindows_ = 0;
-  pacedWindows_ = 0;
+  onTimeWindows_ = 0;
   probeWindows_ = kProbeWindows;
   probing_ = 0;
+  trialLeft_ = 0;
 }
 
 float AutoRenderScale::Frame(double seconds) {
@@ -57,10 +58,13 @@ double AutoRenderScale::Figure(bool& paced) {
 void AutoRenderScale::Judge() {
   bool paced = false;
   const double figure = Figure(paced);
-  const int tried = std::exchange(probing_, 0);
+  // The try upwards still on trial, if any: its first kTrialWindows windows at the new scale.
+  const int tried = trialLeft_ > 0 ? probing_ : 0;
+  if (trialLeft_ > 0) --trialLeft_;
   if (figure > period_ * kDownBar) {
-    // A try upwards that falls short goes back where it came from: paced frames take whole
-    // periods, and say nothing of how far down the scale would have to go.
+    // A try upwards that falls short goes back where it came from, where the frames held: its
+    // window says nothing of how far down the scale would have to go (paced frames take whole
+    // periods).
     if (tried == eighths_) {
       probeWindows_ = std::min(probeWindows_ * 2, kMaxProbeWindows);
       Change(eighths_ - 1);
@@ -72,25 +76,26 @@ void AutoRenderScale::Judge() {
     Change(std::clamp(static_cast<int>(std::floor(fits)), kLowestEighths, eighths_ - 1));
     return;
   }
-  // A try that holds: the next one, a step further up, waits the first wait again.
-  if (tried == eighths_) probeWindows_ = kProbeWindows;
   if (eighths_ == kEighths) return;
   const double next = static_cast<double>(eighths_ + 1) / eighths_;
   upWindows_ = figure * next * next < period_ * kUpBar ? upWindows_ + 1 : 0;
-  pacedWindows_ = paced ? pacedWindows_ + 1 : 0;
+  onTimeWindows_ = paced || figure <= period_ ? onTimeWindows_ + 1 : 0;
   if (upWindows_ >= kUpWindows) {
     Change(eighths_ + 1);
-  } else if (pacedWindows_ >= probeWindows_) {
+  } else if (onTimeWindows_ >= probeWindows_) {
     Change(eighths_ + 1);
     probing_ = eighths_;
+    trialLeft_ = kTrialWindows;
   }
 }
 
 void AutoRenderScale::Change(int eighths) {
   eighths_ = eighths;
+  probing_ = 0;
+  trialLeft_ = 0;
   hold_ = kHoldFrames;
   upWindows_ = 0;
-  pacedWindows_ = 0;
+  onTimeWindows_ = 0;
 }
 
 }  // namespace platform

@@ -11,10 +11,13 @@
 // The slowest eighth of a window is left out of its figure: one long frame (a scene loading, a
 // texture going up) is not a slow scene.
 //
-// On a display that paces the swaps, frames take the period however little they cost, and
-// nothing shows room to go up: there, after a long run of frames held at the period at a lowered
-// scale, one step up is tried; a try that falls short is stepped back down and the next one waits
-// twice as long, a try that holds leaves the next one the first wait.
+// Frames do not cost only their pixels: a scene's vertices and the interface cost the same at any
+// scale, and stretching the scene over the window costs a little more below the full one, so the
+// pixels say too little room to go up. On a display that paces the swaps, frames take the period
+// however little they cost, and nothing shows room at all. So after a long run of windows that
+// hold the rate at a lowered scale, one step up is tried anyway; a try that falls short within its
+// first windows is stepped back down, and every try waits twice as long as the one before that
+// fell short (up to minutes), so a scene on the edge between two scales sees ever rarer tries.
 #include <array>
 
 namespace platform {
@@ -27,10 +30,12 @@ class AutoRenderScale {
   static constexpr int kWindowFrames = 30;
   static constexpr int kHoldFrames = 30;
   static constexpr int kUpWindows = 3;
-  // Windows held at the period before the first try upwards on a paced display; a try that falls
-  // short doubles it, up to kMaxProbeWindows.
+  // Windows that hold the rate before a try upwards (10 s at 60 a second); a try that falls
+  // short doubles it, up to kMaxProbeWindows (about 4 minutes).
   static constexpr int kProbeWindows = 20;
-  static constexpr int kMaxProbeWindows = 160;
+  static constexpr int kMaxProbeWindows = 480;
+  // Windows after a try in which a slow one takes it back (5 s at 60 a second).
+  static constexpr int kTrialWindows = 10;
   static constexpr double kDownBar = 1.1;
   static constexpr double kUpBar = 0.8;
   // Where a step down aims: a little under the period, so that the next window holds it.
@@ -61,10 +66,11 @@ class AutoRenderScale {
   int filled_ = 0;
   int hold_ = 0;
   int upWindows_ = 0;
-  int pacedWindows_ = 0;
+  int onTimeWindows_ = 0;
   int probeWindows_ = kProbeWindows;
-  // The scale a try upwards went to, while its first window is still to be judged; 0 for none.
+  // The scale a try upwards went to, and the windows of its trial still to come; 0 for none.
   int probing_ = 0;
+  int trialLeft_ = 0;
 };
 
 }  // namespace platform

@@ -1,7 +1,7 @@
 // The Auto render scale fed sequences of frame times, as the window loop feeds it: where it steps
 // down and by how much, what it takes to step back up, the hold after a change, one-off slow
-// frames, a display that paces the swaps, and a scene whose cost follows its pixels never
-// flickering between two scales.
+// frames, tries upwards where the frames hold the rate (a display that paces the swaps among them),
+// and a scene whose cost follows its pixels never going back and forth between two scales.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -65,7 +65,14 @@ TEST(AutoRenderScaleTest, FrameTimeSequencesGiveTheseScales) {
       {"three windows with room step up", {{30, 33.4 * kMs}, {30, 9.2 * kMs}, {90, 9.2 * kMs}}, 0.75f, 2},
       {"two windows and a frame do not", {{30, 33.4 * kMs}, {30, 9.2 * kMs}, {89, 9.2 * kMs}}, 0.625f, 1},
       {"the frames of the hold are not judged", {{30, 33.4 * kMs}, {30, 100 * kMs}, {90, 9.2 * kMs}}, 0.75f, 2},
-      {"just over the bar up stays", {{30, 33.4 * kMs}, {30, 9.3 * kMs}, {900, 9.3 * kMs}}, 0.625f, 1},
+      {"just over the bar up stays", {{30, 33.4 * kMs}, {30, 9.3 * kMs}, {570, 9.3 * kMs}}, 0.625f, 1},
+      // Frames that hold the rate for 20 windows: one step up is tried, and kept while it holds.
+      {"twenty windows on time try a step up", {{30, 33.4 * kMs}, {30, 9.3 * kMs}, {600, 9.3 * kMs}}, 0.75f, 2},
+      {"nineteen and a frame do not", {{30, 33.4 * kMs}, {30, 16 * kMs}, {599, 16 * kMs}}, 0.625f, 1},
+      {"a window over the period starts them again",
+       {{30, 33.4 * kMs}, {30, 16 * kMs}, {300, 16 * kMs}, {30, 17.6 * kMs}, {570, 16 * kMs}},
+       0.625f,
+       1},
       {"a window without room starts the count again",
        {{30, 33.4 * kMs}, {30, 9.2 * kMs}, {60, 9.2 * kMs}, {30, 12 * kMs}, {60, 9.2 * kMs}},
        0.625f,
@@ -124,32 +131,55 @@ TEST(AutoRenderScaleTest, OnAPacedDisplayAStepUpIsTriedAndTakenBackWhenItFails) 
   EXPECT_FLOAT_EQ(Feed(a, {{30, kPeriod}, {30, 2 * kPeriod}}).scale, 0.75f);
   EXPECT_FLOAT_EQ(Feed(a, {{30, kPeriod}, {1199, kPeriod}}).scale, 0.75f);
   EXPECT_FLOAT_EQ(Feed(a, {{1, kPeriod}}).scale, 0.875f);
-  // This try holds the period: it stays, and the full scale is tried 20 windows later.
-  EXPECT_FLOAT_EQ(Feed(a, {{30, kPeriod}, {599, kPeriod}}).scale, 0.875f);
+  // This try holds the period: it stays, and the full scale is tried after the wait the last
+  // try that fell short left, 40 windows.
+  EXPECT_FLOAT_EQ(Feed(a, {{30, kPeriod}, {1199, kPeriod}}).scale, 0.875f);
   EXPECT_FLOAT_EQ(Feed(a, {{1, kPeriod}}).scale, 1.0f);
 }
 
-// A scene whose frame time follows the pixels drawn, with a little noise: Auto finds a scale that
-// holds the rate and stays there, without going back and forth.
-TEST(AutoRenderScaleTest, AScaleThatHoldsTheRateIsKeptWithoutFlicker) {
+// A scene whose frame time follows the pixels drawn, with a little noise, for five minutes: Auto
+// steps down once to a scale that holds the rate and stays there. Where that scale leaves room,
+// one step up is tried after 20 windows; a try that misses goes back within a few windows, and
+// each next try waits twice as long (1290, 2490, 4890 frames), so it never goes back and forth.
+TEST(AutoRenderScaleTest, AScaleThatHoldsTheRateIsKeptAndTriesUpwardsComeEverRarer) {
+  struct Change {
+    int frame;
+    float scale;
+    bool operator==(const Change&) const = default;
+  };
   const struct Row {
     double fullScaleMs;
-    float scale;
-    int changes;
-  } rows[] = {{12.0, 1.0f, 0}, {19.0, 0.875f, 1}, {24.0, 0.75f, 1}, {30.0, 0.625f, 1}, {70.0, 0.5f, 1}};
+    std::vector<Change> changes;
+  } rows[] = {
+      {12.0, {}},
+      {19.0,
+       {{29, 0.875f}, {659, 1.0f}, {719, 0.875f}, {1949, 1.0f}, {2009, 0.875f}, {4439, 1.0f}, {4499, 0.875f},
+        {9329, 1.0f}, {9389, 0.875f}}},
+      {24.0,
+       {{29, 0.75f}, {659, 0.875f}, {749, 0.75f}, {1979, 0.875f}, {2129, 0.75f}, {4559, 0.875f}, {4649, 0.75f},
+        {9479, 0.875f}, {9569, 0.75f}}},
+      // Five eighths leave room for six, which holds: the tries go on from there.
+      {30.0,
+       {{29, 0.625f}, {659, 0.75f}, {1289, 0.875f}, {1349, 0.75f}, {2579, 0.875f}, {2639, 0.75f}, {5069, 0.875f},
+        {5129, 0.75f}, {9959, 0.875f}, {10019, 0.75f}}},
+      {70.0, {{29, 0.5f}}},
+  };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.fullScaleMs);
     AutoRenderScale a;
     float scale = a.scale();
-    int changes = 0;
-    for (int frame = 0; frame < 6000; ++frame) {
+    std::vector<Change> changes;
+    for (int frame = 0; frame < 18000; ++frame) {
       const double noise = frame % 7 == 0 ? 1.15 : (frame % 2 == 0 ? 0.95 : 1.03);
       const float next = a.Frame(row.fullScaleMs * kMs * scale * scale * noise);
-      changes += next != scale;
+      if (next != scale) changes.push_back({frame, next});
       scale = next;
     }
-    EXPECT_FLOAT_EQ(scale, row.scale);
-    EXPECT_EQ(changes, row.changes);
+    ASSERT_EQ(changes.size(), row.changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+      EXPECT_EQ(changes[i].frame, row.changes[i].frame) << i;
+      EXPECT_FLOAT_EQ(changes[i].scale, row.changes[i].scale) << i;
+    }
   }
 }
 
