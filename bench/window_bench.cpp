@@ -1,5 +1,6 @@
 // The game in a 1280x720 window on this machine's GL (Mesa's software renderer here), against a
-// frame that only clears and shows the same window:
+// frame that only clears and shows the same window (and that frame cleared at 75 % and 50 % and
+// stretched over the window, the cost of a lowered render scale by itself):
 // - First Climb, Summit of Stars (the character kept on its start platform) and the world map,
 //   each at graphics levels 0, 1 and 2, with the scene drawn at the window's full size and with
 //   the render scale on Auto, as a player's window has it by default (Auto is given time to
@@ -27,6 +28,7 @@
 #include "platform/render/Gl.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/runner/Runner.h"
 #include "save/SaveData.h"
 
@@ -160,6 +162,28 @@ void BM_WindowClear(benchmark::State& state) {
   Report(state, ThreadCpuMs() - cpuStart);
 }
 
+// The same clear drawn into the scene's offscreen picture at `percent` of the window's size and
+// stretched over the window before the swap: what a lowered render scale costs by itself.
+void BM_WindowStretch(benchmark::State& state) {
+  platform::GlWindow& window = Window();
+  const int percent = static_cast<int>(state.range(0));
+  platform::SceneTarget target;
+  const glm::ivec2 full(1280, 720);
+  const double cpuStart = ThreadCpuMs();
+  for (auto _ : state) {
+    target.Bind(full * percent / 100);
+    platform::gl::Viewport(0, 0, target.size().x, target.size().y);
+    platform::gl::ClearColor(0.5f, 0.7f, 0.9f, 1.0f);
+    platform::gl::Clear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    target.ShowIn(full);
+    platform::gl::Finish();
+    window.Swap();
+  }
+  Report(state, ThreadCpuMs() - cpuStart);
+  target.Release();
+  platform::gl::Viewport(0, 0, full.x, full.y);
+}
+
 struct Place {
   const char* name;
   std::vector<std::string> args;
@@ -180,6 +204,14 @@ int main(int argc, char** argv) {
   const std::string clear = "BM_WindowClear" + suffix;
   benchmark::RegisterBenchmark("BM_WindowClear", BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(kMinTime);
   std::vector<std::pair<std::string, std::string>> ratios;
+  for (int percent : {75, 50}) {
+    benchmark::RegisterBenchmark("BM_WindowStretch", BM_WindowStretch)
+        ->Arg(percent)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->MinTime(kMinTime);
+    ratios.emplace_back("BM_WindowStretch/" + std::to_string(percent) + suffix, clear);
+  }
   for (const Place& place : kPlaces) {
     for (int graphics = 0; graphics <= 2; ++graphics) {
       std::string full;
