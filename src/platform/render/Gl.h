@@ -29,7 +29,11 @@
   X(Uniform1f, UNIFORM1F) X(Uniform1i, UNIFORM1I) X(Uniform2f, UNIFORM2F) X(Uniform3f, UNIFORM3F) \
   X(Uniform4f, UNIFORM4F) X(Uniform4fv, UNIFORM4FV) X(UniformMatrix4fv, UNIFORMMATRIX4FV)        \
   X(UseProgram, USEPROGRAM) X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)                         \
-  X(VertexAttribPointer, VERTEXATTRIBPOINTER) X(Viewport, VIEWPORT) X(BindAttribLocation, BINDATTRIBLOCATION)
+  X(VertexAttribPointer, VERTEXATTRIBPOINTER) X(Viewport, VIEWPORT) X(BindAttribLocation, BINDATTRIBLOCATION) \
+  X(BindFramebuffer, BINDFRAMEBUFFER) X(BindRenderbuffer, BINDRENDERBUFFER) X(BlitFramebuffer, BLITFRAMEBUFFER) \
+  X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS) X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
+  X(DeleteRenderbuffers, DELETERENDERBUFFERS) X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)            \
+  X(GenFramebuffers, GENFRAMEBUFFERS) X(GenRenderbuffers, GENRENDERBUFFERS) X(RenderbufferStorage, RENDERBUFFERSTORAGE)
 
 namespace platform::gl {
 

@@ -89,6 +89,13 @@ glm::ivec2 GlWindow::drawableSize() const {
   return {w, h};
 }
 
+int GlWindow::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
 
 void GlWindow::ToggleFullscreen() {

@@ -34,6 +34,8 @@ class GlWindow {
   // The line that starts every shader for this context ("#version 300 es" or "#version 330 core").
   const std::string& shaderVersion() const { return versionLine_; }
   bool isES() const { return es_; }
+  // The refresh rate of the display the window is on, in frames a second; 0 when it does not say.
+  int refreshRate() const;
   const std::string& driver() const { return driver_; }
   void Swap();
   void ToggleFullscreen();

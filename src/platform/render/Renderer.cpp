@@ -169,6 +169,7 @@ void Renderer::Detach() {
   atlasPages_.clear();
   atlas_.Clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
+  sceneTarget_.Release();
   sprites_.reset();
   backdrop_.reset();
   plain_ = {};
@@ -292,6 +293,10 @@ GLuint Renderer::AtlasPage(int page) {
   return id;
 }
 
+void Renderer::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kLowestRenderScale, 1.0f) : 1.0f;
+}
+
 void Renderer::Render(Engine& engine) {
   if (attached_) Draw(engine);
 }
@@ -301,11 +306,18 @@ void Renderer::Draw(Engine& engine) {
   // The sprite batch's calls (backdrop, shadows, effects, interface) are counted as it makes them.
   const int spriteCalls = sprites_->drawCalls();
   viewport_ = {engine.screenWidth(), engine.screenHeight()};
-  gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  sceneSize_ = glm::max(glm::ivec2(glm::round(glm::vec2(viewport_) * renderScale_)), glm::ivec2(1));
+  const bool offscreen = sceneSize_ != viewport_ && sceneTarget_.Bind(sceneSize_);
+  if (!offscreen) sceneSize_ = viewport_;
+  gl::Viewport(0, 0, sceneSize_.x, sceneSize_.y);
   gl::DepthMask(GL_TRUE);
   gl::StencilMask(0xFF);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   DrawScene(engine);
+  if (offscreen) {
+    sceneTarget_.ShowIn(viewport_);
+    gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  }
   const glm::vec2 screen(viewport_);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -343,7 +355,7 @@ void Renderer::DrawScene(Engine& engine) {
   if (!camera) return;
 
   const auto start = Clock::now();
-  list_.Build(engine, *camera, viewport_.y);
+  list_.Build(engine, *camera, sceneSize_.y);
   cpuMs_ = Seconds(Clock::now() - start) * 1000.0;
   viewProj_ = camera->ViewProjection();
   eye_ = camera->transform().position();

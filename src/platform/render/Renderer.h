@@ -18,6 +18,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Gl.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/ui/Text.h"
@@ -52,6 +53,15 @@ class Renderer : public EngineSystem {
   void OnObjectDestroyed(GameObject& object) override;
   // Draws the current state again without running a frame (for a screenshot after a close).
   void Draw(Engine& engine);
+
+  // The share of the window's width and height the 3D scene is drawn at, from 0.5 to 1 (values
+  // outside are held to it); the scene is then stretched over the window, and the interface is
+  // drawn over it at the window's own size.
+  static constexpr float kLowestRenderScale = 0.5f;
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // The pixels the last frame's scene was drawn at.
+  glm::ivec2 sceneSize() const { return sceneSize_; }
 
   // The overlay text drawn in the top left corner; empty for none.
   void SetDiagnostics(std::string text) { diagnostics_ = std::move(text); }
@@ -221,6 +231,9 @@ class Renderer : public EngineSystem {
   glm::vec2 canvasOrigin_{0.0f};  // screen pixels at the canvas's origin
   std::vector<glm::mat4> modelList_;
   glm::ivec2 viewport_{0, 0};
+  float renderScale_ = 1.0f;
+  glm::ivec2 sceneSize_{0, 0};
+  SceneTarget sceneTarget_;
   std::string diagnostics_;
   std::string notice_;
   double cpuMs_ = 0.0;

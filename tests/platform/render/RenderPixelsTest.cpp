@@ -2,7 +2,10 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
@@ -39,6 +42,69 @@ TEST_F(RenderTest, FrameReadOutSitsAtTheBottomCentre) {
   EXPECT_EQ(CountDiffering(0, 0, kWidth, kHeight / 2, kBackground), 0);
   EXPECT_EQ(CountDiffering(0, kHeight - 32, 60, kHeight, kBackground), 0);
   EXPECT_EQ(CountDiffering(kWidth - 60, kHeight - 32, kWidth, kHeight, kBackground), 0);
+}
+
+// At a lower render scale the 3D scene is drawn smaller and stretched over the whole frame with
+// linear filtering, so its hard edges come out soft; the interface over it is drawn at the
+// frame's own size, pixel for pixel as at the full scale.
+TEST_F(RenderTest, ALowerRenderScaleStretchesTheSceneButNotTheInterface) {
+  const std::string scene =
+      SceneWith(R"({"name": "Tilted", "position": [0, 1, 0], "rotation": [0, 0, 30], "scale": [4, 4, 4],
+                    "components": [{"type": "MeshFilter", "mesh": "box"},
+                                   {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]},
+                   {"name": "Canvas", "components": [{"type": "Canvas", "renderMode": "screen"}], "children": [
+                     {"name": "Label", "components": [
+                       {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                        "anchoredPosition": [30, 20], "sizeDelta": [900, 150]},
+                       {"type": "Text", "text": "Höhe 42 m", "fontSize": 110, "color": [1, 1, 1, 1],
+                        "alignment": "middleLeft"}]}]})",
+                "[0, 0, 0, 1]");
+  const Pixel red{255, 0, 0}, black{0, 0, 0};
+  // Pixels of the scene's upper part that are neither the box's red nor the background's black.
+  const auto soft = [&] {
+    int n = 0;
+    for (int y = 0; y < kHeight / 2; ++y) {
+      for (int x = 0; x < kWidth; ++x) n += !Near(At(x, y), red, 40) && !Near(At(x, y), black, 40);
+    }
+    return n;
+  };
+  // The label: 5..155 x 147..172 pixels from the top left (reference units / 6).
+  const auto label = [&] {
+    std::vector<Pixel> px;
+    for (int y = kHeight - 36; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth / 2; ++x) px.push_back(At(x, y));
+    }
+    return px;
+  };
+  Draw(scene);
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth, kHeight));
+  EXPECT_EQ(soft(), 0);
+  const std::vector<Pixel> fullLabel = label();
+  EXPECT_GT(CountDiffering(0, kHeight - 36, kWidth / 2, kHeight, black), 150) << "the label is written";
+
+  renderer().SetRenderScale(0.5f);
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 3), red, 4));
+  EXPECT_TRUE(Near(At(3, 3), black, 4));
+  EXPECT_TRUE(Near(At(kWidth - 3, 3), black, 4));
+  EXPECT_GT(soft(), 100) << "the box's edges, stretched";
+  const std::vector<Pixel> halfLabel = label();
+  int differing = 0;
+  for (std::size_t i = 0; i < fullLabel.size(); ++i) differing += !Near(fullLabel[i], halfLabel[i], 0);
+  EXPECT_EQ(differing, 0) << "the label as sharp as at the full scale";
+
+  // 0.75 of 320x180, rounded; the scale is held to half and whole.
+  renderer().SetRenderScale(0.75f);
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(240, 135));
+  for (const auto& [asked, held] : {std::pair{0.49f, 0.5f}, {0.0f, 0.5f}, {-1.0f, 0.5f}, {1.01f, 1.0f}, {NAN, 1.0f}}) {
+    renderer().SetRenderScale(asked);
+    EXPECT_FLOAT_EQ(renderer().renderScale(), held) << asked;
+  }
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth, kHeight));
+  EXPECT_EQ(soft(), 0);
 }
 
 TEST_F(RenderTest, RedCubeFillsTheMiddleAndLeavesTheCorners) {
