@@ -1,15 +1,17 @@
 // The level in play in a 1280x720 window on this machine's GL (Mesa's software renderer here),
 // the character kept on its start platform, on the first course and on generated courses of 10
 // and 100 times its platforms; the first course again with the character dying every 1.2 s, so
-// that what a death shows is on screen most of the time; against a frame that only clears and
-// shows the same window.
-// Counters: frames a second, and the CPU time of the main thread a frame (the game's own work and
-// the GL calls it makes; the rasteriser's threads are not counted). For one-core figures:
+// that what a death shows is on screen most of the time; the world map as it opens; against a
+// frame that only clears and shows the same window.
+// Counters: frames a second, the CPU time of the main thread a frame (the game's own work and
+// the GL calls it makes, the software renderer's vertex work among them; the rasteriser's threads
+// are not counted), and the draw calls and triangles of the last frame. For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
 #include <time.h>
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,9 +44,8 @@ void Report(benchmark::State& state, double cpuMs) {
   state.counters["main_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
-// Plays the level the options name in the window, held in play; `each` runs before every frame
-// with its number.
-void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
+// Runs the game the options start in the window; `each` runs before every frame with its number.
+void ShowInWindow(benchmark::State& state, std::vector<std::string> args,
                   const std::function<void(platform::Engine&, int)>& each = {}) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
@@ -56,12 +57,10 @@ void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
   auto& renderer = e.System<platform::Renderer>();
   renderer.Attach(window.shaderVersion());
   for (int i = 0; i < 10; ++i) session.Step(kFrame);
-  tcbench::KeepInPlay keep(e);
   int frame = 0;
   // Every frame is finished and shown, warming up included: frames left queued would all be
   // drawn inside the first measured one.
   auto draw = [&] {
-    keep.Frame(frame);
     if (each) each(e, frame);
     ++frame;
     session.Step(kFrame);
@@ -73,8 +72,20 @@ void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
   for (auto _ : state) draw();
   Report(state, ThreadCpuMs() - cpuStart);
   state.counters["draw_calls"] = renderer.lastDrawCalls();
-  state.counters["put_back"] = keep.putBack;
+  state.counters["triangles"] = static_cast<double>(renderer.lastTriangles());
   renderer.Detach();
+}
+
+// Plays the level the options name, held in play; `each` runs before every frame with its number.
+void PlayInWindow(benchmark::State& state, const std::vector<std::string>& args,
+                  const std::function<void(platform::Engine&, int)>& each = {}) {
+  std::unique_ptr<tcbench::KeepInPlay> keep;
+  ShowInWindow(state, args, [&](platform::Engine& e, int frame) {
+    if (!keep) keep = std::make_unique<tcbench::KeepInPlay>(e);
+    keep->Frame(frame);
+    if (each) each(e, frame);
+  });
+  state.counters["put_back"] = keep ? keep->putBack : 0;
 }
 
 void BM_WindowLevel(benchmark::State& state) {
@@ -93,6 +104,9 @@ void BM_WindowDeaths(benchmark::State& state) {
   });
 }
 
+// The world map as it first opens on an empty store, scrolled to its first node.
+void BM_WindowMap(benchmark::State& state) { ShowInWindow(state, {"--scene", "2"}); }
+
 void BM_WindowClear(benchmark::State& state) {
   platform::GlWindow& window = Window();
   const double cpuStart = ThreadCpuMs();
@@ -108,6 +122,7 @@ void BM_WindowClear(benchmark::State& state) {
 BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_WindowLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WindowDeaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_WindowMap)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 }  // namespace
 
@@ -118,5 +133,7 @@ int main(int argc, char** argv) {
                                  {"BM_WindowLevel/10/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/100/min_time:2.000/real_time", clear},
                                  {"BM_WindowLevel/10/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"},
-                                 {"BM_WindowDeaths/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
+                                 {"BM_WindowDeaths/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"},
+                                 {"BM_WindowMap/min_time:2.000/real_time", clear},
+                                 {"BM_WindowMap/min_time:2.000/real_time", "BM_WindowLevel/1/min_time:2.000/real_time"}});
 }
