@@ -79,13 +79,16 @@ TEST_F(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
 // A sphere covering few pixels draws its coarse shape. The unit sphere's box has a half diagonal
 // of 0.866, a unit of it covers 155.88 pixels one unit ahead (180 high, 60 degrees), and the coarse
 // sphere (16 round) keeps within a pixel up to 104.09 pixels across: 2 * 0.866 * 155.88 / 104.09
-// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540.
+// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540. Farther, 8 round
+// keeps within a pixel below 26.27 pixels (centre beyond z = 1.14) and 4 round below 6.83 (beyond
+// z = 30.4).
 TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
   struct Row {
     const char* position;
-    bool distant;
+    std::size_t triangles;
   };
-  const Row rows[] = {{"[0, 0, -6.7]", false}, {"[0, 0, -6.56]", false}, {"[0, 0, -6.52]", true}, {"[0, 0, 20]", true}};
+  const Row rows[] = {{"[0, 0, -6.7]", 1024}, {"[0, 0, -6.56]", 1024}, {"[0, 0, -6.52]", 256}, {"[0, 0, 1.0]", 256},
+                      {"[0, 0, 1.3]", 64},    {"[0, 0, 30.2]", 64},    {"[0, 0, 30.6]", 16}};
   const auto fine = platform::Mesh::Get("sphere");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.position);
@@ -93,11 +96,11 @@ TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
                    R"(, "components": [{"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})"));
     ASSERT_EQ(renderer().drawList().opaque.size(), 1u);
     const platform::Mesh* drawn = renderer().drawList().opaque.front().mesh;
-    EXPECT_EQ(drawn == fine.get(), !row.distant);
-    EXPECT_EQ(drawn->indices().size(), row.distant ? fine->indices().size() / 4 : fine->indices().size());
+    EXPECT_EQ(drawn == fine.get(), row.triangles == 1024);
+    EXPECT_EQ(drawn->indices().size() / 3, row.triangles);
+    // Whichever shape, it fills the middle.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
   }
-  // Either way it fills the middle.
-  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
 }
 
 // Two objects share the material file; changing one renderer's material reaches only it.
