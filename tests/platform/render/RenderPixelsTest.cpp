@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -121,6 +124,38 @@ TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
   EXPECT_TRUE(Near(At(0.25f, 0.5f), {0, 0, 255}));
   EXPECT_TRUE(Near(At(0.75f, 0.5f), {255, 255, 255}));
   EXPECT_EQ(right->currentMaterial().GetColor(), glm::vec4(1));
+}
+
+// Objects whose own copies of a material were changed alike draw in one batch, as if they shared
+// it; a copy that differs in any property (here its texture offset) keeps a batch of its own.
+TEST_F(RenderTest, MaterialsChangedAlikeDrawTogether) {
+  platform::EngineConfig config;
+  config.assetsDir = temp.path();
+  config.dataDir = temp.path() / "data";
+  Restart(config);
+  SetUp();
+  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+  std::string boxes;
+  for (const auto& [name, x] : {std::pair{"A", "-6"}, {"B", "-2"}, {"C", "2"}, {"D", "6"}}) {
+    boxes += (boxes.empty() ? "" : ",\n") + Box(name, std::string("[") + x + ", 0, 0]", "\"Shared\"", "[1.5, 1.5, 1.5]");
+  }
+  LoadSceneText(SceneWith(boxes));
+  auto material = [&](const char* name) -> platform::Material& {
+    return engine().Find(name)->GetComponent<platform::MeshRenderer>()->material();
+  };
+  for (const char* name : {"A", "B", "C"}) material(name).SetColor({0, 0, 1, 1});
+  material("C").SetTextureOffset(platform::Material::kMainTex, {0.2f, 0.0f});
+  DrawAgain();
+  const auto& opaque = renderer().drawList().opaque;
+  ASSERT_EQ(opaque.size(), 3u);
+  std::vector<std::size_t> counts;
+  for (const auto& b : opaque) counts.push_back(b.models.size());
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 2}));
+  // Each still shows its own colour.
+  EXPECT_TRUE(Near(At(0.2f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.4f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.8f, 0.5f), {255, 255, 255}));
 }
 
 // A late queue draws after the see-through surface in front of it, whatever the distances.
