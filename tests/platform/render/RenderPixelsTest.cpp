@@ -106,14 +106,21 @@ TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
   }
 }
 
+// Objects that name the material file "Shared" (plain white), written in the test's own assets.
+class SharedMaterialTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    platform::EngineConfig config;
+    config.assetsDir = temp.path();
+    config.dataDir = temp.path() / "data";
+    Restart(config);
+    RenderTest::SetUp();
+    temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+  }
+};
+
 // Two objects share the material file; changing one renderer's material reaches only it.
-TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
-  platform::EngineConfig config;
-  config.assetsDir = temp.path();
-  config.dataDir = temp.path() / "data";
-  Restart(config);
-  SetUp();
-  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+TEST_F(SharedMaterialTest, MaterialChangeReachesOnlyItsOwnObject) {
   LoadSceneText(SceneWith(Box("Left", "[-4, 0, 0]", "\"Shared\"") + ",\n" + Box("Right", "[4, 0, 0]", "\"Shared\"")));
   auto* left = engine().Find("Left")->GetComponent<platform::MeshRenderer>();
   auto* right = engine().Find("Right")->GetComponent<platform::MeshRenderer>();
@@ -128,13 +135,7 @@ TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
 
 // Objects whose own copies of a material were changed alike draw in one batch, as if they shared
 // it; a copy that differs in any property (here its texture offset) keeps a batch of its own.
-TEST_F(RenderTest, MaterialsChangedAlikeDrawTogether) {
-  platform::EngineConfig config;
-  config.assetsDir = temp.path();
-  config.dataDir = temp.path() / "data";
-  Restart(config);
-  SetUp();
-  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+TEST_F(SharedMaterialTest, MaterialsChangedAlikeDrawTogether) {
   std::string boxes;
   for (const auto& [name, x] : {std::pair{"A", "-6"}, {"B", "-2"}, {"C", "2"}, {"D", "6"}}) {
     boxes += (boxes.empty() ? "" : ",\n") + Box(name, std::string("[") + x + ", 0, 0]", "\"Shared\"", "[1.5, 1.5, 1.5]");
