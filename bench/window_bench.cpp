@@ -9,7 +9,7 @@
 //   character dying every 1.2 s, so that what a death shows is on screen most of the time.
 // Counters: frames a second; the CPU time of the main thread a frame (the game's own work and the
 // GL calls it makes; the rasteriser's threads are not counted); the render scale the frames were
-// drawn at on average. For one-core figures:
+// drawn at on average; the draw calls and triangles of the last frame. For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
 #include <time.h>
 
@@ -130,6 +130,7 @@ void PlayInWindow(benchmark::State& state, const Play& play) {
   Report(state, ThreadCpuMs() - cpuStart);
   state.counters["scale"] = scaleSum / static_cast<double>(state.iterations());
   state.counters["draw_calls"] = renderer.lastDrawCalls();
+  state.counters["triangles"] = static_cast<double>(renderer.lastTriangles());
   if (keep) state.counters["put_back"] = keep->putBack;
   renderer.Detach();
 }

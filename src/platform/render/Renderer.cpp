@@ -303,8 +303,10 @@ void Renderer::Render(Engine& engine) {
 
 void Renderer::Draw(Engine& engine) {
   drawCalls_ = 0;
+  triangles_ = 0;
   // The sprite batch's calls (backdrop, shadows, effects, interface) are counted as it makes them.
   const int spriteCalls = sprites_->drawCalls();
+  const long long spriteTriangles = sprites_->triangles();
   viewport_ = {engine.screenWidth(), engine.screenHeight()};
   sceneSize_ = glm::max(glm::ivec2(glm::round(glm::vec2(viewport_) * renderScale_)), glm::ivec2(1));
   const bool offscreen = sceneSize_ != viewport_ && sceneTarget_.Bind(sceneSize_);
@@ -337,6 +339,7 @@ void Renderer::Draw(Engine& engine) {
   DrawDiagnostics(screen);
   DrawNotice(screen);
   drawCalls_ += sprites_->drawCalls() - spriteCalls;
+  triangles_ += sprites_->triangles() - spriteTriangles;
   cpuMs_ += uiCpu * 1000.0;
 }
 
@@ -515,6 +518,7 @@ void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models)
   gl::DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
   gl::BindVertexArray(0);
   ++drawCalls_;
+  triangles_ += static_cast<long long>(g.count / 3) * static_cast<long long>(models.size());
 }
 
 // Outlines: the object's whole area is marked in the stencil (opaque objects mark it while

@@ -77,6 +77,9 @@ class Renderer : public EngineSystem {
   // CPU time of the last frame's own work (scene walk, sorting, batching, vertex building).
   double lastCpuMilliseconds() const { return cpuMs_; }
   int lastDrawCalls() const { return drawCalls_; }
+  // Triangles the last frame handed to GL, every instance of a batch counted: each one is
+  // vertex work on the thread that draws, whatever it covers.
+  long long lastTriangles() const { return triangles_; }
   const DrawList& drawList() const { return list_; }
 
   // Where the diagnostics read-out (F3) of `chars` characters lies, in screen pixels from the
@@ -238,6 +241,7 @@ class Renderer : public EngineSystem {
   std::string notice_;
   double cpuMs_ = 0.0;
   int drawCalls_ = 0;
+  long long triangles_ = 0;
 };
 
 }  // namespace platform

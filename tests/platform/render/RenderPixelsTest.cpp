@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <utility>
@@ -9,6 +10,7 @@
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -145,13 +147,16 @@ TEST_F(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
 // A sphere covering few pixels draws its coarse shape. The unit sphere's box has a half diagonal
 // of 0.866, a unit of it covers 155.88 pixels one unit ahead (180 high, 60 degrees), and the coarse
 // sphere (16 round) keeps within a pixel up to 104.09 pixels across: 2 * 0.866 * 155.88 / 104.09
-// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540.
+// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540. Farther, 8 round
+// keeps within a pixel below 26.27 pixels (centre beyond z = 1.14) and 4 round below 6.83 (beyond
+// z = 30.4).
 TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
   struct Row {
     const char* position;
-    bool distant;
+    std::size_t triangles;
   };
-  const Row rows[] = {{"[0, 0, -6.7]", false}, {"[0, 0, -6.56]", false}, {"[0, 0, -6.52]", true}, {"[0, 0, 20]", true}};
+  const Row rows[] = {{"[0, 0, -6.7]", 1024}, {"[0, 0, -6.56]", 1024}, {"[0, 0, -6.52]", 256}, {"[0, 0, 1.0]", 256},
+                      {"[0, 0, 1.3]", 64},    {"[0, 0, 30.2]", 64},    {"[0, 0, 30.6]", 16}};
   const auto fine = platform::Mesh::Get("sphere");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.position);
@@ -159,21 +164,28 @@ TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
                    R"(, "components": [{"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})"));
     ASSERT_EQ(renderer().drawList().opaque.size(), 1u);
     const platform::Mesh* drawn = renderer().drawList().opaque.front().mesh;
-    EXPECT_EQ(drawn == fine.get(), !row.distant);
-    EXPECT_EQ(drawn->indices().size(), row.distant ? fine->indices().size() / 4 : fine->indices().size());
+    EXPECT_EQ(drawn == fine.get(), row.triangles == 1024);
+    EXPECT_EQ(drawn->indices().size() / 3, row.triangles);
+    // Whichever shape, it fills the middle.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
   }
-  // Either way it fills the middle.
-  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
 }
 
+// Objects that name the material file "Shared" (plain white), written in the test's own assets.
+class SharedMaterialTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    platform::EngineConfig config;
+    config.assetsDir = temp.path();
+    config.dataDir = temp.path() / "data";
+    Restart(config);
+    RenderTest::SetUp();
+    temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+  }
+};
+
 // Two objects share the material file; changing one renderer's material reaches only it.
-TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
-  platform::EngineConfig config;
-  config.assetsDir = temp.path();
-  config.dataDir = temp.path() / "data";
-  Restart(config);
-  SetUp();
-  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+TEST_F(SharedMaterialTest, MaterialChangeReachesOnlyItsOwnObject) {
   LoadSceneText(SceneWith(Box("Left", "[-4, 0, 0]", "\"Shared\"") + ",\n" + Box("Right", "[4, 0, 0]", "\"Shared\"")));
   auto* left = engine().Find("Left")->GetComponent<platform::MeshRenderer>();
   auto* right = engine().Find("Right")->GetComponent<platform::MeshRenderer>();
@@ -184,6 +196,32 @@ TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
   EXPECT_TRUE(Near(At(0.25f, 0.5f), {0, 0, 255}));
   EXPECT_TRUE(Near(At(0.75f, 0.5f), {255, 255, 255}));
   EXPECT_EQ(right->currentMaterial().GetColor(), glm::vec4(1));
+}
+
+// Objects whose own copies of a material were changed alike draw in one batch, as if they shared
+// it; a copy that differs in any property (here its texture offset) keeps a batch of its own.
+TEST_F(SharedMaterialTest, MaterialsChangedAlikeDrawTogether) {
+  std::string boxes;
+  for (const auto& [name, x] : {std::pair{"A", "-6"}, {"B", "-2"}, {"C", "2"}, {"D", "6"}}) {
+    boxes += (boxes.empty() ? "" : ",\n") + Box(name, std::string("[") + x + ", 0, 0]", "\"Shared\"", "[1.5, 1.5, 1.5]");
+  }
+  LoadSceneText(SceneWith(boxes));
+  auto material = [&](const char* name) -> platform::Material& {
+    return engine().Find(name)->GetComponent<platform::MeshRenderer>()->material();
+  };
+  for (const char* name : {"A", "B", "C"}) material(name).SetColor({0, 0, 1, 1});
+  material("C").SetTextureOffset(platform::Material::kMainTex, {0.2f, 0.0f});
+  DrawAgain();
+  const auto& opaque = renderer().drawList().opaque;
+  ASSERT_EQ(opaque.size(), 3u);
+  std::vector<std::size_t> counts;
+  for (const auto& b : opaque) counts.push_back(b.models.size());
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 2}));
+  // Each still shows its own colour.
+  EXPECT_TRUE(Near(At(0.2f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.4f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.8f, 0.5f), {255, 255, 255}));
 }
 
 // A late queue draws after the see-through surface in front of it, whatever the distances.
