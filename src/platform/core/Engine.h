@@ -14,6 +14,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/AppFolders.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TimeState.h"
@@ -32,7 +33,7 @@ struct SceneSettings {
 };
 
 struct EngineConfig {
-  std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
+  std::filesystem::path assetsDir = DefaultAssetsDir();
   std::filesystem::path dataDir;  // where the save store lives; empty: the player's default
   std::filesystem::path configDir;  // where the settings file lives; empty: the player's default
   bool headless = true;
