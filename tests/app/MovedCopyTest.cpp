@@ -102,16 +102,22 @@ TEST(MovedCopy, FindsTheAssetsOfAnInstalledTree) {
       << check.output;
 }
 
-TEST(MovedCopy, WithoutAssetsSaysWhereItLooked) {
+TEST(MovedCopy, WithoutAssetsOrTheirManifestSaysWhereItLooked) {
   TempDir temp;
   fs::create_directories(temp.path() / "bin");
   fs::copy_file(TC_GAME_PROGRAM, temp.path() / "bin/tideclimb");
-  const Result run = RunGame(temp, temp.path() / "bin/tideclimb", "--headless --seconds 1");
+  const std::string message = "no assets folder with its manifest beside the program (looked in " +
+                              (temp.path() / "bin/assets").string() + " and " +
+                              (temp.path() / "share/tideclimb/assets").string() + "); name one with --assets DIR";
+  Result run = RunGame(temp, temp.path() / "bin/tideclimb", "--headless --seconds 1");
   EXPECT_EQ(run.status, 2);
-  EXPECT_NE(run.output.find("no assets folder beside the program (looked in " + (temp.path() / "bin/assets").string() +
-                            " and " + (temp.path() / "share/tideclimb/assets").string() + "); name one with --assets DIR"),
-            std::string::npos)
-      << run.output;
+  EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
+  // A copy cut short: the scenes are there, the list the build wrote of them is not.
+  fs::copy(TC_STAGED_ASSETS_DIR, temp.path() / "bin/assets", fs::copy_options::recursive);
+  fs::remove(temp.path() / "bin/assets/manifest.json");
+  run = RunGame(temp, temp.path() / "bin/tideclimb", "--check");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_NE(run.output.find(message), std::string::npos) << run.output;
 }
 
 // In a window the texts are drawn, with the copy's own font and icons.

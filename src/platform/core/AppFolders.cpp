@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include "platform/data/AssetManifest.h"
+
 namespace platform {
 
 namespace fs = std::filesystem;
@@ -31,10 +33,12 @@ std::vector<fs::path> AssetsDirCandidates() {
   return {(base / "assets").lexically_normal(), (base / ".." / "share" / "tideclimb" / "assets").lexically_normal()};
 }
 
+// A shipped folder carries the list of its files that the build wrote: without it the folder is
+// incomplete (a copy cut short, an install of part of it), never guessed at by listing it.
 fs::path FindAssetsDir() {
   for (const fs::path& dir : AssetsDirCandidates()) {
     std::error_code ec;
-    if (fs::is_directory(dir / "scenes", ec)) return dir;
+    if (fs::is_regular_file(dir / AssetManifest::kFileName, ec)) return dir;
   }
   return {};
 }

@@ -10,7 +10,7 @@ namespace platform {
 // the build tree's staged copy, or a copy moved anywhere with it), then in the tree it was
 // installed into (<base>/../share/tideclimb/assets). Nothing of the source tree is among them.
 std::vector<std::filesystem::path> AssetsDirCandidates();
-// The first candidate that holds scenes; empty when none does.
+// The first candidate that holds the manifest the build writes; empty when none does.
 std::filesystem::path FindAssetsDir();
 // The folder an engine reads its assets from unless told otherwise: the one found, or the one a
 // program that runs engines from elsewhere (the test programs) set.

@@ -18,6 +18,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TimeState.h"
+#include "platform/data/AssetManifest.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/GameObject.h"
@@ -207,6 +208,9 @@ class Engine {
   void ActivateChanged(GameObject& object, bool nowActive);
 
   EngineConfig config_;
+  // The assets folder's manifest, read at the first look at the build list.
+  mutable bool manifestRead_ = false;
+  mutable std::optional<AssetManifest> manifest_;
   TimeState time_;
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;

@@ -152,7 +152,7 @@ namespace {
 std::string NoAssetsFolder() {
   std::string looked;
   for (const fs::path& dir : AssetsDirCandidates()) looked += (looked.empty() ? "" : " and ") + dir.string();
-  return "no assets folder beside the program (looked in " + looked + "); name one with --assets DIR";
+  return "no assets folder with its manifest beside the program (looked in " + looked + "); name one with --assets DIR";
 }
 
 }  // namespace
