@@ -8,15 +8,15 @@ packages=(
   g++ cmake ninja-build pkg-config make
   # engine libraries
   libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev
-  libstb-dev libglm-dev libgles-dev libegl-dev fonts-dejavu-core
+  libstb-dev libglm-dev libgles-dev libegl-dev
   # Base64 text of the stored arrays
   nettle-dev
   # icons drawn as SVG, rendered to PNG at build time
   librsvg2-bin
   # links open in the desktop's browser
   xdg-utils
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; strace shows what files a copy of the game moved out of the tree opens
+  libgtest-dev libgmock-dev libbenchmark-dev strace
   # fuzz targets: clang and its libFuzzer and sanitizer runtimes
   clang libclang-rt-14-dev
   # rendering tests in a virtual X display, and real key presses faked in it (XTest)
