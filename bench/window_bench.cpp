@@ -4,12 +4,18 @@
 // that what a death shows is on screen most of the time; against a frame that only clears and
 // shows the same window.
 // Counters: frames a second, and the CPU time of the main thread a frame (the game's own work and
-// the GL calls it makes; the rasteriser's threads are not counted). For one-core figures:
+// the GL calls it makes; the rasteriser's threads are not counted).
+// The fill rows play First Climb, Summit of Stars and the world map at each graphics level in a
+// second window on desktop GL, whose queries count the fill (OpenGL ES has no such count; see
+// FragmentCounter): `fragments` a frame the rasteriser set out to shade, `screens` that over the
+// window's pixels, and `written`, the screenfuls that passed the depth test. For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
 #include <time.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +23,12 @@
 #include "GeneratedCourse.h"
 #include "KeepInPlay.h"
 #include "platform/core/Log.h"
+#include "platform/render/FragmentCounter.h"
 #include "platform/render/Gl.h"
 #include "platform/render/GlWindow.h"
 #include "platform/render/Renderer.h"
 #include "platform/runner/Runner.h"
+#include "save/SaveData.h"
 
 namespace {
 
@@ -28,6 +36,15 @@ constexpr double kFrame = 1.0 / 60.0;
 
 platform::GlWindow& Window() {
   static platform::GlWindow window(platform::WindowSettings{"window bench", 1280, 720, false, false});
+  return window;
+}
+
+platform::GlWindow& CountingWindow() {
+  static platform::GlWindow window([] {
+    platform::WindowSettings s{"window bench (fill)", 1280, 720, false, false};
+    s.desktopGl = true;
+    return s;
+  }());
   return window;
 }
 
@@ -48,6 +65,7 @@ void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
                   const std::function<void(platform::Engine&, int)>& each = {}) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
+  window.MakeCurrent();
   const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
   args.insert(args.end(), {"--data-dir", data.string()});
   platform::RunSession session(platform::ParseCommandLine(args));
@@ -93,8 +111,61 @@ void BM_WindowDeaths(benchmark::State& state) {
   });
 }
 
+// The fragments a frame shades in the scene the options name at a graphics level, averaged
+// over a few seconds of play (the character held on its start platform in a level).
+void CountFill(benchmark::State& state, std::vector<std::string> args) {
+  platform::Log::SetEcho(false);
+  platform::GlWindow& window = CountingWindow();
+  window.MakeCurrent();
+  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window-fill";
+  args.insert(args.end(), {"--data-dir", data.string()});
+  platform::RunSession session(platform::ParseCommandLine(args));
+  platform::Engine& e = session.engine();
+  e.SetScreenSize(1280, 720);
+  auto& renderer = e.System<platform::Renderer>();
+  renderer.Attach(window.shaderVersion());
+  const int graphics = static_cast<int>(state.range(0));
+  e.Find("DataManager")->RequireComponent<game::SaveData>().graphicLevel = graphics;
+  platform::GameObject* manager = e.Find("Manager");
+  if (manager) manager->RequireComponent<game::Manager>().EditGraphicSettings(static_cast<float>(graphics));
+  std::optional<tcbench::KeepInPlay> keep;
+  if (manager) keep.emplace(e);
+  platform::FragmentCounter counter;
+  if (!counter.available()) state.SkipWithError("this GL counts no fragments (no ARB_pipeline_statistics_query)");
+  int frame = 0;
+  auto step = [&] {
+    if (keep) keep->Frame(frame);
+    ++frame;
+    session.Step(kFrame);
+    window.Swap();
+  };
+  while (frame < 60) step();
+  double shaded = 0.0, written = 0.0;
+  for (auto _ : state) {
+    if (keep) keep->Frame(frame);
+    ++frame;
+    counter.Begin();
+    session.Step(kFrame);
+    const platform::FragmentCount n = counter.End();
+    shaded += static_cast<double>(n.shaded);
+    written += static_cast<double>(n.written);
+    window.Swap();
+  }
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  constexpr double kScreen = 1280.0 * 720.0;
+  state.counters["fragments"] = shaded / frames;
+  state.counters["screens"] = shaded / frames / kScreen;
+  state.counters["written"] = written / frames / kScreen;
+  renderer.Detach();
+}
+
+void BM_FillFirstClimb(benchmark::State& state) { CountFill(state, {"--level", "1"}); }
+void BM_FillSummitOfStars(benchmark::State& state) { CountFill(state, {"--level", "24"}); }
+void BM_FillWorldMap(benchmark::State& state) { CountFill(state, {"--scene", "2"}); }
+
 void BM_WindowClear(benchmark::State& state) {
   platform::GlWindow& window = Window();
+  window.MakeCurrent();
   const double cpuStart = ThreadCpuMs();
   for (auto _ : state) {
     platform::gl::ClearColor(0.5f, 0.7f, 0.9f, 1.0f);
@@ -108,6 +179,10 @@ void BM_WindowClear(benchmark::State& state) {
 BENCHMARK(BM_WindowClear)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(1.0);
 BENCHMARK(BM_WindowLevel)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_WindowDeaths)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+// A count, not a time: one run of a fixed length (after the level's first second) is enough.
+BENCHMARK(BM_FillFirstClimb)->DenseRange(0, 2)->Iterations(180)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillSummitOfStars)->DenseRange(0, 2)->Iterations(180)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillWorldMap)->DenseRange(0, 2)->Iterations(180)->Repetitions(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
