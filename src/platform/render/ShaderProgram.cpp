@@ -282,7 +282,10 @@ uniform vec3 uLightColor;
 uniform vec3 uCamPos;
 uniform float uTime;
 uniform float uDepthTint;
-uniform vec4 uContacts[8];
+#ifndef CONTACTS
+#define CONTACTS 8
+#endif
+uniform vec4 uContacts[CONTACTS > 0 ? CONTACTS : 1];
 out vec4 fragColor;
 vec3 Deep(vec3 c) {
   float l = dot(c, vec3(0.299, 0.587, 0.114));
@@ -311,13 +314,13 @@ void main() {
   float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
   float ripple = (r1 + r2) * 0.5 - 1.0;
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
-  // A fixed count with far-away entries beyond the used ones: the software rasteriser runs a
-  // loop of constant length far faster than one of uniform length.
+  // A fixed count (CONTACTS) with far-away entries beyond the used ones: the software rasteriser
+  // runs a loop of constant length far faster than one of uniform length.
   // The distance to the nearest footprint, below zero inside one. A footprint is a bounding box,
   // so its corners are rounded: the foam round a round island is then round too, and a box
   // still foams at its corners, which lie within the foam's reach.
   float d = 1e4;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < CONTACTS; ++i) {
     vec4 k = uContacts[i];
     float r = min(k.z, k.w) * 0.8;
     vec2 q = abs(p - k.xy) - k.zw + r;
