@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -59,20 +60,27 @@ void Report(benchmark::State& state, double cpuMs) {
   state.counters["main_cpu_ms"] = cpuMs / static_cast<double>(state.iterations());
 }
 
+// A session of the game on the options (its save store in the temporary folder's `data`),
+// drawing 1280x720 into `window`.
+std::unique_ptr<platform::RunSession> OpenIn(platform::GlWindow& window, std::vector<std::string> args, const char* data) {
+  platform::Log::SetEcho(false);
+  window.MakeCurrent();
+  args.insert(args.end(), {"--data-dir", (std::filesystem::temp_directory_path() / data).string()});
+  auto session = std::make_unique<platform::RunSession>(platform::ParseCommandLine(args));
+  session->engine().SetScreenSize(1280, 720);
+  session->engine().System<platform::Renderer>().Attach(window.shaderVersion());
+  return session;
+}
+
 // Plays the level the options name in the window, held in play; `each` runs before every frame
 // with its number.
 void PlayInWindow(benchmark::State& state, std::vector<std::string> args,
                   const std::function<void(platform::Engine&, int)>& each = {}) {
-  platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
-  window.MakeCurrent();
-  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window";
-  args.insert(args.end(), {"--data-dir", data.string()});
-  platform::RunSession session(platform::ParseCommandLine(args));
+  const auto owned = OpenIn(window, std::move(args), "tideclimb-bench-window");
+  platform::RunSession& session = *owned;
   platform::Engine& e = session.engine();
-  e.SetScreenSize(1280, 720);
   auto& renderer = e.System<platform::Renderer>();
-  renderer.Attach(window.shaderVersion());
   for (int i = 0; i < 10; ++i) session.Step(kFrame);
   tcbench::KeepInPlay keep(e);
   int frame = 0;
@@ -114,16 +122,11 @@ void BM_WindowDeaths(benchmark::State& state) {
 // The fragments a frame shades in the scene the options name at a graphics level, averaged
 // over a few seconds of play (the character held on its start platform in a level).
 void CountFill(benchmark::State& state, std::vector<std::string> args) {
-  platform::Log::SetEcho(false);
   platform::GlWindow& window = CountingWindow();
-  window.MakeCurrent();
-  const auto data = std::filesystem::temp_directory_path() / "tideclimb-bench-window-fill";
-  args.insert(args.end(), {"--data-dir", data.string()});
-  platform::RunSession session(platform::ParseCommandLine(args));
+  const auto owned = OpenIn(window, std::move(args), "tideclimb-bench-window-fill");
+  platform::RunSession& session = *owned;
   platform::Engine& e = session.engine();
-  e.SetScreenSize(1280, 720);
   auto& renderer = e.System<platform::Renderer>();
-  renderer.Attach(window.shaderVersion());
   const int graphics = static_cast<int>(state.range(0));
   e.Find("DataManager")->RequireComponent<game::SaveData>().graphicLevel = graphics;
   platform::GameObject* manager = e.Find("Manager");
