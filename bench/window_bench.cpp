@@ -9,10 +9,14 @@
 //   character dying every 1.2 s, so that what a death shows is on screen most of the time.
 // Counters: frames a second; the CPU time of the main thread a frame (the game's own work and the
 // GL calls it makes; the rasteriser's threads are not counted); the render scale the frames were
-// drawn at on average; the draw calls and triangles of the last frame. For one-core figures:
+// drawn at on average; the draw calls and triangles of the last frame. The fill rows play the same places at each graphics level in a second window
+// on desktop GL, whose queries count the fill (OpenGL ES has no such count; see FragmentCounter):
+// `fragments` a frame the rasteriser set out to shade, `screens` that over the window's pixels,
+// and `written`, the screenfuls that passed the depth test. For one-core figures:
 //   xvfb-run -a -s "-screen 0 1280x720x24" taskset -c 2 env LP_NUM_THREADS=1 build/bench/bench_window
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -24,6 +28,7 @@
 #include "GeneratedCourse.h"
 #include "KeepInPlay.h"
 #include "platform/core/Log.h"
+#include "platform/render/FragmentCounter.h"
 #include "platform/render/AutoRenderScale.h"
 #include "platform/render/Gl.h"
 #include "platform/render/GlWindow.h"
@@ -48,6 +53,15 @@ constexpr int kAuto = 0;
 
 platform::GlWindow& Window() {
   static platform::GlWindow window(platform::WindowSettings{"window bench", 1280, 720, false, false});
+  return window;
+}
+
+platform::GlWindow& CountingWindow() {
+  static platform::GlWindow window([] {
+    platform::WindowSettings s{"window bench (fill)", 1280, 720, false, false};
+    s.desktopGl = true;
+    return s;
+  }());
   return window;
 }
 
@@ -85,6 +99,7 @@ void SetGraphics(platform::Engine& e, int level) {
 void PlayInWindow(benchmark::State& state, const Play& play) {
   platform::Log::SetEcho(false);
   platform::GlWindow& window = Window();
+  window.MakeCurrent();
   const auto temp = std::filesystem::temp_directory_path();
   std::vector<std::string> args = play.args;
   args.insert(args.end(), {"--data-dir", (temp / "tideclimb-bench-window").string(), "--config-dir",
@@ -151,8 +166,55 @@ void BM_WindowDeaths(benchmark::State& state) {
                        }});
 }
 
+// The fill of a frame in the place the options name at a graphics level, averaged over three
+// seconds of play after the first (a level held in play).
+void CountFill(benchmark::State& state, std::vector<std::string> args, int graphics) {
+  platform::Log::SetEcho(false);
+  platform::GlWindow& window = CountingWindow();
+  window.MakeCurrent();
+  const auto temp = std::filesystem::temp_directory_path();
+  args.insert(args.end(), {"--data-dir", (temp / "tideclimb-bench-window-fill").string(), "--config-dir",
+                           (temp / "tideclimb-bench-window-fill-config").string()});
+  platform::RunSession session(platform::ParseCommandLine(args));
+  platform::Engine& e = session.engine();
+  e.SetScreenSize(1280, 720);
+  auto& renderer = e.System<platform::Renderer>();
+  renderer.Attach(window.shaderVersion());
+  SetGraphics(e, graphics);
+  std::optional<tcbench::KeepInPlay> keep;
+  if (e.Find("Manager")) keep.emplace(e);
+  platform::FragmentCounter counter;
+  if (!counter.available()) state.SkipWithError("this GL counts no fragments (no ARB_pipeline_statistics_query)");
+  int frame = 0;
+  auto step = [&] {
+    if (keep) keep->Frame(frame);
+    ++frame;
+    session.Step(kFrame);
+  };
+  while (frame < kWarmFrames) {
+    step();
+    window.Swap();
+  }
+  double shaded = 0.0, written = 0.0;
+  for (auto _ : state) {
+    counter.Begin();
+    step();
+    const platform::FragmentCount n = counter.End();
+    shaded += static_cast<double>(n.shaded);
+    written += static_cast<double>(n.written);
+    window.Swap();
+  }
+  const double frames = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  constexpr double kScreen = 1280.0 * 720.0;
+  state.counters["fragments"] = shaded / frames;
+  state.counters["screens"] = shaded / frames / kScreen;
+  state.counters["written"] = written / frames / kScreen;
+  renderer.Detach();
+}
+
 void BM_WindowClear(benchmark::State& state) {
   platform::GlWindow& window = Window();
+  window.MakeCurrent();
   const double cpuStart = ThreadCpuMs();
   for (auto _ : state) {
     platform::gl::ClearColor(0.5f, 0.7f, 0.9f, 1.0f);
@@ -167,6 +229,7 @@ void BM_WindowClear(benchmark::State& state) {
 // stretched over the window before the swap: what a lowered render scale costs by itself.
 void BM_WindowStretch(benchmark::State& state) {
   platform::GlWindow& window = Window();
+  window.MakeCurrent();
   const int percent = static_cast<int>(state.range(0));
   platform::SceneTarget target;
   const glm::ivec2 full(1280, 720);
@@ -215,6 +278,12 @@ int main(int argc, char** argv) {
   }
   for (const Place& place : kPlaces) {
     for (int graphics = 0; graphics <= 2; ++graphics) {
+      // A count, not a time: one run of a fixed length is enough.
+      const std::string fill = std::string("Fill/") + place.name + "/graphics:" + std::to_string(graphics);
+      benchmark::RegisterBenchmark(fill.c_str(), [args = place.args, graphics](benchmark::State& s) { CountFill(s, args, graphics); })
+          ->Iterations(180)
+          ->Repetitions(1)
+          ->Unit(benchmark::kMillisecond);
       std::string full;
       for (int scale : {100, kAuto}) {
         const std::string name = std::string("Play/") + place.name + "/graphics:" + std::to_string(graphics) +

@@ -15,6 +15,8 @@
   X(CreateShader, CREATESHADER) X(CullFace, CULLFACE) X(DeleteBuffers, DELETEBUFFERS)           \
   X(DeleteProgram, DELETEPROGRAM) X(DeleteShader, DELETESHADER) X(DeleteTextures, DELETETEXTURES) \
   X(DeleteVertexArrays, DELETEVERTEXARRAYS) X(DepthFunc, DEPTHFUNC) X(DepthMask, DEPTHMASK)     \
+  X(BeginQuery, BEGINQUERY) X(DeleteQueries, DELETEQUERIES) X(EndQuery, ENDQUERY) X(GenQueries, GENQUERIES) \
+  X(GetIntegerv, GETINTEGERV) X(GetQueryObjectuiv, GETQUERYOBJECTUIV) X(GetStringi, GETSTRINGI)                \
   X(Disable, DISABLE) X(DrawArrays, DRAWARRAYS) X(DrawElements, DRAWELEMENTS)                   \
   X(DrawElementsInstanced, DRAWELEMENTSINSTANCED) X(Enable, ENABLE)                             \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) X(Finish, FINISH) X(FrontFace, FRONTFACE) \

@@ -44,8 +44,8 @@ GlWindow::GlWindow(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = settings.fullscreen;
-  // Desktop GL only where the system offers no ES context.
-  for (bool es : {true, false}) {
+  // Desktop GL only where the system offers no ES context, unless it is asked for.
+  for (bool es : {!settings.desktopGl, settings.desktopGl}) {
     RequestContext(es);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                settings.height, flags);
@@ -97,6 +97,8 @@ int GlWindow::refreshRate() const {
 }
 
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 void GlWindow::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;

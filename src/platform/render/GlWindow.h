@@ -17,6 +17,9 @@ struct WindowSettings {
   bool resizable = true;
   bool vsync = true;
   bool fullscreen = false;
+  // Desktop GL first, ES only where it is not offered: for counting what is drawn
+  // (FragmentCounter), which ES cannot. The game and its tests draw with ES.
+  bool desktopGl = false;
 };
 
 class GlWindow {
@@ -38,6 +41,8 @@ class GlWindow {
   int refreshRate() const;
   const std::string& driver() const { return driver_; }
   void Swap();
+  // Makes its context the current one (after another window's was made).
+  void MakeCurrent();
   void ToggleFullscreen();
   bool fullscreen() const { return fullscreen_; }
 

@@ -139,8 +139,12 @@ void Renderer::Attach(const std::string& versionLine) {
   look_[0] = MakeMeshProgram(versionLine, "#define NORIM 1\n");
   look_[1] = MakeMeshProgram(versionLine, "#define LOOK 1\n#define FOG 1\n#define RIM 1\n");
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
-  waterPrograms_[0] = MakeWaterProgram(versionLine, "");
-  waterPrograms_[1] = MakeWaterProgram(versionLine, "#define FLAT 1\n");
+  waterPrograms_[0] = MakeWaterProgram(versionLine, "#define FLAT 1\n");
+  // The full water reads the footprints of what stands in it for every pixel: a variant for each
+  // few, so open water and a surface with a platform or two in it do not pay for eight.
+  for (std::size_t i = 0; i < kWaterContactSteps.size(); ++i) {
+    waterPrograms_[i + 1] = MakeWaterProgram(versionLine, "#define CONTACTS " + std::to_string(kWaterContactSteps[i]) + "\n");
+  }
   backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
@@ -484,7 +488,11 @@ void Renderer::SetMaterial(const Material& m, double time) {
 }
 
 void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
-  const WaterProgram& p = waterPrograms_[m.shader == "waterFlat" ? 1 : 0];
+  // The fewest footprints that hold this surface's.
+  std::size_t step = 0;
+  while (step + 1 < kWaterContactSteps.size() && kWaterContactSteps[step] < item.contactCount) ++step;
+  const bool flat = m.shader == "waterFlat";
+  const WaterProgram& p = waterPrograms_[flat ? 0 : step + 1];
   p.program->Use();
   current_ = nullptr;
   const WaterUniforms& u = p.u;
@@ -499,11 +507,12 @@ void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   gl::Uniform4f(u.uTexST, off.x, off.y, sc.x, sc.y);
   gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
   gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
-  // The shader always reads every entry; the unused ones lie far away.
+  // The shader reads every entry of its variant; the unused ones lie far away.
   std::array<glm::vec4, DrawList::kMaxWaterContacts> contacts;
   contacts.fill(glm::vec4(1e9f, 1e9f, 0.0f, 0.0f));
   std::copy_n(list_.contacts.begin() + item.contactFirst, item.contactCount, contacts.begin());
-  gl::Uniform4fv(u.uContacts, static_cast<GLsizei>(contacts.size()), glm::value_ptr(contacts.front()));
+  const int read = flat ? 0 : kWaterContactSteps[step];
+  if (read > 0) gl::Uniform4fv(u.uContacts, read, glm::value_ptr(contacts.front()));
   gl::Uniform1i(u.uTex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));

@@ -205,8 +205,9 @@ class Renderer : public EngineSystem {
   const Environment* env_ = nullptr;
   int detail_ = 0;
   std::unique_ptr<ShaderProgram> spriteShader_;
-  // The full water and the flat one.
-  std::array<WaterProgram, 2> waterPrograms_;
+  // The flat water, then the full one for each of kWaterContactSteps.
+  static constexpr std::array<int, 4> kWaterContactSteps = {0, 2, 4, 8};
+  std::array<WaterProgram, 1 + kWaterContactSteps.size()> waterPrograms_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;

@@ -484,5 +484,37 @@ TEST_F(RenderTest, ParticlesLieFlatOrFaceTheCameraAndGrow) {
   EXPECT_GT(old, young * 3) << "two and a half times as wide, halfway through its life";
 }
 
+// Seen from above, a row of posts standing in water: the foam rings every one of them, however
+// many stand there (the water reads only as many footprints as it needs; one short would leave
+// the last post bare).
+TEST_F(RenderTest, FoamRingsEveryPostStandingInTheWater) {
+  for (const int posts : {1, 2, 3, 5, 8}) {
+    SCOPED_TRACE(posts);
+    std::string objects = R"(
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"name": "Water", "position": [0, -0.5, 0], "scale": [80, 1, 80], "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "water", "colors": {"WaterColor": [0.1, 0.2, 0.6, 1]}}}]})";
+    for (int i = 0; i < posts; ++i) {
+      objects += R"(, {"name": "Post", "position": [)" + std::to_string(-24 + 6 * i) + R"(, 0, 0], "scale": [2, 4, 2],
+        "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})";
+    }
+    Draw(R"({"objects": [)" + objects + "]}");
+    // 5.2 pixels a unit across the screen's middle row.
+    for (int i = 0; i < posts; ++i) {
+      const int cx = static_cast<int>(160.0f + (-24.0f + 6.0f * i) * 5.2f);
+      int foam = 0;
+      for (int y = 90 - 12; y < 90 + 12; ++y) {
+        for (int x = cx - 12; x < cx + 12; ++x) {
+          const Pixel p = At(x, y);
+          foam += p.r > 170 && p.g > 170 && p.b > 170;
+        }
+      }
+      EXPECT_GT(foam, 20) << "post " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace rendertest
