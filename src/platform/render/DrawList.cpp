@@ -51,13 +51,19 @@ void WorldBounds(const Mesh& mesh, const glm::mat4& model, glm::vec3& lo, glm::v
 }  // namespace
 
 std::vector<glm::mat4> DrawList::TakeModels() {
-  if (spare_.empty()) return {};
-  std::vector<glm::mat4> m = std::move(spare_.back());
-  spare_.pop_back();
+  std::vector<glm::mat4> m;
+  if (!spare_.empty()) {
+    m = std::move(spare_.back());
+    spare_.pop_back();
+  }
+  // Which batch gets which spare list changes from frame to frame with the sort, so every list is
+  // made as large as the largest batch so far: a settled scene then never grows one.
+  m.reserve(mostModels_);
   return m;
 }
 
 void DrawList::Recycle(std::vector<glm::mat4>& models) {
+  mostModels_ = std::max(mostModels_, models.size());
   models.clear();
   spare_.push_back(std::move(models));
 }

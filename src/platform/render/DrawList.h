@@ -124,6 +124,7 @@ class DrawList {
   std::vector<Item> items_;
   std::vector<const Item*> sorted_;
   std::vector<std::vector<glm::mat4>> spare_;
+  std::size_t mostModels_ = 0;
   // This frame's materials, each with the first one of its look (by address).
   std::vector<std::pair<const Material*, const Material*>> lookOf_;
   struct Look {
