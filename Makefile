@@ -5,6 +5,10 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS ?=
 
 FUZZ_RUNS ?= 20000
+# Sanitizer and fuzzer reports name functions and lines through LLVM's symbolizer (llvm-14, which
+# puts no llvm-symbolizer on the PATH by itself).
+export ASAN_SYMBOLIZER_PATH ?= /usr/lib/llvm-14/bin/llvm-symbolizer
+export UBSAN_SYMBOLIZER_PATH ?= $(ASAN_SYMBOLIZER_PATH)
 # The soak: MINUTES of wall time for each listed course, shared by its SEEDS runs.
 SEEDS ?= 4
 MINUTES ?= 1
