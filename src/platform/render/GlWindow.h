@@ -1,8 +1,10 @@
 #pragma once
 // An SDL window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is not offered),
 // its entry points loaded. Used by the game's window loop and by the render tests.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -37,6 +39,9 @@ class GlWindow {
   const std::string& driver() const { return driver_; }
   void Swap();
   void ToggleFullscreen();
+  // The picture the desktop shows for the window (its title bar, the task switcher): RGBA rows,
+  // top first.
+  void SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba);
   bool fullscreen() const { return fullscreen_; }
 
  private:

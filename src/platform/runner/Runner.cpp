@@ -19,6 +19,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Version.h"
 #include "platform/data/Binding.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Registry.h"
@@ -92,6 +93,7 @@ std::string Usage() {
       "  --fullscreen          open the window fullscreen (F11 toggles)\n"
       "  --assets DIR          the game's data folder\n"
       "  --check [DIR]         load every scene, prefab and course under DIR (default assets/)\n"
+      "  --version             the game's version\n"
       "  --help                this text\n";
   for (const auto& [name, option] : RunnerExtensions::Options()) {
     std::string line = "  --" + name + " V";
@@ -587,6 +589,10 @@ int RunFromCommandLine(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::cout << Usage();
+    return 0;
+  }
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    std::cout << "tideclimb " << kVersion << "\n";
     return 0;
   }
   RunnerOptions options;
