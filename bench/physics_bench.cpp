@@ -49,8 +49,15 @@ void BuildWorld(platform::Engine& engine, int bodies) {
 }
 
 // Awake: no body may fall asleep, so every step solves the whole pile. Asleep: the pile is left to
-// settle until every body sleeps; what a step then costs is the engine's own bookkeeping.
+// land and settle, then what still moves is put to sleep (balls roll on a flat floor for ever, and
+// waiting for them took minutes), so that every body sleeps; what a step then costs is the
+// engine's own bookkeeping.
 enum Mode { kAwake = 0, kAsleep = 1 };
+// 2 s of play: the top layer has landed by then, and most of the pile sleeps by itself.
+constexpr int kSettleFrames = 100;
+// Each side of a pair builds its world afresh for every repetition: three keep the default run
+// under a minute on one core and the medians steady.
+constexpr int kRepetitions = 3;
 
 int AwakeBodies(btDiscreteDynamicsWorld& world) {
   int awake = 0;
@@ -71,7 +78,14 @@ void Prepare(platform::Engine& engine, benchmark::State& state) {
     }
     return;
   }
-  for (int i = 0; i < 3000 && AwakeBodies(world) > 0; ++i) engine.Frame(0.02);
+  for (int i = 0; i < kSettleFrames && AwakeBodies(world) > 0; ++i) engine.Frame(0.02);
+  for (int i = 0; i < world.getNumCollisionObjects(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+    if (!body || body->isStaticOrKinematicObject()) continue;
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->setActivationState(ISLAND_SLEEPING);
+  }
 }
 
 void Count(benchmark::State& state, platform::Engine& engine) {
@@ -113,5 +127,6 @@ int main(int argc, char** argv) {
                                 {{"BM_LevelStep/200/0/iterations:500", "BM_RawStep/200/0/iterations:500"},
                                  {"BM_LevelStep/200/1/iterations:2000", "BM_RawStep/200/1/iterations:2000"},
                                  {"BM_LevelStep/2000/0/iterations:100", "BM_RawStep/2000/0/iterations:100"},
-                                 {"BM_LevelStep/2000/1/iterations:500", "BM_RawStep/2000/1/iterations:500"}});
+                                 {"BM_LevelStep/2000/1/iterations:500", "BM_RawStep/2000/1/iterations:500"}},
+                                kRepetitions);
 }

@@ -8,13 +8,13 @@ packages=(
   g++ cmake ninja-build pkg-config make
   # engine libraries
   libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev
-  libstb-dev libglm-dev libgles-dev libegl-dev fonts-dejavu-core
+  libstb-dev libglm-dev libgles-dev libegl-dev
   # icons drawn as SVG, rendered to PNG at build time
   librsvg2-bin
   # links open in the desktop's browser
   xdg-utils
-  # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev
+  # tests and benchmarks; strace shows what files a copy of the game moved out of the tree opens
+  libgtest-dev libgmock-dev libbenchmark-dev strace
   # the man page checked for faults
   groff-base
   # fuzz targets: clang and its libFuzzer and sanitizer runtimes; llvm-symbolizer, so that

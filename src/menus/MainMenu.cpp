@@ -1,6 +1,7 @@
 #include "menus/MainMenu.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 
@@ -9,7 +10,9 @@
 #include "platform/core/Log.h"
 #include "platform/data/Registry.h"
 #include "platform/links/Links.h"
+#include "platform/render/RenderScale.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/store/UserSettings.h"
 #include "player/SkinAssigner.h"
 #include "run/AudioManager.h"
 #include "run/SceneNames.h"
@@ -68,6 +71,7 @@ void MainMenu::OnStart() {
   graphicSlider->value = static_cast<float>(saveData->graphicLevel);
   if (colorBlindToggle) colorBlindToggle->SetIsOnWithoutNotify(saveData->colorBlindWater);
   ShowAssistOptions();
+  ShowRenderScale();
   skinAssigner.Reset(&platform::FindRequired(names::kSkinManager).RequireComponent<SkinAssigner>());
   musicSlider->value = musicManager->volume;
   anim.Reset(GetComponent<platform::Animator>());
@@ -267,6 +271,22 @@ void MainMenu::ShowAssistOptions() {
   if (ledgeGraceToggle) ledgeGraceToggle->SetIsOnWithoutNotify(assist.ledgeGrace);
 }
 
+void MainMenu::ChangeRenderScale(float stop) {
+  using platform::RenderScale;
+  const auto last = static_cast<long>(RenderScale::kChoices.size()) - 1;
+  const auto index = static_cast<std::size_t>(std::clamp(std::lround(stop), 0L, last));
+  RenderScale::Choose(gameObject().engine()->System<platform::UserSettings>(), RenderScale::kChoices[index]);
+  ShowRenderScale();
+}
+
+void MainMenu::ShowRenderScale() {
+  using platform::RenderScale;
+  const int choice = RenderScale::Chosen(gameObject().engine()->System<platform::UserSettings>());
+  const auto stop = std::find(RenderScale::kChoices.begin(), RenderScale::kChoices.end(), choice) - RenderScale::kChoices.begin();
+  if (renderScaleSlider) renderScaleSlider->SetValueWithoutNotify(static_cast<float>(stop));
+  if (renderScaleText) renderScaleText->text = RenderScale::Text(choice);
+}
+
 void MainMenu::UnlockAchievementSkins() {
   game::SaveData& r = *saveData;
   int firstLevelsDone = 0;
@@ -337,6 +357,8 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Field("gameSpeedSlider", &MainMenu::gameSpeedSlider)
       .Field("gameSpeedText", &MainMenu::gameSpeedText)
       .Field("ledgeGraceToggle", &MainMenu::ledgeGraceToggle)
+      .Field("renderScaleSlider", &MainMenu::renderScaleSlider)
+      .Field("renderScaleText", &MainMenu::renderScaleText)
       .Field("transitionAnim", &MainMenu::transitionAnim)
       .Field("audioMixer", &MainMenu::audioMixer)
       .Field("waterUpdater", &MainMenu::waterUpdater)
@@ -373,7 +395,8 @@ PLATFORM_REGISTER_COMPONENT(MainMenu) {
       .Op("ChangeWaterColor", &MainMenu::ChangeWaterColor)
       .Op("ColorBlindWater", &MainMenu::ColorBlindWater)
       .Op("ChangeGameSpeed", &MainMenu::ChangeGameSpeed)
-      .Op("LedgeGrace", &MainMenu::LedgeGrace);
+      .Op("LedgeGrace", &MainMenu::LedgeGrace)
+      .Op("ChangeRenderScale", &MainMenu::ChangeRenderScale);
 }
 
 }  // namespace game

@@ -46,6 +46,10 @@ class MainMenu : public platform::Component {
   platform::Ref<platform::Slider> gameSpeedSlider;
   platform::Ref<platform::Text> gameSpeedText;
   platform::Ref<platform::Toggle> ledgeGraceToggle;
+  // The settings' render scale (platform::RenderScale): its slider, one stop for each choice, and
+  // the choice written beside it.
+  platform::Ref<platform::Slider> renderScaleSlider;
+  platform::Ref<platform::Text> renderScaleText;
   platform::Ref<platform::Animator> transitionAnim;
   platform::AudioMixer audioMixer;
 
@@ -94,6 +98,9 @@ class MainMenu : public platform::Component {
   // percent (5 to 10), as the slider gives it.
   void ChangeGameSpeed(float tens);
   void LedgeGrace(bool on);
+  // The render scale, written to the settings file as it changes; the slider's stops are 50 %,
+  // 75 %, 100 % and Auto, from the left.
+  void ChangeRenderScale(float stop);
 
   // A counter of the shop: a leading 0 for 1 to 9, a single 0 for none.
   static std::string TwoDigits(int n);
@@ -103,6 +110,7 @@ class MainMenu : public platform::Component {
   platform::Routine StartTransition();
   void PlaySFX(int slot);
   void ShowAssistOptions();
+  void ShowRenderScale();
   void UnlockAchievementSkins();
   void UnlockExtraLevels();
   void PlaceMarkers();

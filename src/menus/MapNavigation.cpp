@@ -64,7 +64,7 @@ const platform::GameObject* MapNavigation::NodeAt(int slot) const {
 }
 
 void MapNavigation::OnFrame() {
-  if (platform::Input::pointer().down) keysInUse_ = false;
+  if (platform::Input::system().anyPointerDown()) keysInUse_ = false;
   const platform::NavigationStep step = input_.Poll(platform::Input::system(), platform::Time::unscaledDeltaTime());
   if (!step.any()) return;
   keysInUse_ = true;

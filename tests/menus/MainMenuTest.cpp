@@ -42,6 +42,21 @@ class MainMenuTest : public menutest::MenuTest {
   MainMenu& menu() { return On<MainMenu>("Canvas"); }
   platform::Animator& canvasAnim() { return On<platform::Animator>("Canvas"); }
   platform::Slider& SliderAt(const std::string& name) { return On<platform::Slider>(kSettings + name); }
+  // The player's settings file as it stands; null when there is none.
+  nlohmann::json SettingsFile() {
+    std::ifstream in(engine().config().configDir / "settings.json");
+    return in ? nlohmann::json::parse(in) : nlohmann::json();
+  }
+  // Opens the settings window by keys from the menu's first button: the focus is then on its
+  // first slider.
+  void OpenSettingsByKeys() {
+    Key("down");
+    Key("down");
+    Key("right");
+    Key("return");
+    RunFor(0.4);
+    ASSERT_EQ(On<platform::UINavigator>("Canvas").focused()->gameObject().name, "MusicSlider");
+  }
   platform::AudioSource& music() { return On<platform::AudioSource>("DataManager/MenuMusic"); }
   std::string StatText(int i) { return On<platform::Text>(kWindows + "Stats/Panel/Value" + std::to_string(i)).text; }
   void OpenWindowByTap(const std::string& button, const std::string& window) {
@@ -110,27 +125,20 @@ TEST_F(MainMenuTest, SlidersSetTheMusicTheEffectsAndTheGraphicsLevel) {
 // player's settings file at once, where the next start of the game finds it.
 TEST_F(MainMenuTest, TheAssistOptionsAreSetByKeysAndTouchAndKeptInTheSettingsFile) {
   OpenMenu();
-  const auto file = [&] {
-    std::ifstream in(engine().config().configDir / "settings.json");
-    return in ? nlohmann::json::parse(in) : nlohmann::json();
-  };
+  const auto file = [&] { return SettingsFile(); };
   const auto speedShown = [&] { return On<platform::Text>(kSettings + "GameSpeedValue").text; };
   const auto graceShown = [&] { return On<platform::Toggle>(kSettings + "LedgeGraceSwitch").isOn; };
   EXPECT_EQ(speedShown(), "100 %");
   EXPECT_FALSE(graceShown());
   auto& nav = On<platform::UINavigator>("Canvas");
-  Key("down");
-  Key("down");
-  Key("right");
-  Key("return");
-  RunFor(0.4);
-  ASSERT_EQ(nav.focused()->gameObject().name, "MusicSlider");
+  OpenSettingsByKeys();
   const struct {
     const char* key;
     const char* focus;
     const char* speed;
   } steps[] = {{"down", "SFXSlider", "100 %"},        {"down", "GraphicSlider", "100 %"},
-               {"down", "GameSpeedSlider", "100 %"},  {"left", "GameSpeedSlider", "90 %"},
+               {"down", "RenderScaleSlider", "100 %"}, {"down", "GameSpeedSlider", "100 %"},
+               {"left", "GameSpeedSlider", "90 %"},
                {"left", "GameSpeedSlider", "80 %"},   {"left", "GameSpeedSlider", "70 %"},
                {"left", "GameSpeedSlider", "60 %"},   {"left", "GameSpeedSlider", "50 %"},
                {"left", "GameSpeedSlider", "50 %"},   {"right", "GameSpeedSlider", "60 %"},
@@ -166,6 +174,53 @@ TEST_F(MainMenuTest, TheAssistOptionsAreSetByKeysAndTouchAndKeptInTheSettingsFil
   EXPECT_EQ(speedShown(), "70 %");
   EXPECT_FLOAT_EQ(SliderAt("GameSpeedSlider").value, 7.0f);
   EXPECT_FALSE(graceShown());
+}
+
+// The render scale of the settings window, by keys and by touch: its four stops from 50 % on the
+// left to Auto on the right, Auto at first, each choice in the settings file's own section at
+// once, where the window loop and the next start of the game find it.
+TEST_F(MainMenuTest, TheRenderScaleIsChosenByKeysAndTouchAndKeptInTheSettingsFile) {
+  OpenMenu();
+  const auto file = [&] { return SettingsFile(); };
+  const auto shown = [&] { return On<platform::Text>(kSettings + "RenderScaleValue").text; };
+  auto& nav = On<platform::UINavigator>("Canvas");
+  OpenSettingsByKeys();
+  EXPECT_EQ(shown(), "Auto");
+  EXPECT_FLOAT_EQ(SliderAt("RenderScaleSlider").value, 3.0f);
+  EXPECT_TRUE(file().is_null() || !file().contains("render")) << "nothing written before a choice";
+  for (const char* key : {"down", "down", "down"}) Key(key);
+  ASSERT_EQ(nav.focused()->gameObject().name, "RenderScaleSlider");
+  const struct {
+    const char* key;
+    const char* shown;
+    nlohmann::json stored;
+  } steps[] = {{"right", "Auto", nullptr}, {"left", "100 %", 100}, {"left", "75 %", 75}, {"left", "50 %", 50},
+               {"left", "50 %", 50},       {"right", "75 %", 75},   {"right", "100 %", 100}, {"right", "Auto", "auto"},
+               {"right", "Auto", "auto"}};
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.key) + " to " + s.shown);
+    Key(s.key);
+    EXPECT_EQ(nav.focused()->gameObject().name, "RenderScaleSlider");
+    EXPECT_EQ(shown(), s.shown);
+    if (!s.stored.is_null()) {
+      EXPECT_EQ(file()["render"]["scale"], s.stored);
+    }
+  }
+
+  // A finger: the left end of the track is 50 %, a little right of the middle 75 %.
+  const platform::Rect track = On<platform::UIRect>(kSettings + "RenderScaleSlider").ScreenRect();
+  Tap({track.min.x + 2.0f, track.center().y});
+  EXPECT_EQ(shown(), "50 %");
+  Tap({track.min.x + track.size().x * 0.4f, track.center().y});
+  EXPECT_EQ(shown(), "75 %");
+  EXPECT_EQ(file(), nlohmann::json::parse(R"({"render": {"scale": 75}})"));
+
+  // The next start shows what was chosen; the save store holds none of it.
+  EXPECT_FALSE(store().HasKey("scale"));
+  Restart(engine().config());
+  OpenMenu();
+  EXPECT_EQ(shown(), "75 %");
+  EXPECT_FLOAT_EQ(SliderAt("RenderScaleSlider").value, 1.0f);
 }
 
 TEST_F(MainMenuTest, StartingTheGameClosesTheMenuAndOpensTheMapWithTheMusicMuffled) {

@@ -166,11 +166,11 @@ TEST_P(MenuScreenshotTest, TheStatisticsWindowShowsTheRecordsNumbers) {
   EXPECT_GT(game.DarkIn(game.RectOf("Canvas/Windows/Stats/Panel/Label5")), 80);
 }
 
-// The settings window with the assist options set: every row's label and control inside the
-// panel and the screen, no two rows overlapping, the game speed written beside its slider and the
-// ledge grace switched on in its green.
+// The settings window with the assist options and the render scale set: every row's label and
+// control inside the panel and the screen, no two rows overlapping, the game speed and the render
+// scale written beside their sliders and the ledge grace switched on in its green.
 TEST_P(MenuScreenshotTest, TheSettingsWindowShowsEveryRowWithTheAssistOptions) {
-  temp.Write("config/settings.json", R"({"assist": {"gameSpeed": 70, "ledgeGrace": true}})");
+  temp.Write("config/settings.json", R"({"assist": {"gameSpeed": 70, "ledgeGrace": true}, "render": {"scale": 75}})");
   WindowedGame game(GetParam(), temp);
   game.RunFor(1.8);
   game.Tap(game.RectOf("Canvas/Main/Buttons/Settings").center());
@@ -186,7 +186,8 @@ TEST_P(MenuScreenshotTest, TheSettingsWindowShowsEveryRowWithTheAssistOptions) {
     const char* label;
     const char* control;
   } rows[] = {{"MusicLabel", "MusicSlider"},         {"EffectsLabel", "SFXSlider"},
-              {"GraphicsLabel", "GraphicSlider"},    {"GameSpeedLabel", "GameSpeedSlider"},
+              {"GraphicsLabel", "GraphicSlider"},    {"RenderScaleLabel", "RenderScaleSlider"},
+              {"GameSpeedLabel", "GameSpeedSlider"},
               {"ColourBlindLabel", "ColourBlindSwitch"}, {"LedgeGraceLabel", "LedgeGraceSwitch"},
               {"Reset/Label", "Reset"}};
   std::vector<platform::Rect> bands;
@@ -213,6 +214,11 @@ TEST_P(MenuScreenshotTest, TheSettingsWindowShowsEveryRowWithTheAssistOptions) {
   EXPECT_LT(handle.max.x, value.min.x);
   const platform::Rect slider = game.RectOf(panel + "GameSpeedSlider");
   EXPECT_NEAR(handle.center().x, slider.min.x + 0.4f * slider.size().x, slider.size().x * 0.05f);
+  const platform::Rect scaleValue = game.RectOf(panel + "RenderScaleValue");
+  EXPECT_TRUE(inside(scaleValue));
+  EXPECT_GT(game.DarkIn(scaleValue), 80) << "75 %";
+  EXPECT_EQ(game.engine().FindByPath(panel + "RenderScaleValue")->RequireComponent<platform::Text>().text, "75 %");
+  EXPECT_LT(game.RectOf(panel + "RenderScaleSlider/Handle Area/Handle").max.x, scaleValue.min.x);
   const Pixel on = game.At(game.RectOf(panel + "LedgeGraceSwitch").center() + glm::vec2(-10, 0));
   EXPECT_GT(on.g, on.r + 40) << "the switch's green";
 }

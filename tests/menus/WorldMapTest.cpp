@@ -2,6 +2,7 @@
 // taps on nodes and beside them, scrolling and gliding, the difficulty shown for the part in
 // view, and the ways out to a level and back to the main menu.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "MenuFixture.h"
 #include "menus/CameraDrag.h"
@@ -12,6 +13,7 @@
 #include "platform/data/Prefab.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Outline.h"
+#include "platform/runner/Runner.h"
 #include "platform/scene/Layers.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -367,6 +369,39 @@ TEST_F(WorldMapTest, DraggingScrollsAlongTheMapWithinItsEnds) {
   input().SimulateDrag({20, 100}, {1250, 100}, 4.0);
   RunFor(4.1);
   EXPECT_FLOAT_EQ(CameraZ(), -40.0f);
+}
+
+// Two fingers on the map: the scroll follows the first, held left of where it went down; the
+// second neither scrolls it nor picks the node it lands on. One finger alone taps a node.
+TEST_F(WorldMapTest, TheMapFollowsTheFirstFingerAndASecondNeitherScrollsNorSelects) {
+  OpenMap(PartWayThrough);
+  auto touch = [&](int finger, const char* phase, glm::vec2 p) {
+    const nlohmann::json body = {{"finger", finger}, {"phase", phase}, {"pos", {p.x, p.y}}};
+    ASSERT_EQ(platform::RunnerExtensions::Commands().at("touch")(engine(), body), "");
+  };
+  const glm::vec2 nodeOne(camera().WorldToScreenPoint(NodePosition(1)));
+  const float start = CameraZ();
+  touch(1, "down", {1000, 100});
+  Step(2);
+  touch(2, "down", nodeOne);
+  Step(2);
+  EXPECT_EQ(map().levelSelected.get(), nullptr);
+  touch(2, "move", {200, 100});
+  RunFor(0.25);
+  EXPECT_FLOAT_EQ(CameraZ(), start);
+  touch(1, "move", {700, 100});
+  RunFor(0.25);
+  EXPECT_GT(CameraZ(), start);
+  touch(1, "up", {700, 100});
+  touch(2, "up", {200, 100});
+  Step(2);
+  SetCameraZ(start);
+  Step();
+  touch(1, "down", nodeOne);
+  Step();
+  touch(1, "up", nodeOne);
+  Step(2);
+  EXPECT_EQ(map().levelSelected.get(), &node(1));
 }
 
 TEST_F(WorldMapTest, TheDifficultyShownFollowsTheCamera) {

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "LevelFixture.h"
+#include "platform/input/InputSystem.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/UserSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -105,6 +107,38 @@ TEST_P(HudLayoutTest, NothingOverlapsAndEverythingFits) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, HudLayoutTest,
                          ::testing::Values(glm::ivec2(1280, 720), glm::ivec2(960, 720), glm::ivec2(720, 1280)));
+
+// A phone with rounded corners or a notch: with a margin of 5 % (36 pixels of the shorter side
+// of 720) every HUD piece keeps inside it, still apart; the pause menu's dimmed backdrop covers
+// the whole screen and its card stays inside.
+TEST_P(HudLayoutTest, TheHudAndThePauseMenuKeepInsideTheSafeMargin) {
+  const glm::ivec2 screen = GetParam();
+  platform::EngineConfig config = engine().config();
+  config.screenWidth = screen.x;
+  config.screenHeight = screen.y;
+  Restart(config);
+  engine().System<platform::UserSettings>().Set("display", "safeAreaMargin", 5);
+  StartLevel();
+  Step(30);
+  const Rect safe{{36.0f, 36.0f}, {screen.x - 36.0f, screen.y - 36.0f}};
+  const std::vector<Element> pieces = Pieces();
+  ASSERT_GE(pieces.size(), 6u);
+  for (std::size_t i = 0; i < pieces.size(); ++i) {
+    const Rect& a = pieces[i].rect;
+    EXPECT_TRUE(Inside(a, Rect{safe.min - 0.5f, safe.max + 0.5f}))
+        << pieces[i].path << " at " << screen.x << "x" << screen.y << ": [" << a.min.x << ", " << a.min.y << ", " << a.max.x << ", " << a.max.y << "]";
+    for (std::size_t j = i + 1; j < pieces.size(); ++j) {
+      const Rect& b = pieces[j].rect;
+      EXPECT_FALSE(Overlap(a, b) && !Inside(a, b) && !Inside(b, a)) << pieces[i].path << " and " << pieces[j].path;
+    }
+  }
+  engine().System<platform::InputSystem>().SimulateKey("escape", true);
+  Step(2);
+  ASSERT_TRUE(Object("Canvas/PausePanel").activeInHierarchy());
+  const Rect backdrop = On<platform::UIRect>("Canvas/PausePanel").ScreenRect();
+  EXPECT_TRUE(Inside(Rect{{0.5f, 0.5f}, glm::vec2(screen) - 0.5f}, backdrop)) << "the backdrop bleeds to the screen's edges";
+  EXPECT_TRUE(Inside(On<platform::UIRect>("Canvas/PausePanel/Card").ScreenRect(), safe));
+}
 
 }  // namespace
 

@@ -228,6 +228,43 @@ TEST(ScriptedRunTest, AKeyTapNudgesTheCharacterAndAHoldRuns) {
   EXPECT_LT(at(195).second, 0.01f);
 }
 
+// Played as on a phone, with real finger events on a 1280 x 720 screen: the left thumb holds the
+// joystick (the fixed one, in the bottom left corner) to the right while the right thumb taps the jump button three times, then
+// the pause button.
+TEST(ScriptedRunTest, OneFingerSteersWhileAnotherJumpsAndPauses) {
+  testsupport::TempDir temp;
+  const auto course = temp.Write("flat.json", std::string(R"({"object": )") + gametest::kFlatCourse + "}");
+  auto touch = [](double at, int finger, const char* phase, float x, float y) {
+    return json{{"at", at}, {"touch", {{"finger", finger}, {"phase", phase}, {"pos", {x, y}}}}};
+  };
+  json script = {{{"at", 0.9}, {"dump", "start"}}, touch(1.0, 1, "down", 140, 140), touch(1.05, 1, "move", 290, 140)};
+  for (double at : {1.5, 2.5, 3.5}) {
+    script.push_back(touch(at, 2, "down", 1147, 133));
+    script.push_back(touch(at + 0.05, 2, "up", 1147, 133));
+  }
+  script.push_back({{"at", 4.4}, {"dump", "jumped"}});
+  script.push_back(touch(4.5, 2, "down", 1225, 612));
+  script.push_back(touch(4.55, 2, "up", 1225, 612));
+  script.push_back({{"at", 4.8}, {"dump", "paused"}});
+  script.push_back({{"at", 5.8}, {"dump", "still paused"}});
+  const auto file = temp.Write("two_thumbs.json", script.dump());
+  const Dump dump = RunScriptFile(temp, file, 6.0, {"--course", course.string()});
+  const json& jumped = dump.At("jumped");
+  EXPECT_EQ(Dump::Component(jumped, "PlayerPrefab", "PlayerMov")["numJumps"], 3);
+  // The stick was held right all along: the character ran on towards -x, as the key "d" takes it.
+  const double start = Dump::Position(dump.At("start"), "PlayerPrefab")[0].get<double>();
+  EXPECT_LT(Dump::Position(jumped, "PlayerPrefab")[0].get<double>(), start - 15.0);
+  const json& paused = dump.At("paused");
+  EXPECT_TRUE(Dump::Component(paused, "Canvas", "InGameMenu")["menuOpened"].get<bool>());
+  bool panelShown = false;
+  for (const json& o : paused["objects"]) panelShown |= o["path"] == "Canvas/PausePanel" && o["active"].get<bool>();
+  EXPECT_TRUE(panelShown);
+  // Time stands still while the first finger still holds the stick.
+  EXPECT_EQ(Dump::Position(paused, "PlayerPrefab"), Dump::Position(dump.At("still paused"), "PlayerPrefab"));
+  EXPECT_EQ(Dump::Component(dump.At("still paused"), "PlayerPrefab", "PlayerMov")["numJumps"], 3);
+  EXPECT_FALSE(LoggedError(dump));
+}
+
 TEST(ScriptedRunTest, FallIntoTheWaterRespawnsAtTheCheckpoint) {
   testsupport::TempDir temp;
   const Dump dump = RunScript(temp, "fall_into_water", 13.0);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileReader.h"
 #include "platform/data/AssetName.h"
 
 namespace platform {
@@ -40,10 +41,16 @@ std::vector<std::int16_t> ToS16(const SDL_AudioSpec& wav, Uint8* data, Uint32 le
 }  // namespace
 
 std::shared_ptr<const AudioClip> AudioClip::LoadFile(const fs::path& file, std::string name) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(file);
+  } catch (const FileReadError& e) {
+    throw std::runtime_error(file.string() + ": cannot be read (" + e.what() + ")");
+  }
   SDL_AudioSpec wav;
   Uint8* data = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &wav, &data, &length)) {
+  if (!SDL_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1, &wav, &data, &length)) {
     throw std::runtime_error(file.string() + ": not a readable WAV file (" + SDL_GetError() + ")");
   }
   auto clip = std::make_shared<AudioClip>();
@@ -61,7 +68,7 @@ std::shared_ptr<const AudioClip> AudioClip::LoadFile(const fs::path& file, std::
 
 std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested) {
   const Engine* e = Engine::TryCurrent();
-  return Find(requested, e ? e->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR));
+  return Find(requested, e ? e->config().assetsDir : DefaultAssetsDir());
 }
 
 std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, const fs::path& assetsDir) {
@@ -69,7 +76,9 @@ std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, c
   const std::string name = StripWav(requested);
   if (!IsAssetName(name)) throw std::runtime_error("no audio clip '" + requested + "'");
   const fs::path own = assetsDir / "audio";
-  std::vector<fs::path> files;
+  // The folder's own clip first; a folder with only the parameter files (assets/ as written)
+  // takes the clip rendered from them at build time.
+  std::vector<fs::path> files{AssetPath(assetsDir, "audio/" + name + ".wav")};
   std::error_code ec;
 #ifdef TC_GENERATED_AUDIO_DIR
   for (const char* source : {".synth.json", ".music.json"}) {
@@ -78,7 +87,6 @@ std::shared_ptr<const AudioClip> AudioClip::Find(const std::string& requested, c
     }
   }
 #endif
-  files.push_back(AssetPath(assetsDir, "audio/" + name + ".wav"));
   for (const fs::path& file : files) {
     if (!fs::is_regular_file(file, ec)) continue;
     auto& slot = cache[file];

@@ -454,10 +454,18 @@ GameObject* Engine::FindByPath(std::string_view path) const {
 
 // --- scenes ---------------------------------------------------------------------------------
 
+// A folder with a manifest (every shipped one) is never listed: the manifest is its build list.
+// A folder without one (assets/ as written, a folder of test scenes) is listed.
 std::filesystem::path Engine::ScenePath(int buildIndex) const {
+  if (buildIndex < 0) return {};
+  if (!manifestRead_) {
+    manifest_ = AssetManifest::Read(config_.assetsDir);
+    manifestRead_ = true;
+  }
+  if (manifest_) return manifest_->Scene(config_.assetsDir, buildIndex);
   const std::filesystem::path dir = config_.assetsDir / "scenes";
   std::error_code ec;
-  if (buildIndex < 0 || !std::filesystem::is_directory(dir, ec)) return {};
+  if (!std::filesystem::is_directory(dir, ec)) return {};
   const std::string prefix = std::to_string(buildIndex) + "_";
   for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
     const std::string name = entry.path().filename().string();

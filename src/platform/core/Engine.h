@@ -14,9 +14,11 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "platform/core/AppFolders.h"
 #include "platform/core/EngineSystem.h"
 #include "platform/core/Scheduler.h"
 #include "platform/core/TimeState.h"
+#include "platform/data/AssetManifest.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/ComponentList.h"
 #include "platform/scene/GameObject.h"
@@ -32,7 +34,7 @@ struct SceneSettings {
 };
 
 struct EngineConfig {
-  std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
+  std::filesystem::path assetsDir = DefaultAssetsDir();
   std::filesystem::path dataDir;  // where the save store lives; empty: the player's default
   std::filesystem::path configDir;  // where the settings file lives; empty: the player's default
   bool headless = true;
@@ -214,6 +216,9 @@ class Engine {
   void ActivateChanged(GameObject& object, bool nowActive);
 
   EngineConfig config_;
+  // The assets folder's manifest, read at the first look at the build list.
+  mutable bool manifestRead_ = false;
+  mutable std::optional<AssetManifest> manifest_;
   TimeState time_;
   Scheduler scheduler_;
   std::vector<std::shared_ptr<GameObject>> objects_;

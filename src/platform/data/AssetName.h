@@ -1,10 +1,9 @@
 #pragma once
 // Names that data files and scripts give for assets (prefabs and courses, materials, textures and
-// sprites, models, clips, sounds, routes, settings, the scenes of the build) are files inside the
+// sprites, models, clips, sounds, fonts, routes, settings, the scenes of the build) are files inside the
 // data folder in use: an absolute path or one that climbs out with ".." is refused, and so is a
 // name that a link inside the folder leads out of. Each becomes a path through AssetPath, and
-// only through it. Fonts live in the player's and the system's font folders, whose links are
-// theirs: a font's name is held to IsAssetName alone.
+// only through it.
 #include <filesystem>
 #include <string>
 

@@ -1,9 +1,8 @@
 #include "platform/data/JsonFile.h"
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 
+#include "platform/core/FileReader.h"
 #include "platform/data/DataError.h"
 
 namespace platform {
@@ -55,17 +54,6 @@ namespace {
 
 std::string Limit() { return "(" + std::to_string(kMaxJsonFileBytes >> 20) + " MB)"; }
 
-// A device has no size to go by: what it gives is read up to the limit of a data file.
-std::string ReadStream(std::istream& in, const std::filesystem::path& file) {
-  std::string text;
-  char chunk[1 << 16];
-  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-    text.append(chunk, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxJsonFileBytes) Fail(file, "gives more than a data file may hold " + Limit());
-  }
-  return text;
-}
-
 }  // namespace
 
 // A device is read as far as it goes, so that /dev/null reads as the empty file it is. A pipe
@@ -81,15 +69,12 @@ nlohmann::json ReadJsonFile(const std::filesystem::path& file) {
     const std::uintmax_t size = fs::file_size(file, ec);
     if (!ec && size > kMaxJsonFileBytes) Fail(file, std::to_string(size) + " bytes is larger than a data file may be " + Limit());
   }
-  std::ifstream in(file, std::ios::binary);
-  if (!in) Fail(file, "cannot be read");
   std::string text;
-  if (fs::is_regular_file(status)) {
-    std::ostringstream whole;
-    whole << in.rdbuf();
-    text = std::move(whole).str();
-  } else {
-    text = ReadStream(in, file);
+  try {
+    text = ReadWholeFile(file, kMaxJsonFileBytes);
+  } catch (const FileReadError& e) {
+    if (e.kind == FileReadError::Kind::kTooLarge) Fail(file, "gives more than a data file may hold " + Limit());
+    Fail(file, "cannot be read");
   }
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) Fail(file, "the file is empty");
   return ParseJsonText(text, file.string());

@@ -119,7 +119,7 @@ void ReadContext::Fail(const std::string& message) const { throw FieldError(mess
 
 std::filesystem::path ReadContext::AssetsDir() const {
   if (const Engine* e = Engine::TryCurrent()) return e->config().assetsDir;
-  return TC_DEFAULT_ASSETS_DIR;
+  return DefaultAssetsDir();
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "platform/data/SceneLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -7,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/data/AssetManifest.h"
 #include "platform/data/AssetName.h"
 #include "platform/data/Binding.h"
 #include "platform/data/JsonFile.h"
@@ -638,6 +640,28 @@ const DataFileCheck* OtherFileCheck(const fs::path& file) {
   return nullptr;
 }
 
+// The files the manifest lists and the folder lacks, and those the folder holds and the manifest
+// does not list; each one an issue of the manifest.
+std::vector<DataIssue> ManifestMismatches(const fs::path& dir, const AssetManifest& manifest,
+                                          const std::vector<fs::path>& files) {
+  const std::string file = (dir / AssetManifest::kFileName).string();
+  const std::string rebuild = " (the manifest is stale: rebuild, or reinstall the game)";
+  std::vector<std::string> present;
+  for (const fs::path& f : files) present.push_back(f.lexically_relative(dir).generic_string());
+  std::vector<DataIssue> issues;
+  for (const std::string& listed : manifest.data) {
+    if (std::find(present.begin(), present.end(), listed) == present.end()) {
+      issues.push_back({file, "", "data", "lists " + listed + ", which is not in the folder" + rebuild});
+    }
+  }
+  for (const std::string& found : present) {
+    if (std::find(manifest.data.begin(), manifest.data.end(), found) == manifest.data.end()) {
+      issues.push_back({file, "", "data", "does not list " + found + rebuild});
+    }
+  }
+  return issues;
+}
+
 }  // namespace
 
 void AddDataFileCheck(const std::string& nameEnding, DataFileCheck check) {
@@ -659,6 +683,16 @@ std::vector<DataIssue> CheckDataDir(const fs::path& givenDir, int* checked) {
     }
   }
   std::sort(files.begin(), files.end());
+  // A folder with a manifest is checked as the game reads it: by the manifest, which must list
+  // exactly the files there are.
+  try {
+    if (const auto manifest = AssetManifest::Read(dir)) {
+      auto stale = ManifestMismatches(dir, *manifest, files);
+      all.insert(all.end(), stale.begin(), stale.end());
+    }
+  } catch (const DataError& e) {
+    all.insert(all.end(), e.issues().begin(), e.issues().end());
+  }
   for (const auto& f : files) {
     ++count;
     // Read only what lies inside: a link to a file elsewhere is refused by its name alone.

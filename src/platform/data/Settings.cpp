@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 
 const nlohmann::json& Settings::Get(const std::string& name) {
   const Engine* engine = Engine::TryCurrent();
-  return Get(engine ? engine->config().assetsDir : fs::path(TC_DEFAULT_ASSETS_DIR), name);
+  return Get(engine ? engine->config().assetsDir : DefaultAssetsDir(), name);
 }
 
 const nlohmann::json& Settings::Get(const fs::path& assetsDir, const std::string& name) {

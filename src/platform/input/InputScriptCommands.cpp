@@ -5,6 +5,9 @@
 //   "drag": [[x0, y0], [x1, y1], s]      press, move over s seconds, release
 //   "gamepad": {"connected": true, "leftStick": [x, y], "rightStick": [x, y], "leftTrigger": v,
 //               "rightTrigger": v, "press": "buttonSouth", "hold": "buttonWest", "release": "buttonWest"}
+//   "touch": {"finger": n, "phase": "down" | "move" | "up", "pos": [x, y]}
+//                                        a real SDL finger event (screen pixels); fingers apart
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -121,6 +124,34 @@ std::string Pad(Engine& e, const json& body) {
   return "";
 }
 
+std::optional<InputSystem::FingerPhase> PhaseNamed(const json& name) {
+  if (name == "down") return InputSystem::FingerPhase::Down;
+  if (name == "move") return InputSystem::FingerPhase::Move;
+  if (name == "up") return InputSystem::FingerPhase::Up;
+  return std::nullopt;
+}
+
+std::string CheckTouch(const json& body) {
+  const std::string form = R"(expected {"finger": n, "phase": "down" | "move" | "up", "pos": [x, y]}, got )";
+  glm::vec2 p;
+  if (!body.is_object() || body.size() != 3 || !body.contains("finger") || !body.contains("phase") ||
+      !body.contains("pos")) {
+    return form + body.dump();
+  }
+  if (!body["finger"].is_number_integer() || body["finger"].get<long long>() < 0) {
+    return "\"finger\" takes a whole number from 0, got " + body["finger"].dump();
+  }
+  if (!PhaseNamed(body["phase"])) return "\"phase\" takes \"down\", \"move\" or \"up\", got " + body["phase"].dump();
+  if (!ReadPoint(body["pos"], p)) return "\"pos\" takes [x, y], got " + body["pos"].dump();
+  return "";
+}
+
+std::string Touch(Engine& e, const json& body) {
+  glm::vec2 p;
+  ReadPoint(body["pos"], p);
+  return e.System<InputSystem>().PushFingerEvent(body["finger"].get<long long>(), *PhaseNamed(body["phase"]), p);
+}
+
 // A command run without the script's check (a test calling it directly) is checked here.
 RunnerExtensions::CommandHandler Checked(RunnerExtensions::CommandCheck check, RunnerExtensions::CommandHandler run) {
   return [check, run](Engine& e, const json& body) {
@@ -134,6 +165,7 @@ const bool kRegistered = [] {
   RunnerExtensions::AddScriptCommand("tap", CheckTap, Checked(CheckTap, Tap));
   RunnerExtensions::AddScriptCommand("drag", CheckDrag, Checked(CheckDrag, Drag));
   RunnerExtensions::AddScriptCommand("gamepad", CheckPad, Checked(CheckPad, Pad));
+  RunnerExtensions::AddScriptCommand("touch", CheckTouch, Checked(CheckTouch, Touch));
   // Input is read from the first frame on, before any component asks for it.
   RunnerExtensions::AddSessionSetup([](Engine& e, const RunnerOptions&) { e.System<InputSystem>(); });
   return true;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <utility>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,7 @@ InputSystem::~InputSystem() {
   for (InputActionMap* m : maps_) m->Detach();
   for (auto& [id, gc] : controllers_) SDL_GameControllerClose(gc);
   if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (sdlEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // --- keyboard ---------------------------------------------------------------------------
@@ -101,24 +103,106 @@ void InputSystem::SetKeyState(const std::string& name, bool held) {
 void InputSystem::SetFocus(bool focused) {
   if (focused_ && !focused) focusLost_ = true;
   focused_ = focused;
-  // Keys held when the focus goes never report their release to this window.
+  // Keys and fingers held when the focus goes never report their release to this window. The
+  // fingers are cancelled rather than lifted: what they pressed lets go without a click.
   if (!focused) {
     for (const std::string& key : std::vector<std::string>(held_.begin(), held_.end())) SetKeyState(key, false);
+    CancelPointers();
   }
 }
 
-// --- pointer ----------------------------------------------------------------------------
+// --- pointers ---------------------------------------------------------------------------
 
-void InputSystem::SetPointer(bool held, glm::vec2 position) {
-  pointer_.position = position;
-  if (held && !pointer_.held) {
-    pointer_.held = true;
-    pointer_.down = true;
-    pointer_.pressPosition = position;
-  } else if (!held && pointer_.held) {
-    pointer_.held = false;
-    pointer_.up = true;
+bool InputSystem::anyPointerDown() const {
+  return std::any_of(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return p.down; });
+}
+
+PointerState* InputSystem::Pointer(int id) {
+  for (PointerState& p : pointers_) {
+    if (p.id == id && p.held) return &p;
   }
+  return nullptr;
+}
+
+int InputSystem::PressPointer(bool touch, glm::vec2 position) {
+  PointerState p;
+  p.id = nextPointerId_++;
+  p.touch = touch;
+  p.down = p.held = true;
+  p.position = p.pressPosition = position;
+  pointers_.push_back(p);
+  if (!pointer_.held) {
+    // A release earlier in the same frame stays reported.
+    const bool released = pointer_.up;
+    primaryId_ = p.id;
+    pointer_ = p;
+    pointer_.up = released;
+  }
+  return p.id;
+}
+
+void InputSystem::MovePointer(int id, glm::vec2 position) {
+  if (PointerState* p = Pointer(id)) p->position = position;
+  if (id == primaryId_) pointer_.position = position;
+}
+
+void InputSystem::ReleasePointer(int id, glm::vec2 position) {
+  PointerState* p = Pointer(id);
+  if (!p) return;
+  p->position = position;
+  p->held = false;
+  p->up = true;
+  if (id != primaryId_) return;
+  pointer_.position = position;
+  pointer_.held = false;
+  pointer_.up = true;
+  pointer_.cancelled = p->cancelled;
+  primaryId_ = 0;
+}
+
+void InputSystem::CancelPointers() {
+  for (PointerState& p : pointers_) {
+    if (!p.held) continue;
+    p.cancelled = true;
+    ReleasePointer(p.id, p.position);
+  }
+  fingers_.clear();
+  mouseId_ = 0;
+  gesture_.active = false;
+}
+
+void InputSystem::SetMouse(bool held, glm::vec2 position) {
+  if (held && !mouseId_) {
+    mouseId_ = PressPointer(false, position);
+  } else if (!held && mouseId_) {
+    ReleasePointer(std::exchange(mouseId_, 0), position);
+  } else {
+    MoveMouse(position);
+  }
+}
+
+// The mouse also moves the primary pointer while no button is held, as a hover.
+void InputSystem::MoveMouse(glm::vec2 position) {
+  if (mouseId_) {
+    MovePointer(mouseId_, position);
+  } else if (!pointer_.held) {
+    pointer_.position = position;
+  }
+}
+
+void InputSystem::SetFinger(long long touchId, long long fingerId, unsigned type, glm::vec2 position) {
+  const auto it = std::find_if(fingers_.begin(), fingers_.end(),
+                               [&](const Finger& f) { return f.touchId == touchId && f.fingerId == fingerId; });
+  if (type == SDL_FINGERMOTION) {
+    if (it != fingers_.end()) MovePointer(it->pointerId, position);
+    return;
+  }
+  // A finger that goes down again without having been seen to lift begins a new gesture.
+  if (it != fingers_.end()) {
+    ReleasePointer(it->pointerId, position);
+    fingers_.erase(it);
+  }
+  if (type == SDL_FINGERDOWN) fingers_.push_back({touchId, fingerId, PressPointer(true, position)});
 }
 
 // --- controllers ------------------------------------------------------------------------
@@ -235,38 +319,25 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
       const glm::vec2 p(static_cast<float>(event.button.x), h - static_cast<float>(event.button.y));
       const bool held = event.type == SDL_MOUSEBUTTONDOWN;
-      Queue(0, [this, p, held] {
-        if (pointerFinger_ < 0) SetPointer(held, p);
-      });
+      Queue(0, [this, p, held] { SetMouse(held, p); });
       break;
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
       const glm::vec2 p(static_cast<float>(event.motion.x), h - static_cast<float>(event.motion.y));
-      Queue(0, [this, p] {
-        if (pointerFinger_ < 0) pointer_.position = p;
-      });
+      Queue(0, [this, p] { MoveMouse(p); });
       break;
     }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {
+      // Fingers that SDL makes up from the mouse (where asked to) would be the mouse twice.
+      if (event.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
       const glm::vec2 p(event.tfinger.x * w, h - event.tfinger.y * h);
+      const long long touch = static_cast<long long>(event.tfinger.touchId);
       const long long finger = static_cast<long long>(event.tfinger.fingerId);
-      const Uint32 type = event.type;
-      Queue(0, [this, p, finger, type] {
-        if (type == SDL_FINGERDOWN && pointerFinger_ < 0 && !pointer_.held) {
-          pointerFinger_ = 1;
-          pointerFingerId_ = finger;
-          SetPointer(true, p);
-        } else if (pointerFinger_ >= 0 && finger == pointerFingerId_) {
-          if (type == SDL_FINGERMOTION) pointer_.position = p;
-          if (type == SDL_FINGERUP) {
-            SetPointer(false, p);
-            pointerFinger_ = -1;
-          }
-        }
-      });
+      const unsigned type = event.type;
+      Queue(0, [this, touch, finger, type, p] { SetFinger(touch, finger, type, p); });
       break;
     }
     case SDL_WINDOWEVENT: {
@@ -317,34 +388,36 @@ void InputSystem::SimulateKey(const std::string& name, bool held) {
 }
 
 void InputSystem::SimulatePointerDown(glm::vec2 position) {
-  Queue(0, [this, position] { SetPointer(true, position); });
+  Queue(0, [this, position] { SetMouse(true, position); });
 }
 
 void InputSystem::SimulatePointerMove(glm::vec2 position) {
-  Queue(0, [this, position] { pointer_.position = position; });
+  Queue(0, [this, position] { MoveMouse(position); });
 }
 
 void InputSystem::SimulatePointerUp(glm::vec2 position) {
-  Queue(0, [this, position] { SetPointer(false, position); });
+  Queue(0, [this, position] { SetMouse(false, position); });
 }
 
 void InputSystem::SimulateTap(glm::vec2 position) {
   SimulatePointerDown(position);
-  Queue(1, [this, position] { SetPointer(false, position); });
+  Queue(1, [this, position] { SetMouse(false, position); });
 }
 
 void InputSystem::SimulateDrag(glm::vec2 from, glm::vec2 to, double seconds) {
   Queue(0, [this, from, to, seconds] {
     gesture_ = Gesture{from, to, std::max(0.0, seconds), 0.0, true, false};
-    SetPointer(true, from);
+    SetMouse(true, from);
   });
 }
 
 void InputSystem::AdvanceGesture(double dt) {
-  if (!gesture_.active || pointer_.down) return;
+  if (!gesture_.active) return;
+  const PointerState* mouse = Pointer(mouseId_);
+  if (mouse && mouse->down) return;
   if (gesture_.atEnd) {
     // It has rested at the end for a frame: let go there.
-    SetPointer(false, gesture_.to);
+    SetMouse(false, gesture_.to);
     gesture_.active = false;
     return;
   }
@@ -352,7 +425,7 @@ void InputSystem::AdvanceGesture(double dt) {
   // Frame times add up with rounding: the end counts as reached within a microsecond.
   gesture_.atEnd = gesture_.elapsed >= gesture_.seconds - 1e-6;
   const double k = gesture_.atEnd ? 1.0 : gesture_.elapsed / gesture_.seconds;
-  pointer_.position = gesture_.atEnd ? gesture_.to : gesture_.from + (gesture_.to - gesture_.from) * static_cast<float>(k);
+  MoveMouse(gesture_.atEnd ? gesture_.to : gesture_.from + (gesture_.to - gesture_.from) * static_cast<float>(k));
 }
 
 void InputSystem::SimulateGamepadConnected(bool connected) {
@@ -413,6 +486,40 @@ void InputSystem::SimulateFocus(bool focused) {
   Queue(0, [this, focused] { SetFocus(focused); });
 }
 
+// Headless, SDL's event queue alone carries the finger events a script pushes: it starts with the
+// first of them. The runner catches the quit signals itself.
+bool InputSystem::StartEventQueue() {
+  if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  sdlEvents_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+  return sdlEvents_;
+}
+
+std::string InputSystem::PushFingerEvent(long long finger, FingerPhase phase, glm::vec2 position) {
+  if (!StartEventQueue()) return std::string("SDL's event queue does not start: ") + SDL_GetError();
+  const glm::vec2 screen(static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight()));
+  if (screen.x <= 0.0f || screen.y <= 0.0f) return "the screen has no size to touch";
+  // A touch screen reports fractions of its size, from the top left, never beyond its edges.
+  const glm::vec2 at = glm::clamp(glm::vec2(position.x / screen.x, 1.0f - position.y / screen.y), 0.0f, 1.0f);
+  auto last = std::find_if(pushedFingers_.begin(), pushedFingers_.end(), [&](const auto& f) { return f.first == finger; });
+  const glm::vec2 from = phase == FingerPhase::Down || last == pushedFingers_.end() ? at : last->second;
+  if (last == pushedFingers_.end()) last = pushedFingers_.insert(pushedFingers_.end(), {finger, at});
+  last->second = at;
+  if (phase == FingerPhase::Up) pushedFingers_.erase(last);
+  SDL_Event e{};
+  e.type = phase == FingerPhase::Down ? SDL_FINGERDOWN : phase == FingerPhase::Move ? SDL_FINGERMOTION : SDL_FINGERUP;
+  e.tfinger.timestamp = SDL_GetTicks();
+  e.tfinger.touchId = kScriptedTouchId;
+  e.tfinger.fingerId = finger;
+  e.tfinger.x = at.x;
+  e.tfinger.y = at.y;
+  e.tfinger.dx = at.x - from.x;
+  e.tfinger.dy = at.y - from.y;
+  e.tfinger.pressure = phase == FingerPhase::Up ? 0.0f : 1.0f;
+  if (SDL_PushEvent(&e) < 0) return std::string("SDL refused the finger event: ") + SDL_GetError();
+  return "";
+}
+
 // --- the frame --------------------------------------------------------------------------
 
 void InputSystem::Queue(int framesLater, std::function<void()> apply) {
@@ -425,6 +532,10 @@ void InputSystem::BeginFrameState() {
   focusLost_ = false;
   pointer_.down = false;
   pointer_.up = false;
+  pointer_.cancelled = false;
+  pointers_.erase(std::remove_if(pointers_.begin(), pointers_.end(), [](const PointerState& p) { return !p.held; }),
+                  pointers_.end());
+  for (PointerState& p : pointers_) p.down = false;
   for (Gamepad& p : pads_) {
     p.pressedThisFrame.fill(false);
     p.releasedThisFrame.fill(false);
@@ -467,8 +578,19 @@ void InputSystem::EvaluateMaps() {
   }
 }
 
+// Finger events pushed into SDL's queue since the window loop read it: in a window that is what a
+// script pushed during this frame's commands, headless every finger event there is.
+void InputSystem::ReadPushedFingers() {
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) return;
+  SDL_Event events[16];
+  for (int n; (n = SDL_PeepEvents(events, 16, SDL_GETEVENT, SDL_FINGERDOWN, SDL_FINGERMOTION)) > 0;) {
+    for (int i = 0; i < n; ++i) HandleEvent(events[i]);
+  }
+}
+
 void InputSystem::BeforeFrame(Engine& engine) {
   BeginFrameState();
+  ReadPushedFingers();
   RunQueue();
   AdvanceGesture(engine.time().unscaledDeltaTime);
   if (sdlControllers_) {

@@ -1,7 +1,9 @@
 #pragma once
-// Keyboard, primary pointer and game controllers, read once at the start of each frame (phase 1),
-// and the enabled action maps evaluated right after. In a window the window loop hands SDL's
-// events (through WindowEvents) to HandleEvent; scripts and tests feed the same paths through the Simulate* calls.
+// Keyboard, pointers and game controllers, read once at the start of each frame (phase 1), and
+// the enabled action maps evaluated right after. In a window the window loop hands SDL's events
+// (through WindowEvents) to HandleEvent; finger events pushed into SDL's queue since then (the
+// script's touches) are read from it at the frame's start, headless too. Scripts and tests feed
+// the other paths through the Simulate* calls.
 #include <deque>
 #include <functional>
 #include <set>
@@ -37,8 +39,16 @@ class InputSystem : public EngineSystem {
   // Whether SDL knows a key of that name.
   static bool IsKeyName(std::string_view name);
 
-  // --- pointer ---
+  // --- pointers ---
+  // The primary pointer: the first pointer (the mouse or a finger) that goes down while the
+  // primary one is not held, until it lifts; a second finger never takes it over. What reads
+  // "the pointer" (a drag to scroll, a tap on the world) reads this one.
   const PointerState& pointer() const { return pointer_; }
+  // Every pointer held in this frame or released in it, the mouse and each finger apart, in the
+  // order they went down.
+  const std::vector<PointerState>& pointers() const { return pointers_; }
+  // Some pointer went down in this frame.
+  bool anyPointerDown() const;
 
   // --- game controllers ---
   // One entry per controller seen since start: its name while connected, "" once it is gone.
@@ -84,6 +94,11 @@ class InputSystem : public EngineSystem {
   void SimulateGamepadPress(std::string_view button);
   void SimulateGamepadButton(std::string_view button, bool held);
   void SimulateFocus(bool focused);
+  // Pushes a real SDL finger event (finger `finger` of the scripted touch screen) into SDL's
+  // queue, read back at the next frame's start like a device's. Screen pixels, origin bottom left.
+  // "" or why SDL refused it.
+  enum class FingerPhase { Down, Move, Up };
+  std::string PushFingerEvent(long long finger, FingerPhase phase, glm::vec2 position);
 
   // Some action map is enabled: controllers are then the game's, read through its actions.
   bool actionMapsEnabled() const { return !maps_.empty(); }
@@ -94,6 +109,8 @@ class InputSystem : public EngineSystem {
   void BeforeFrame(Engine& engine) override;
 
   static constexpr const char* kScriptedGamepadName = "Scripted Gamepad";
+  // The touch screen the script's fingers are on.
+  static constexpr long long kScriptedTouchId = 0x5343;
 
  private:
   struct Queued {
@@ -116,21 +133,40 @@ class InputSystem : public EngineSystem {
   Gamepad& ScriptedPad();
   void SetKeyState(const std::string& name, bool held);
   void SetFocus(bool focused);
-  void SetPointer(bool held, glm::vec2 position);
+  PointerState* Pointer(int id);
+  int PressPointer(bool touch, glm::vec2 position);
+  void MovePointer(int id, glm::vec2 position);
+  void ReleasePointer(int id, glm::vec2 position);
+  void CancelPointers();
+  void SetMouse(bool held, glm::vec2 position);
+  void MoveMouse(glm::vec2 position);
+  void SetFinger(long long touchId, long long fingerId, unsigned type, glm::vec2 position);
+  bool StartEventQueue();
+  void ReadPushedFingers();
   void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
   void MarkUsed(const Gamepad& pad);
   void EvaluateMaps();
 
   Engine& engine_;
   bool sdlControllers_ = false;
+  bool sdlEvents_ = false;  // started SDL's event queue alone (headless), for pushed finger events
   int windowListener_ = 0;
   // By lower-case name; looked up without building a string.
   std::set<std::string, std::less<>> held_, down_, up_;
   bool focused_ = true;
   bool focusLost_ = false;
   PointerState pointer_;
-  int pointerFinger_ = -1;  // the touch that is the primary pointer, -1 for the mouse
-  long long pointerFingerId_ = 0;
+  int primaryId_ = 0;  // the pointer the primary one follows while held, 0 for none
+  std::vector<PointerState> pointers_;
+  int nextPointerId_ = 1;
+  int mouseId_ = 0;  // the mouse's pointer while its button is held
+  struct Finger {
+    long long touchId = 0, fingerId = 0;
+    int pointerId = 0;
+  };
+  std::vector<Finger> fingers_;  // fingers on the screen, by SDL's ids
+  // The last position pushed for each scripted finger (screen fractions), for the motion deltas.
+  std::vector<std::pair<long long, glm::vec2>> pushedFingers_;
   std::vector<Gamepad> pads_;
   std::vector<std::pair<int, _SDL_GameController*>> controllers_;
   int currentPad_ = -1;  // index into pads_

@@ -1,11 +1,9 @@
 #include "platform/links/Links.h"
 
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
+
+#include <SDL2/SDL.h>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,17 +14,6 @@ namespace {
 std::vector<std::string>& Opened() {
   static std::vector<std::string> opened;
   return opened;
-}
-
-// Browsers started earlier; reaped whenever another link opens so none stays a zombie for long.
-std::vector<pid_t>& Children() {
-  static std::vector<pid_t> children;
-  return children;
-}
-
-void ReapFinished() {
-  auto& c = Children();
-  c.erase(std::remove_if(c.begin(), c.end(), [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }), c.end());
 }
 
 bool StartsWithNoCase(const std::string& s, const std::string& prefix) {
@@ -50,23 +37,6 @@ bool Links::IsAllowed(const std::string& url) {
   });
 }
 
-int Links::Launch(const std::string& program, const std::string& url) {
-  if (!IsAllowed(url)) return -1;
-  // Everything the child needs is built before the fork: after it only exec and _exit run.
-  std::vector<char> prog(program.begin(), program.end());
-  prog.push_back('\0');
-  std::vector<char> arg(url.begin(), url.end());
-  arg.push_back('\0');
-  char* argv[] = {prog.data(), arg.data(), nullptr};
-  const pid_t pid = fork();
-  if (pid < 0) return -1;
-  if (pid == 0) {
-    execvp(prog.data(), argv);
-    _exit(127);
-  }
-  return pid;
-}
-
 bool Links::OpenUrl(const std::string& url) {
   if (!IsAllowed(url)) {
     const auto colon = url.find(':');
@@ -80,13 +50,12 @@ bool Links::OpenUrl(const std::string& url) {
     Log::Info("Open link " + url);
     return true;
   }
-  ReapFinished();
-  const int pid = Launch("xdg-open", url);
-  if (pid < 0) {
-    Log::Warning("Link not opened: xdg-open could not be started");
+  // SDL hands the address to the system's opener (xdg-open here, an intent on a phone) as one
+  // argument, with no shell between, and leaves no child behind.
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    Log::Warning(std::string("Link not opened: ") + SDL_GetError());
     return false;
   }
-  Children().push_back(pid);
   return true;
 }
 

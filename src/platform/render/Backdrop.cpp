@@ -38,6 +38,8 @@ constexpr float kHazeDepth = 40.0f;
 // Clouds repeat over this height, so there are always some around however high the climb.
 constexpr float kCloudBand = 260.0f;
 constexpr int kSkyRows = 24;
+// The elevation (radians) above which the sky is its top colour, the one the screen is cleared to.
+constexpr float kSkyBlend = 0.08f;
 
 float Hash(int i) {
   std::uint32_t h = static_cast<std::uint32_t>(i) * 374761393u + 668265263u;
@@ -75,7 +77,7 @@ Backdrop::Backdrop(const std::string& versionLine)
 glm::vec4 Backdrop::SkyColor(const Environment& env, float elevation) {
   if (elevation >= 0.0f) {
     // Pale at the horizon, the full colour of the sky a little above it.
-    const float t = std::clamp(elevation / 0.08f, 0.0f, 1.0f);
+    const float t = std::clamp(elevation / kSkyBlend, 0.0f, 1.0f);
     return Mix(env.skyHorizon, env.skyTop, std::pow(t, 0.6f));
   }
   return ClearColor(env);
@@ -124,7 +126,8 @@ Backdrop::Frame Backdrop::FrameOf(const Camera& camera) {
 void Backdrop::Sky(const Environment& env, const Frame& f, SpriteBatch& batch) const {
   // Bands across the screen in clip space at the far plane, each row coloured by the elevation
   // of the view through the middle of it; only above the horizon, where the sky differs from
-  // the colour the screen was cleared to.
+  // the colour the screen was cleared to, and only up to where it has become that colour again: the
+  // rows above would shade a good part of the screen to show what is already there.
   const glm::mat4 inverse = glm::inverse(f.viewProj);
   auto elevation = [&](float ndcY) {
     glm::vec4 nearPoint = inverse * glm::vec4(0.0f, ndcY, -1.0f, 1.0f);
@@ -143,7 +146,7 @@ void Backdrop::Sky(const Environment& env, const Frame& f, SpriteBatch& batch) c
   }
   float y0 = low;
   glm::vec4 c0 = SkyColor(env, elevation(y0));
-  for (int r = 1; r <= kSkyRows; ++r) {
+  for (int r = 1; r <= kSkyRows && elevation(y0) < kSkyBlend; ++r) {
     const float y1 = low + (1.0f - low) * static_cast<float>(r) / kSkyRows;
     const glm::vec4 c1 = SkyColor(env, elevation(y1));
     batch.Quad({{-1, y0, 1}, {0, 0}, c0}, {{1, y0, 1}, {1, 0}, c0}, {{1, y1, 1}, {1, 1}, c1}, {{-1, y1, 1}, {0, 1}, c1});

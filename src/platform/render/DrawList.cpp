@@ -242,7 +242,38 @@ bool DrawList::Silhouetted(const Outline* outline) {
   return outline && (outline->mode == Outline::Mode::OutlineAndSilhouette || outline->mode == Outline::Mode::SilhouetteOnly);
 }
 
+void DrawList::ShareLooks() {
+  lookOf_.clear();
+  for (const Item& i : items_) {
+    if (i.material) lookOf_.emplace_back(i.material, nullptr);
+  }
+  std::sort(lookOf_.begin(), lookOf_.end());
+  lookOf_.erase(std::unique(lookOf_.begin(), lookOf_.end()), lookOf_.end());
+  looks_.clear();
+  for (auto& [material, look] : lookOf_) {
+    // The main colour tells most looks apart before the whole comparison.
+    const glm::vec4 color = material->GetColor();
+    for (const Look& l : looks_) {
+      if (l.color == color && l.material->LooksLike(*material)) {
+        look = l.material;
+        break;
+      }
+    }
+    if (!look) {
+      looks_.push_back({material, color});
+      look = material;
+    }
+  }
+  for (Item& i : items_) {
+    if (!i.material) continue;
+    const auto at = std::lower_bound(lookOf_.begin(), lookOf_.end(), i.material,
+                                     [](const auto& entry, const Material* m) { return entry.first < m; });
+    i.material = at->second;
+  }
+}
+
 void DrawList::BatchOpaque() {
+  ShareLooks();
   sorted_.clear();
   for (const Item& i : items_) {
     if (i.material) sorted_.push_back(&i);

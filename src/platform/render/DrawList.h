@@ -1,7 +1,7 @@
 #pragma once
 // The renderer's own work before any GL call: read the engine's lists of what draws (no scene
 // walk), sort it into the queue order, and batch opaque meshes that share mesh and material into
-// instanced draws. The lists and their matrices are kept from frame to frame, so a frame that
+// instanced draws (materials alike in every property count as one). The lists and their matrices are kept from frame to frame, so a frame that
 // draws no more than the one before allocates nothing.
 // Meshes whose bounds lie wholly outside the camera's view are left out; those that cover few
 // pixels draw their distant shape (Mesh::ShapeFor).
@@ -112,6 +112,9 @@ class DrawList {
   void CollectEffects(Engine& engine, const glm::vec3& eye);
   void CollectShadows(Engine& engine);
   void CollectWaterContacts(const glm::vec3& eye);
+  // Gives items whose materials look alike one of them, so they batch together (objects whose
+  // own copies were changed the same way, such as every locked node of a map).
+  void ShareLooks();
   void BatchOpaque();
   static bool Silhouetted(const Outline* outline);
   void BatchOutlines();
@@ -121,6 +124,13 @@ class DrawList {
   std::vector<Item> items_;
   std::vector<const Item*> sorted_;
   std::vector<std::vector<glm::mat4>> spare_;
+  // This frame's materials, each with the first one of its look (by address).
+  std::vector<std::pair<const Material*, const Material*>> lookOf_;
+  struct Look {
+    const Material* material;
+    glm::vec4 color;
+  };
+  std::vector<Look> looks_;
   struct Box {
     glm::vec3 min, max;
     const void* owner;

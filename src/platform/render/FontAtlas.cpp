@@ -1,7 +1,5 @@
 #include "platform/render/FontAtlas.h"
 
-#include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -10,6 +8,8 @@
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 
+#include "platform/core/Engine.h"
+#include "platform/core/FileReader.h"
 #include "platform/core/Log.h"
 #include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
@@ -18,11 +18,6 @@ namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path& FontDirectory() {
-  static fs::path dir;
-  return dir;
-}
 
 struct Range {
   int first;
@@ -33,21 +28,12 @@ constexpr int kAtlasSize = 1024;
 
 }  // namespace
 
-void FontAtlas::SetFontDirectory(fs::path dir) { FontDirectory() = std::move(dir); }
-
+// The game brings its fonts in the assets folder, so no font of the system is ever needed.
 fs::path FontAtlas::Find(const std::string& fontName) {
-  std::vector<fs::path> dirs;
-  if (!FontDirectory().empty()) dirs.push_back(FontDirectory());
-  if (const char* env = std::getenv("TIDECLIMB_FONT_DIR"); env && *env) dirs.emplace_back(env);
-  dirs.emplace_back("/usr/share/fonts/truetype/dejavu");
-  // The font folders are the player's and the system's: links inside them are theirs to make,
-  // but a name from data stays inside them.
-  if (!IsAssetName(fontName)) throw DataError("'" + fontName + "' is not a file name inside the font folders");
-  for (const fs::path& d : dirs) {
-    std::error_code ec;
-    if (fs::exists(d / fontName, ec)) return d / fontName;
-  }
-  return {};
+  const Engine* e = Engine::TryCurrent();
+  const fs::path file = AssetPath(e ? e->config().assetsDir : DefaultAssetsDir(), "fonts/" + fontName);
+  std::error_code ec;
+  return fs::is_regular_file(file, ec) ? file : fs::path();
 }
 
 FontAtlas* FontAtlas::Get(const std::string& fontName) {
@@ -58,7 +44,7 @@ FontAtlas* FontAtlas::Get(const std::string& fontName) {
   std::unique_ptr<FontAtlas> atlas;
   try {
     const fs::path file = Find(fontName);
-    if (file.empty()) throw std::runtime_error("not found (install fonts-dejavu-core or set TIDECLIMB_FONT_DIR)");
+    if (file.empty()) throw std::runtime_error("no such file in the assets folder's fonts/");
     atlas = std::make_unique<FontAtlas>(file);
   } catch (const std::exception& e) {
     Log::Warning("Font " + fontName + ": " + e.what());
@@ -69,8 +55,8 @@ FontAtlas* FontAtlas::Get(const std::string& fontName) {
 }
 
 FontAtlas::FontAtlas(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::vector<unsigned char> ttf((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string bytes = ReadWholeFile(file);
+  std::vector<unsigned char> ttf(bytes.begin(), bytes.end());
   stbtt_fontinfo info;
   if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), stbtt_GetFontOffsetForIndex(ttf.data(), 0))) {
     throw std::runtime_error("cannot read " + file.string());

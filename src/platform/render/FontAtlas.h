@@ -1,7 +1,6 @@
 #pragma once
 // A TrueType font baked into a texture with stb_truetype: Latin, Latin-1, Latin Extended-A,
-// Greek, Cyrillic and common punctuation. Fonts are found in the folder set with
-// SetFontDirectory (or $TIDECLIMB_FONT_DIR), then in Debian's DejaVu folder.
+// Greek, Cyrillic and common punctuation. Fonts are files in the assets folder's fonts/.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -22,7 +21,6 @@ class FontAtlas {
 
   // The atlas of a font file name ("DejaVuSans.ttf"); null (with one warning) when not found.
   static FontAtlas* Get(const std::string& fontName);
-  static void SetFontDirectory(std::filesystem::path dir);
   static std::filesystem::path Find(const std::string& fontName);
 
   const Glyph* Find(char32_t codepoint) const;

@@ -15,6 +15,8 @@
   X(CreateShader, CREATESHADER) X(CullFace, CULLFACE) X(DeleteBuffers, DELETEBUFFERS)           \
   X(DeleteProgram, DELETEPROGRAM) X(DeleteShader, DELETESHADER) X(DeleteTextures, DELETETEXTURES) \
   X(DeleteVertexArrays, DELETEVERTEXARRAYS) X(DepthFunc, DEPTHFUNC) X(DepthMask, DEPTHMASK)     \
+  X(BeginQuery, BEGINQUERY) X(DeleteQueries, DELETEQUERIES) X(EndQuery, ENDQUERY) X(GenQueries, GENQUERIES) \
+  X(GetIntegerv, GETINTEGERV) X(GetQueryObjectuiv, GETQUERYOBJECTUIV) X(GetStringi, GETSTRINGI)                \
   X(Disable, DISABLE) X(DrawArrays, DRAWARRAYS) X(DrawElements, DRAWELEMENTS)                   \
   X(DrawElementsInstanced, DRAWELEMENTSINSTANCED) X(Enable, ENABLE)                             \
   X(EnableVertexAttribArray, ENABLEVERTEXATTRIBARRAY) X(Finish, FINISH) X(FrontFace, FRONTFACE) \
@@ -29,7 +31,11 @@
   X(Uniform1f, UNIFORM1F) X(Uniform1i, UNIFORM1I) X(Uniform2f, UNIFORM2F) X(Uniform3f, UNIFORM3F) \
   X(Uniform4f, UNIFORM4F) X(Uniform4fv, UNIFORM4FV) X(UniformMatrix4fv, UNIFORMMATRIX4FV)        \
   X(UseProgram, USEPROGRAM) X(VertexAttribDivisor, VERTEXATTRIBDIVISOR)                         \
-  X(VertexAttribPointer, VERTEXATTRIBPOINTER) X(Viewport, VIEWPORT) X(BindAttribLocation, BINDATTRIBLOCATION)
+  X(VertexAttribPointer, VERTEXATTRIBPOINTER) X(Viewport, VIEWPORT) X(BindAttribLocation, BINDATTRIBLOCATION) \
+  X(BindFramebuffer, BINDFRAMEBUFFER) X(BindRenderbuffer, BINDRENDERBUFFER) X(BlitFramebuffer, BLITFRAMEBUFFER) \
+  X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS) X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
+  X(DeleteRenderbuffers, DELETERENDERBUFFERS) X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)            \
+  X(GenFramebuffers, GENFRAMEBUFFERS) X(GenRenderbuffers, GENRENDERBUFFERS) X(RenderbufferStorage, RENDERBUFFERSTORAGE)
 
 namespace platform::gl {
 

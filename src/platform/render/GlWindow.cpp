@@ -54,8 +54,8 @@ GlWindow::GlWindow(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = settings.fullscreen;
-  // Desktop GL only where the system offers no ES context.
-  for (bool es : {true, false}) {
+  // Desktop GL only where the system offers no ES context, unless it is asked for.
+  for (bool es : {!settings.desktopGl, settings.desktopGl}) {
     RequestContext(es);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
                                settings.height, flags);
@@ -99,7 +99,16 @@ glm::ivec2 GlWindow::drawableSize() const {
   return {w, h};
 }
 
+int GlWindow::refreshRate() const {
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  if (display < 0 || SDL_GetCurrentDisplayMode(display, &mode) != 0) return 0;
+  return mode.refresh_rate;
+}
+
 void GlWindow::Swap() { SDL_GL_SwapWindow(window_); }
+
+void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 
 void GlWindow::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;

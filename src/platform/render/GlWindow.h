@@ -19,6 +19,9 @@ struct WindowSettings {
   bool resizable = true;
   bool vsync = true;
   bool fullscreen = false;
+  // Desktop GL first, ES only where it is not offered: for counting what is drawn
+  // (FragmentCounter), which ES cannot. The game and its tests draw with ES.
+  bool desktopGl = false;
 };
 
 class GlWindow {
@@ -36,8 +39,12 @@ class GlWindow {
   // The line that starts every shader for this context ("#version 300 es" or "#version 330 core").
   const std::string& shaderVersion() const { return versionLine_; }
   bool isES() const { return es_; }
+  // The refresh rate of the display the window is on, in frames a second; 0 when it does not say.
+  int refreshRate() const;
   const std::string& driver() const { return driver_; }
   void Swap();
+  // Makes its context the current one (after another window's was made).
+  void MakeCurrent();
   void ToggleFullscreen();
   // The picture the desktop shows for the window (its title bar, the task switcher): RGBA rows,
   // top first.

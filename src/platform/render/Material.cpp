@@ -88,6 +88,11 @@ glm::vec2 Material::GetTextureScale(const std::string& property) const {
   return it == scales_.end() ? glm::vec2(1.0f) : it->second;
 }
 
+bool Material::LooksLike(const Material& other) const {
+  return shader == other.shader && queue() == other.queue() && palette == other.palette && colors_ == other.colors_ &&
+         floats_ == other.floats_ && textures_ == other.textures_ && offsets_ == other.offsets_ && scales_ == other.scales_;
+}
+
 std::shared_ptr<Material> Material::FromJson(const json& j, const std::string& name, const fs::path& assetsDir) {
   Object(j, name);
   auto m = std::make_shared<Material>();

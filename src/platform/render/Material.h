@@ -70,6 +70,10 @@ class Material {
   void SetTextureScale(const std::string& property, glm::vec2 scale) { scales_[property] = scale; }
   glm::vec2 GetTextureScale(const std::string& property) const;
 
+  // Whether the two draw the same in every pass: shader, queue, palette and every property
+  // (the name aside). Objects whose own copies were changed alike may then share a draw.
+  bool LooksLike(const Material& other) const;
+
   const std::map<std::string, glm::vec4>& colors() const { return colors_; }
   const std::map<std::string, TextureRef>& textures() const { return textures_; }
 

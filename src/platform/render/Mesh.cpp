@@ -262,7 +262,7 @@ std::shared_ptr<const Mesh> MakeHexagon(const std::string& name, int /*step*/) {
 }
 
 // Each takes a step: 1 for the shape as the scenes use it, 2 for its coarse version with half the
-// segments round and along (a quarter of the triangles), 4 for a quarter of them.
+// segments round and along (a quarter of the triangles), 4 for a quarter of them, and so on.
 // With each, the fewest segments any of its circles has at step 1 (0 for a shape with none).
 struct Generator {
   std::function<std::shared_ptr<const Mesh>(const std::string&, int)> make;
@@ -283,7 +283,12 @@ const std::map<std::string, Generator>& Generators() {
 
 namespace {
 
-// Both versions of a shape are made together; the fine one knows its coarse one.
+// The coarsest step a round shape is made at: its circles keep four sides (a torus's tube with
+// two would be flat).
+constexpr int kMinRoundSides = 4;
+
+// Every version of a shape is made together; the fine one knows its coarser ones, each halving
+// the segments again, for ever fewer pixels across.
 std::shared_ptr<const Mesh> Generated(const std::string& name, int step) {
   static std::mutex mutex;
   static std::map<std::pair<std::string, int>, std::shared_ptr<const Mesh>> cache;
@@ -293,11 +298,12 @@ std::shared_ptr<const Mesh> Generated(const std::string& name, int step) {
   auto it = g.find(name);
   if (it == g.end()) return nullptr;
   if (step > 1) return cache[{name, step}] = it->second.make(name, step);
-  std::shared_ptr<const Mesh> coarse = cache[{name, 2}] = it->second.make(name, 2);
   auto fine = std::const_pointer_cast<Mesh>(it->second.make(name, 1));
-  if (coarse->indices().size() < fine->indices().size()) {
-    fine->SetFlatShape(coarse);
-    fine->SetDistantShape(coarse, Mesh::PixelsWithinAPixel(name, 2));
+  for (int coarser = 2; coarser == 2 || it->second.roundSegments / coarser >= kMinRoundSides; coarser *= 2) {
+    std::shared_ptr<const Mesh> coarse = cache[{name, coarser}] = it->second.make(name, coarser);
+    if (coarse->indices().size() >= fine->indices().size()) break;
+    if (coarser == 2) fine->SetFlatShape(coarse);
+    fine->AddDistantShape(coarse, Mesh::PixelsWithinAPixel(name, coarser));
   }
   return cache[{name, 1}] = fine;
 }

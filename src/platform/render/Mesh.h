@@ -38,17 +38,22 @@ class Mesh {
   // has none. Its surface lies just inside this one.
   const Mesh& flatShape() const { return coarse_ ? *coarse_ : *this; }
   void SetFlatShape(std::shared_ptr<const Mesh> coarse) { coarse_ = std::move(coarse); }
-  // The shape to draw where it covers `pixelsAcross` on screen: a coarser one, painted alike, once
-  // that is few enough pixels that its round edges keep within a pixel of this one's; else itself.
+  // The shape to draw where it covers `pixelsAcross` on screen: the coarsest one, painted alike,
+  // whose round edges keep within a pixel of this one's at that size; else itself.
   const Mesh& ShapeFor(float pixelsAcross) const {
-    return distant_ && pixelsAcross < distantBelow_ ? *distant_ : *this;
+    const Mesh* shape = this;
+    for (const Distant& d : distant_) {
+      if (pixelsAcross >= d.below) break;
+      shape = d.shape.get();
+    }
+    return *shape;
   }
-  void SetDistantShape(std::shared_ptr<const Mesh> distant, float belowPixels) {
-    distant_ = std::move(distant);
-    distantBelow_ = belowPixels;
+  // Adds a shape coarser than those added before, for below `belowPixels` across (fewer than theirs).
+  void AddDistantShape(std::shared_ptr<const Mesh> distant, float belowPixels) {
+    distant_.push_back({std::move(distant), belowPixels});
   }
-  // Below how many pixels across ShapeFor gives the distant shape (0 where there is none).
-  float distantBelow() const { return distant_ ? distantBelow_ : 0.0f; }
+  // Below how many pixels across ShapeFor gives the first distant shape (0 where there is none).
+  float distantBelow() const { return distant_.empty() ? 0.0f : distant_.front().below; }
   // How many pixels across the built-in shape made with 1 / `step` of its segments may be drawn
   // before its round edges stray a pixel from a true circle; infinite for one with no round
   // parts, 0 for an unknown name.
@@ -74,8 +79,11 @@ class Mesh {
   glm::vec3 boundsMin_{0.0f};
   glm::vec3 boundsMax_{0.0f};
   std::shared_ptr<const Mesh> coarse_;
-  std::shared_ptr<const Mesh> distant_;
-  float distantBelow_ = 0.0f;
+  struct Distant {
+    std::shared_ptr<const Mesh> shape;
+    float below;
+  };
+  std::vector<Distant> distant_;  // finest first
 };
 
 using MeshRef = std::shared_ptr<const Mesh>;

@@ -258,7 +258,7 @@ std::shared_ptr<const Mesh> ModelFile::Build(const json& model, const std::strin
   }
   auto far = std::make_shared<Mesh>(name, std::move(distant.vertices), std::move(distant.indices));
   mesh->SetFlatShape(far);
-  if (far->indices().size() < mesh->indices().size()) mesh->SetDistantShape(std::move(far), below);
+  if (far->indices().size() < mesh->indices().size()) mesh->AddDistantShape(std::move(far), below);
   return mesh;
 }
 

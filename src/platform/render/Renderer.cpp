@@ -139,8 +139,12 @@ void Renderer::Attach(const std::string& versionLine) {
   look_[0] = MakeMeshProgram(versionLine, "#define NORIM 1\n");
   look_[1] = MakeMeshProgram(versionLine, "#define LOOK 1\n#define FOG 1\n#define RIM 1\n");
   spriteShader_ = std::make_unique<ShaderProgram>(versionLine, ShaderSources::SpriteVertex(), ShaderSources::SpriteFragment());
-  waterPrograms_[0] = MakeWaterProgram(versionLine, "");
-  waterPrograms_[1] = MakeWaterProgram(versionLine, "#define FLAT 1\n");
+  waterPrograms_[0] = MakeWaterProgram(versionLine, "#define FLAT 1\n");
+  // The full water reads the footprints of what stands in it for every pixel: a variant for each
+  // few, so open water and a surface with a platform or two in it do not pay for eight.
+  for (std::size_t i = 0; i < kWaterContactSteps.size(); ++i) {
+    waterPrograms_[i + 1] = MakeWaterProgram(versionLine, "#define CONTACTS " + std::to_string(kWaterContactSteps[i]) + "\n");
+  }
   backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
@@ -169,6 +173,7 @@ void Renderer::Detach() {
   atlasPages_.clear();
   atlas_.Clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
+  sceneTarget_.Release();
   sprites_.reset();
   backdrop_.reset();
   plain_ = {};
@@ -292,20 +297,33 @@ GLuint Renderer::AtlasPage(int page) {
   return id;
 }
 
+void Renderer::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, kLowestRenderScale, 1.0f) : 1.0f;
+}
+
 void Renderer::Render(Engine& engine) {
   if (attached_) Draw(engine);
 }
 
 void Renderer::Draw(Engine& engine) {
   drawCalls_ = 0;
+  triangles_ = 0;
   // The sprite batch's calls (backdrop, shadows, effects, interface) are counted as it makes them.
   const int spriteCalls = sprites_->drawCalls();
+  const long long spriteTriangles = sprites_->triangles();
   viewport_ = {engine.screenWidth(), engine.screenHeight()};
-  gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  sceneSize_ = glm::max(glm::ivec2(glm::round(glm::vec2(viewport_) * renderScale_)), glm::ivec2(1));
+  const bool offscreen = sceneSize_ != viewport_ && sceneTarget_.Bind(sceneSize_);
+  if (!offscreen) sceneSize_ = viewport_;
+  gl::Viewport(0, 0, sceneSize_.x, sceneSize_.y);
   gl::DepthMask(GL_TRUE);
   gl::StencilMask(0xFF);
   gl::ColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   DrawScene(engine);
+  if (offscreen) {
+    sceneTarget_.ShowIn(viewport_);
+    gl::Viewport(0, 0, viewport_.x, viewport_.y);
+  }
   const glm::vec2 screen(viewport_);
   gl::Disable(GL_DEPTH_TEST);
   gl::Disable(GL_CULL_FACE);
@@ -315,7 +333,9 @@ void Renderer::Draw(Engine& engine) {
   for (Canvas* c : canvases_) {
     if (c->renderMode != Canvas::RenderMode::Screen) continue;
     const float s = c->ScaleFactor(screen);
-    const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
+    const glm::vec2 origin = c->ScreenOrigin(screen);
+    const glm::mat4 mvp = glm::ortho(0.0f, screen.x, 0.0f, screen.y) * glm::translate(glm::mat4(1.0f), glm::vec3(origin, 0.0f)) *
+                          glm::scale(glm::mat4(1.0f), glm::vec3(s, s, 1.0f));
     DrawCanvas(*c, mvp, screen);
   }
   sprites_->Flush();
@@ -323,6 +343,7 @@ void Renderer::Draw(Engine& engine) {
   DrawDiagnostics(screen);
   DrawNotice(screen);
   drawCalls_ += sprites_->drawCalls() - spriteCalls;
+  triangles_ += sprites_->triangles() - spriteTriangles;
   cpuMs_ += uiCpu * 1000.0;
 }
 
@@ -341,7 +362,7 @@ void Renderer::DrawScene(Engine& engine) {
   if (!camera) return;
 
   const auto start = Clock::now();
-  list_.Build(engine, *camera, viewport_.y);
+  list_.Build(engine, *camera, sceneSize_.y);
   cpuMs_ = Seconds(Clock::now() - start) * 1000.0;
   viewProj_ = camera->ViewProjection();
   eye_ = camera->transform().position();
@@ -467,7 +488,11 @@ void Renderer::SetMaterial(const Material& m, double time) {
 }
 
 void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
-  const WaterProgram& p = waterPrograms_[m.shader == "waterFlat" ? 1 : 0];
+  // The fewest footprints that hold this surface's.
+  std::size_t step = 0;
+  while (step + 1 < kWaterContactSteps.size() && kWaterContactSteps[step] < item.contactCount) ++step;
+  const bool flat = m.shader == "waterFlat";
+  const WaterProgram& p = waterPrograms_[flat ? 0 : step + 1];
   p.program->Use();
   current_ = nullptr;
   const WaterUniforms& u = p.u;
@@ -482,11 +507,12 @@ void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   gl::Uniform4f(u.uTexST, off.x, off.y, sc.x, sc.y);
   gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
   gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
-  // The shader always reads every entry; the unused ones lie far away.
+  // The shader reads every entry of its variant; the unused ones lie far away.
   std::array<glm::vec4, DrawList::kMaxWaterContacts> contacts;
   contacts.fill(glm::vec4(1e9f, 1e9f, 0.0f, 0.0f));
   std::copy_n(list_.contacts.begin() + item.contactFirst, item.contactCount, contacts.begin());
-  gl::Uniform4fv(u.uContacts, static_cast<GLsizei>(contacts.size()), glm::value_ptr(contacts.front()));
+  const int read = flat ? 0 : kWaterContactSteps[step];
+  if (read > 0) gl::Uniform4fv(u.uContacts, read, glm::value_ptr(contacts.front()));
   gl::Uniform1i(u.uTex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));
@@ -501,6 +527,7 @@ void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models)
   gl::DrawElementsInstanced(GL_TRIANGLES, g.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(models.size()));
   gl::BindVertexArray(0);
   ++drawCalls_;
+  triangles_ += static_cast<long long>(g.count / 3) * static_cast<long long>(models.size());
 }
 
 // Outlines: the object's whole area is marked in the stencil (opaque objects mark it while
@@ -734,6 +761,7 @@ void Renderer::DrawCanvas(Canvas& canvas, const glm::mat4& mvp, glm::vec2 screen
   if (flat) SpriteState(false);
   canvasMvp_ = mvp;
   canvasScale_ = flat ? canvas.ScaleFactor(screen) : 0.0f;
+  canvasOrigin_ = canvas.ScreenOrigin(screen);
   sprites_->Begin(*spriteShader_, mvp, flat);
   DrawUiObject(canvas.gameObject(), screen, 1.0f);
   // Screen canvases go on in one run, flushed after the last (Draw).
@@ -874,9 +902,9 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
 void Renderer::DrawUiModel(const UIModel& model, const Rect& r, float alpha) {
   if (alpha <= 0.01f) return;
   sprites_->Flush();
-  const glm::ivec2 at(static_cast<int>(std::floor(r.min.x * canvasScale_)), static_cast<int>(std::floor(r.min.y * canvasScale_)));
-  const glm::ivec2 size(static_cast<int>(std::ceil(r.max.x * canvasScale_)) - at.x,
-                        static_cast<int>(std::ceil(r.max.y * canvasScale_)) - at.y);
+  const glm::vec2 lo = canvasOrigin_ + r.min * canvasScale_, hi = canvasOrigin_ + r.max * canvasScale_;
+  const glm::ivec2 at(static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(lo.y)));
+  const glm::ivec2 size(static_cast<int>(std::ceil(hi.x)) - at.x, static_cast<int>(std::ceil(hi.y)) - at.y);
   if (size.x > 0 && size.y > 0) {
     gl::Viewport(at.x, at.y, size.x, size.y);
     gl::Enable(GL_SCISSOR_TEST);

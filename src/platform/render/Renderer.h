@@ -18,6 +18,7 @@
 #include "platform/core/EngineSystem.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/Gl.h"
+#include "platform/render/SceneTarget.h"
 #include "platform/render/TextLayout.h"
 #include "platform/render/UiAtlas.h"
 #include "platform/ui/Text.h"
@@ -53,6 +54,15 @@ class Renderer : public EngineSystem {
   // Draws the current state again without running a frame (for a screenshot after a close).
   void Draw(Engine& engine);
 
+  // The share of the window's width and height the 3D scene is drawn at, from 0.5 to 1 (values
+  // outside are held to it); the scene is then stretched over the window, and the interface is
+  // drawn over it at the window's own size.
+  static constexpr float kLowestRenderScale = 0.5f;
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // The pixels the last frame's scene was drawn at.
+  glm::ivec2 sceneSize() const { return sceneSize_; }
+
   // The overlay text drawn in the top left corner; empty for none.
   void SetDiagnostics(std::string text) { diagnostics_ = std::move(text); }
   // A message for the player over everything at the top of the screen (a load that failed);
@@ -67,6 +77,9 @@ class Renderer : public EngineSystem {
   // CPU time of the last frame's own work (scene walk, sorting, batching, vertex building).
   double lastCpuMilliseconds() const { return cpuMs_; }
   int lastDrawCalls() const { return drawCalls_; }
+  // Triangles the last frame handed to GL, every instance of a batch counted: each one is
+  // vertex work on the thread that draws, whatever it covers.
+  long long lastTriangles() const { return triangles_; }
   const DrawList& drawList() const { return list_; }
 
   // Where the diagnostics read-out (F3) of `chars` characters lies, in screen pixels from the
@@ -192,8 +205,9 @@ class Renderer : public EngineSystem {
   const Environment* env_ = nullptr;
   int detail_ = 0;
   std::unique_ptr<ShaderProgram> spriteShader_;
-  // The full water and the flat one.
-  std::array<WaterProgram, 2> waterPrograms_;
+  // The flat water, then the full one for each of kWaterContactSteps.
+  static constexpr std::array<int, 4> kWaterContactSteps = {0, 2, 4, 8};
+  std::array<WaterProgram, 1 + kWaterContactSteps.size()> waterPrograms_;
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
@@ -218,12 +232,17 @@ class Renderer : public EngineSystem {
   // The screen canvas being drawn: its transform and scale (0 while a world canvas draws).
   glm::mat4 canvasMvp_{1.0f};
   float canvasScale_ = 0.0f;
+  glm::vec2 canvasOrigin_{0.0f};  // screen pixels at the canvas's origin
   std::vector<glm::mat4> modelList_;
   glm::ivec2 viewport_{0, 0};
+  float renderScale_ = 1.0f;
+  glm::ivec2 sceneSize_{0, 0};
+  SceneTarget sceneTarget_;
   std::string diagnostics_;
   std::string notice_;
   double cpuMs_ = 0.0;
   int drawCalls_ = 0;
+  long long triangles_ = 0;
 };
 
 }  // namespace platform

@@ -95,10 +95,41 @@ uniform mat4 uViewProj;
 uniform vec4 uTexST;
 uniform float uExpand;
 uniform vec2 uPixel;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform float uAmbient;
+uniform vec3 uCamPos;
 out vec3 vNormal;
 out vec2 vUV;
 out vec3 vWorld;
 out vec4 vColor;
+// The sun's wrapped diffuse and the fill from sky and ground: per vertex, as it is exact on the
+// flat faces of boxes and smooth enough on round things.
+out vec3 vLight;
+#ifdef LOOK
+uniform vec3 uFillSky;
+uniform vec3 uFillGround;
+#endif
+#ifdef FOG
+// Start, 1 / (end - start), and the most the fog covers. Per vertex: it changes over hundreds of
+// units, a face over a few.
+uniform vec3 uFog;
+out float vFog;
+#endif
+vec3 Light(vec3 n) {
+  // Wrapped diffuse and a sky-and-ground fill: soft, bright, no black sides; under a look the
+  // fill is the zone's sky above and its ground below, so faces turned from the sun keep their hue.
+  float wrap = clamp((dot(n, -uLightDir) + 0.6) / 1.6, 0.0, 1.0);
+#ifdef LOOK
+  vec3 sky = uFillSky;
+  vec3 ground = uFillGround;
+#else
+  vec3 sky = vec3(0.80, 0.88, 1.0);
+  vec3 ground = vec3(0.62, 0.58, 0.55);
+#endif
+  vec3 fill = mix(ground, sky, n.y * 0.5 + 0.5) * uAmbient;
+  return uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill;
+}
 #ifdef LOOK
 // Where the fragment lies on its face of the box, in world units from the face's centre (xy),
 // and the face's half sizes (zw): the distance to its edges, for the rounded rims.
@@ -122,6 +153,10 @@ void main() {
   vUV = aUV * uTexST.zw + uTexST.xy;
   vWorld = world.xyz;
   vColor = aColor;
+  vLight = Light(n);
+#ifdef FOG
+  vFog = clamp((length(world.xyz - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
+#endif
 #ifdef LOOK
   vec3 s = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
   vec3 q = aPos * s;
@@ -141,23 +176,17 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec3 vWorld;
 in vec4 vColor;
+in vec3 vLight;
 uniform sampler2D uTex;
 uniform vec4 uColor;
 uniform int uMode;
 uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform float uAmbient;
 uniform vec3 uCamPos;
 uniform float uTime;
 uniform float uScrollSpeed;
-#ifdef LOOK
-uniform vec3 uFillSky;
-uniform vec3 uFillGround;
-#endif
 #ifdef FOG
 uniform vec3 uFogColor;
-// Start, 1 / (end - start), and the most the fog covers.
-uniform vec3 uFog;
+in float vFog;
 #endif
 #ifdef RIM
 uniform float uRim;
@@ -173,13 +202,9 @@ uniform float uPatternScale;
 out vec4 fragColor;
 #ifdef LOOK
 vec3 Shade(vec3 albedo, vec3 n) {
-  // Wrapped diffuse and a fill from the zone's sky above and its ground below, so faces turned
-  // from the sun keep their hue.
-  float ndl = dot(n, -uLightDir);
-  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
-  vec3 fill = mix(uFillGround, uFillSky, n.y * 0.5 + 0.5) * uAmbient;
-  vec3 c = albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill);
+  vec3 c = albedo * vLight;
 #ifdef RIM
+  float ndl = dot(n, -uLightDir);
   vec3 v = normalize(uCamPos - vWorld);
   float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
   vec3 h = normalize(v - uLightDir);
@@ -190,14 +215,9 @@ vec3 Shade(vec3 albedo, vec3 n) {
 }
 #else
 vec3 Shade(vec3 albedo, vec3 n) {
-  // Wrapped diffuse and a sky-and-ground fill: soft, bright, no black sides.
-  float ndl = dot(n, -uLightDir);
-  float wrap = clamp((ndl + 0.6) / 1.6, 0.0, 1.0);
-  vec3 sky = vec3(0.80, 0.88, 1.0);
-  vec3 ground = vec3(0.62, 0.58, 0.55);
-  vec3 fill = mix(ground, sky, n.y * 0.5 + 0.5) * uAmbient;
-  vec3 c = albedo * (uLightColor * wrap * (1.0 - uAmbient * 0.5) + fill);
+  vec3 c = albedo * vLight;
 #ifndef NORIM
+  float ndl = dot(n, -uLightDir);
   vec3 v = normalize(uCamPos - vWorld);
   float rim = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 3.0) * 0.18;
   vec3 h = normalize(v - uLightDir);
@@ -209,8 +229,7 @@ vec3 Shade(vec3 albedo, vec3 n) {
 #endif
 vec4 Finish(vec4 c) {
 #ifdef FOG
-  float f = clamp((length(vWorld - uCamPos) - uFog.x) * uFog.y, 0.0, 1.0) * uFog.z;
-  c.rgb = mix(c.rgb, uFogColor, f);
+  c.rgb = mix(c.rgb, uFogColor, vFog);
 #endif
   return c;
 }
@@ -282,7 +301,10 @@ uniform vec3 uLightColor;
 uniform vec3 uCamPos;
 uniform float uTime;
 uniform float uDepthTint;
-uniform vec4 uContacts[8];
+#ifndef CONTACTS
+#define CONTACTS 8
+#endif
+uniform vec4 uContacts[CONTACTS > 0 ? CONTACTS : 1];
 out vec4 fragColor;
 vec3 Deep(vec3 c) {
   float l = dot(c, vec3(0.299, 0.587, 0.114));
@@ -311,13 +333,13 @@ void main() {
   float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
   float ripple = (r1 + r2) * 0.5 - 1.0;
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
-  // A fixed count with far-away entries beyond the used ones: the software rasteriser runs a
-  // loop of constant length far faster than one of uniform length.
+  // A fixed count (CONTACTS) with far-away entries beyond the used ones: the software rasteriser
+  // runs a loop of constant length far faster than one of uniform length.
   // The distance to the nearest footprint, below zero inside one. A footprint is a bounding box,
   // so its corners are rounded: the foam round a round island is then round too, and a box
   // still foams at its corners, which lie within the foam's reach.
   float d = 1e4;
-  for (int i = 0; i < 8; ++i) {
+  for (int i = 0; i < CONTACTS; ++i) {
     vec4 k = uContacts[i];
     float r = min(k.z, k.w) * 0.8;
     vec2 q = abs(p - k.xy) - k.zw + r;

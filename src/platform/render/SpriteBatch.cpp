@@ -127,6 +127,7 @@ void SpriteBatch::DrawMerged() {
     gl::BindTexture(GL_TEXTURE_2D, batches_[b].texture);
     gl::DrawArrays(GL_TRIANGLES, first, count);
     ++drawCalls_;
+    triangles_ += count / 3;
     first += count;
   }
   gl::BindVertexArray(0);
@@ -150,6 +151,7 @@ void SpriteBatch::Flush() {
     gl::DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
     gl::BindVertexArray(0);
     ++drawCalls_;
+    triangles_ += static_cast<long long>(vertices_.size() / 3);
   }
   vertices_.clear();
   stretches_.clear();

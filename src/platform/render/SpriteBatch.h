@@ -43,8 +43,9 @@ class SpriteBatch {
   // Corners in order around the quad.
   void Quad(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c, const SpriteVertex& d);
   void Flush();
-  // Draw calls issued since the batch was made.
+  // Draw calls issued, and triangles drawn, since the batch was made.
   int drawCalls() const { return drawCalls_; }
+  long long triangles() const { return triangles_; }
 
  private:
   struct Stretch {
@@ -69,6 +70,7 @@ class SpriteBatch {
   std::vector<SpriteVertex> vertices_;
   bool flat_ = false;
   int drawCalls_ = 0;
+  long long triangles_ = 0;
   std::vector<Stretch> stretches_;
   std::vector<Batch> batches_;
   std::vector<std::vector<std::size_t>> members_;  // stretches of each batch, kept between frames

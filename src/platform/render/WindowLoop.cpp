@@ -1,8 +1,11 @@
 #include "platform/render/WindowLoop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <ctime>
 #include <iostream>
+#include <optional>
 #include <thread>
 #include <stdexcept>
 
@@ -12,10 +15,12 @@
 #include "platform/data/DataError.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/GlWindow.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenshotKey.h"
 #include "platform/render/WindowEvents.h"
 #include "platform/runner/Runner.h"
+#include "platform/store/UserSettings.h"
 #include "platform/ui/Texture.h"
 
 namespace platform {
@@ -118,6 +123,13 @@ class FrameCap {
     if (paced_ || frameSeconds >= period_) return;
     std::this_thread::sleep_for(std::chrono::duration<double>(period_ - frameSeconds));
   }
+  // The rate the window can show: the display's where its swaps pace the frames, else no more
+  // than the cap.
+  double ShownRate(int refreshRate) const {
+    const double display = refreshRate > 0 ? refreshRate : AutoRenderScale::kDefaultRate;
+    if (period_ <= 0.0 || paced_) return display;
+    return std::min(display, 1.0 / period_);
+  }
 
  private:
   static constexpr int kProbeFrames = 30;
@@ -126,6 +138,12 @@ class FrameCap {
   int fast_ = 0;
   bool paced_ = false;
 };
+
+// The frame time and rate, and the scale the scene is drawn at when it is not the window's.
+std::string DiagnosticsText(const FrameStats& stats, const Renderer& renderer) {
+  const int percent = static_cast<int>(std::lround(renderer.renderScale() * 100.0f));
+  return percent < 100 ? stats.Text() + "  " + RenderScale::Text(percent) : stats.Text();
+}
 
 void OpenDemoIfEmpty(RunSession& session) {
   Engine& e = session.engine();
@@ -174,6 +192,8 @@ int WindowLoop::Run(RunSession& session) {
   LoopState state;
   FrameStats stats;
   FrameCap cap(session.options().fps);
+  RenderScale scale(engine.System<UserSettings>(), cap.ShownRate(window->refreshRate()));
+  renderer.SetRenderScale(scale.Frame(std::nullopt));
   Uint64 last = SDL_GetPerformanceCounter();
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   bool running = true;
@@ -192,14 +212,18 @@ int WindowLoop::Run(RunSession& session) {
     stats.AddFrame(dt);
     const glm::ivec2 size = window->drawableSize();
     engine.SetScreenSize(size.x, size.y);
-    renderer.SetDiagnostics(state.diagnostics ? stats.Text() : std::string());
+    renderer.SetDiagnostics(state.diagnostics ? DiagnosticsText(stats, renderer) : std::string());
     running = session.Step(session.options().frameDtGiven ? session.options().frameDt : dt);
     if (state.screenshotWanted) SaveScreenshot(session, state, renderer);
     UpdateNotice(session, state);
     renderer.SetNotice(state.notice);
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);
     window->Swap();
-    cap.Wait(static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency);
+    const double busy = static_cast<double>(SDL_GetPerformanceCounter() - now) / frequency;
+    cap.Wait(busy);
+    // A window stepped by a given frame time shows the same picture however fast it draws.
+    scale.SetFrameRate(cap.ShownRate(window->refreshRate()));
+    renderer.SetRenderScale(scale.Frame(session.options().frameDtGiven ? std::nullopt : std::optional(busy)));
   }
   const int status = session.Finish();
   renderer.Detach();

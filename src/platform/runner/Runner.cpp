@@ -13,6 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #ifdef __linux__
+#include <SDL2/SDL.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 #endif
@@ -91,8 +92,9 @@ std::string Usage() {
       "  --screenshot F        with a window: save a PNG of the last frame at exit\n"
       "  --window WxH          the window's size (headless: the screen's size), e.g. 1280x720 or 720x1280\n"
       "  --fullscreen          open the window fullscreen (F11 toggles)\n"
-      "  --assets DIR          the game's data folder\n"
-      "  --check [DIR]         load every scene, prefab and course under DIR (default assets/)\n"
+      "  --assets DIR          the game's data folder (default: assets/ beside the program, else\n"
+      "                        ../share/tideclimb/assets from it)\n"
+      "  --check [DIR]         load every scene, prefab and course under DIR (default: the data folder)\n"
       "  --version             the game's version\n"
       "  --help                this text\n";
   for (const auto& [name, option] : RunnerExtensions::Options()) {
@@ -143,6 +145,16 @@ void ParseWindowSize(const std::string& value, RunnerOptions& o) {
   }
   o.windowWidth = w;
   o.windowHeight = h;
+}
+
+}  // namespace
+
+namespace {
+
+std::string NoAssetsFolder() {
+  std::string looked;
+  for (const fs::path& dir : AssetsDirCandidates()) looked += (looked.empty() ? "" : " and ") + dir.string();
+  return "no assets folder with its manifest beside the program (looked in " + looked + "); name one with --assets DIR";
 }
 
 }  // namespace
@@ -209,11 +221,25 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (o.scene && !o.sceneFile.empty()) throw UsageError("--scene and --scene-file exclude each other");
+  if (o.assetsDir.empty() && !(o.check && !o.checkDir.empty())) throw UsageError(NoAssetsFolder());
   return o;
 }
 
+// SDL's folder for the game's own files: $XDG_DATA_HOME/tideclimb or ~/.local/share/tideclimb
+// here, the app's private storage on a phone. SDL makes the folder (and what leads to it) as it
+// answers; a link standing there is left as it is, for the store to move aside.
 fs::path DefaultDataDir() {
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return fs::path(xdg) / "tideclimb";
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Set but empty means unset, as for every program that follows the XDG rules; SDL would
+  // take it as the root and make /tideclimb.
+  if (!(xdg && !*xdg)) {
+    if (char* pref = SDL_GetPrefPath("", "tideclimb")) {
+      fs::path dir(pref);
+      SDL_free(pref);
+      // Without the trailing separator: "tideclimb/" would name what a link there points at.
+      return dir.filename().empty() ? dir.parent_path() : dir;
+    }
+  }
   if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/tideclimb";
   return fs::path(".tideclimb");
 }

@@ -22,7 +22,7 @@ struct RunnerOptions {
   bool headless = false;
   std::optional<int> scene;
   std::filesystem::path sceneFile;
-  std::filesystem::path assetsDir = TC_DEFAULT_ASSETS_DIR;
+  std::filesystem::path assetsDir = DefaultAssetsDir();
   std::filesystem::path dataDir;
   std::filesystem::path configDir;
   double seconds = -1.0;  // < 0: until the game quits

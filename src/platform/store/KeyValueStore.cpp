@@ -57,9 +57,16 @@ nlohmann::json ToJson(const StoreEntries& entries) {
 
 }  // namespace
 
+// The game's own store keeps the log file beside it, once the folder is known to be the
+// player's (a link in place of the default folder moved aside, the folder made).
 KeyValueStore::KeyValueStore(Engine& engine)
     : KeyValueStore(engine.config().dataDir.empty() ? DefaultDataDir() : engine.config().dataDir,
-                    engine.config().dataDir.empty()) {}
+                    engine.config().dataDir.empty()) {
+  if (!persistent()) return;
+  const fs::path log = path_.parent_path() / kLogFileName;
+  logOpened_ = Log::OpenFile(log);
+  if (!logOpened_) Log::Warning("Log file " + log.string() + " cannot be written; the log goes to the terminal only");
+}
 
 KeyValueStore::KeyValueStore(const fs::path& dataDir) : KeyValueStore(dataDir, false) {}
 
@@ -73,7 +80,9 @@ KeyValueStore::KeyValueStore(const fs::path& dataDir, bool ownFolder) : path_(da
   flushed_ = entries_;
 }
 
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() {
+  if (logOpened_) Log::CloseFile();
+}
 
 void KeyValueStore::OpenFile(const fs::path& dataDir, bool ownFolder, std::vector<std::string>& leftOut) {
   // Messages name the files as the player knows them, in the folder as it was given.

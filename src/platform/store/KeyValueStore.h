@@ -21,6 +21,7 @@ class StoreFile;
 class KeyValueStore : public EngineSystem {
  public:
   static constexpr const char* kFileName = "store.sqlite3";
+  static constexpr const char* kLogFileName = "tideclimb.log";
 
   // Opens the store in the engine's data folder (the player's default folder when none is set).
   // The default folder is the game's own: a link in its place was not made by the game, so the
@@ -70,6 +71,7 @@ class KeyValueStore : public EngineSystem {
 
   std::filesystem::path path_;
   std::unique_ptr<StoreFile> file_;
+  bool logOpened_ = false;
   StoreEntries entries_;
   StoreEntries flushed_;
 };

@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
 #include "platform/ui/CanvasGroup.h"
@@ -18,12 +20,13 @@ void Button::Click() {
   for (const Binding& b : calls) b.Invoke();
 }
 
-void Button::OnPointerDown(const PointerEvent&) { pressed_ = true; }
+void Button::OnPointerDown(const PointerEvent& e) { pressedBy_.push_back(e.pointerId); }
 
 void Button::OnPointerUp(const PointerEvent& e) {
-  const bool wasPressed = pressed_;
-  pressed_ = false;
-  if (wasPressed && e.over) Click();
+  const auto it = std::find(pressedBy_.begin(), pressedBy_.end(), e.pointerId);
+  if (it == pressedBy_.end()) return;
+  pressedBy_.erase(it);
+  if (e.over) Click();
 }
 
 PLATFORM_REGISTER_COMPONENT(Button) {

@@ -1,6 +1,8 @@
 #pragma once
-// A press-and-release on the button calls its bound operations in order. An unusable button
-// ignores the pointer. The press must land on an element that takes rays (an Image).
+// A press-and-release on the button calls its bound operations in order: a finger that slides off
+// keeps the button until it lifts, and clicks only if it lifts over it. Each finger on the button
+// counts on its own, so two quick taps with two fingers are two clicks. An unusable button ignores
+// the pointer. The press must land on an element that takes rays (an Image).
 #include <vector>
 
 #include "platform/data/Binding.h"
@@ -23,7 +25,7 @@ class Button : public Component, public PointerTarget {
   bool AcceptsPointer() const override;
 
  private:
-  bool pressed_ = false;
+  std::vector<int> pressedBy_;  // the pointers that went down on it and have not lifted
 };
 
 }  // namespace platform

@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIGroupAlpha.h"
 #include "platform/ui/UIRect.h"
@@ -25,8 +26,22 @@ PLATFORM_REGISTER_COMPONENT(Canvas) {
       .Field("matchShorterSide", &Canvas::matchShorterSide);
 }
 
-float Canvas::ScaleFactor(glm::vec2 screenSize) const {
+// The settings are read once, as the first canvas comes up; layout then only looks them up.
+void Canvas::OnCreate() { gameObject().engine()->System<SafeArea>(); }
+
+Rect Canvas::ScreenArea(glm::vec2 screenSize) const {
+  // A canvas not yet in a scene lays out on the whole screen.
+  const bool inScene = renderMode == RenderMode::Screen && hasObject() && gameObject().engine();
+  const SafeArea* safe = inScene ? gameObject().engine()->FindSystem<SafeArea>() : nullptr;
+  return safe ? safe->SafeRect(screenSize) : Rect{{0.0f, 0.0f}, screenSize};
+}
+
+glm::vec2 Canvas::ScreenOrigin(glm::vec2 screenSize) const { return ScreenArea(screenSize).min; }
+
+float Canvas::ScaleFactor(glm::vec2 fullScreen) const {
   if (renderMode == RenderMode::World) return 1.0f;
+  // The reference layout fits the safe area as it would a screen of that size.
+  const glm::vec2 screenSize = ScreenArea(fullScreen).size();
   if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f || screenSize.x <= 0.0f || screenSize.y <= 0.0f) {
     return 1.0f;
   }
@@ -42,7 +57,7 @@ float Canvas::ScaleFactor(glm::vec2 screenSize) const {
 float Canvas::ScaleFactor() const { return ScaleFactor(ScreenSize(*gameObject().engine())); }
 
 glm::vec2 Canvas::Size(glm::vec2 screenSize) const {
-  if (renderMode == RenderMode::Screen) return screenSize / ScaleFactor(screenSize);
+  if (renderMode == RenderMode::Screen) return ScreenArea(screenSize).size() / ScaleFactor(screenSize);
   const UIRect* r = GetComponent<UIRect>();
   return r ? r->sizeDelta : glm::vec2(100.0f);
 }
@@ -107,7 +122,8 @@ void Canvas::SetScreenRay(ScreenRay ray) { WorldRay() = std::move(ray); }
 bool Canvas::ScreenToCanvasPoint(glm::vec2 screenPoint, glm::vec2& canvasPoint) const {
   const Engine& engine = *gameObject().engine();
   if (renderMode == RenderMode::Screen) {
-    canvasPoint = screenPoint / ScaleFactor(ScreenSize(engine));
+    const glm::vec2 screen = ScreenSize(engine);
+    canvasPoint = (screenPoint - ScreenOrigin(screen)) / ScaleFactor(screen);
     return true;
   }
   glm::vec3 origin, direction;

@@ -1,7 +1,7 @@
 #pragma once
-// The root of a piece of user interface. A screen canvas covers the window and scales its
-// contents from a 1920x1080 reference; a world canvas lies in the scene at its own transform,
-// one canvas unit per local unit of its object.
+// The root of a piece of user interface. A screen canvas covers the screen's safe area (the whole
+// window on desktop, see SafeArea) and scales its contents from a 1920x1080 reference to it; a
+// world canvas lies in the scene at its own transform, one canvas unit per local unit of its object.
 #include <functional>
 #include <vector>
 
@@ -15,6 +15,7 @@ namespace platform {
 
 class Engine;
 class UIRect;
+struct Rect;
 
 class Canvas : public Component {
  public:
@@ -30,12 +31,19 @@ class Canvas : public Component {
   // layout serves landscape and portrait alike.
   bool matchShorterSide = false;
 
+  void OnCreate() override;
+
   // Screen pixels per canvas unit for a screen of this size (1 for a world canvas).
   float ScaleFactor(glm::vec2 screenSize) const;
   float ScaleFactor() const;
-  // The canvas's own size in canvas units: the screen divided by the scale for a screen canvas,
-  // the size of its UIRect for a world canvas.
+  // The canvas's own size in canvas units: the safe area divided by the scale for a screen
+  // canvas, the size of its UIRect for a world canvas.
   glm::vec2 Size(glm::vec2 screenSize) const;
+  // The screen pixel at the canvas's origin (its bottom left): the safe area's corner for a
+  // screen canvas, (0, 0) for a world canvas.
+  glm::vec2 ScreenOrigin(glm::vec2 screenSize) const;
+  // What a screen canvas covers, in screen pixels; the whole screen for a world canvas.
+  Rect ScreenArea(glm::vec2 screenSize) const;
 
   // The point of this canvas (canvas units, as its rectangles are laid out) under a screen
   // point: the screen point scaled on a screen canvas; where the ray through it meets the

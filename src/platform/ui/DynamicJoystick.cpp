@@ -20,12 +20,14 @@ void DynamicJoystick::MoveBackgroundTo(glm::vec2 screenPoint) {
 }
 
 void DynamicJoystick::OnPointerDown(const PointerEvent& e) {
+  if (fingerDown()) return;
   MoveBackgroundTo(e.position);
   ShowBackground(true);
   Joystick::OnPointerDown(e);
 }
 
 void DynamicJoystick::OnPointerDrag(const PointerEvent& e) {
+  if (!Holds(e)) return;
   const float radius = BackgroundRadius();
   if (radius > 0.0f) {
     // A finger pulled beyond the threshold drags the stick along behind it.
@@ -37,6 +39,7 @@ void DynamicJoystick::OnPointerDrag(const PointerEvent& e) {
 }
 
 void DynamicJoystick::OnPointerUp(const PointerEvent& e) {
+  if (!Holds(e)) return;
   ShowBackground(false);
   Joystick::OnPointerUp(e);
 }

@@ -38,7 +38,7 @@ void Joystick::OnCreate() { gameObject().engine()->System<UIEvents>(); }
 void Joystick::OnEnable() { shownOrder_ = ++gShownCounter; }
 
 void Joystick::OnDisable() {
-  finger_ = false;
+  finger_ = 0;
   keyboard_ = false;
   keyTravel_ = glm::vec2(0.0f);
   steering_ = false;
@@ -121,15 +121,19 @@ void Joystick::SetAnchoredPosition(glm::vec2 position) {
 }
 
 void Joystick::OnPointerDown(const PointerEvent& e) {
-  finger_ = true;
+  if (fingerDown()) return;
+  finger_ = e.pointerId;
   UpdateSteering();
   ProcessPointer(e.position);
 }
 
-void Joystick::OnPointerDrag(const PointerEvent& e) { ProcessPointer(e.position); }
+void Joystick::OnPointerDrag(const PointerEvent& e) {
+  if (Holds(e)) ProcessPointer(e.position);
+}
 
-void Joystick::OnPointerUp(const PointerEvent&) {
-  finger_ = false;
+void Joystick::OnPointerUp(const PointerEvent& e) {
+  if (!Holds(e)) return;
+  finger_ = 0;
   Release();
   UpdateSteering();
 }

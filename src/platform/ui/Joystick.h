@@ -1,8 +1,9 @@
 #pragma once
 // An on-screen stick. A press on it and the drag that follows give a direction: the offset from
 // the background's centre in units of its radius, zero inside the dead zone and at most 1 long,
-// restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. The handle
-// follows within `handleRange` radii. On desktop WASD, the arrow keys and a controller's d-pad (or
+// restricted to one axis when asked, and snapped to -1, 0 or 1 per axis when asked. One finger
+// steers it at a time: the first to press it, until it lifts; a second finger on it does nothing.
+// The handle follows within `handleRange` radii. On desktop WASD, the arrow keys and a controller's d-pad (or
 // else its left stick, while no action map is enabled) steer the joystick in use as a finger
 // would, while no finger is on it. Those digital directions move the stick through a ramp, so that
 // a tap nudges the character, a short hold walks and a long one runs: a key gives `kKeyNudge` at
@@ -73,7 +74,9 @@ class Joystick : public Component, public PointerTarget {
   float BackgroundScale() const;
   glm::vec2 BackgroundCenter() const;
   float BackgroundRadius() const;  // screen pixels
-  bool fingerDown() const { return finger_; }
+  bool fingerDown() const { return finger_ != 0; }
+  // The event belongs to the finger that holds the stick.
+  bool Holds(const PointerEvent& e) const { return finger_ != 0 && e.pointerId == finger_; }
   // Steering without a finger (keys, a controller or a script) began (true) or ended (false).
   virtual void OnSteeredWithoutFinger(bool) {}
 
@@ -83,7 +86,7 @@ class Joystick : public Component, public PointerTarget {
   glm::vec2 input_{0.0f};
   glm::vec2 scripted_{0.0f};
   glm::vec2 keyTravel_{0.0f};
-  bool finger_ = false;
+  int finger_ = 0;  // the pointer on the stick, 0 for none
   bool keyboard_ = false;
   bool steering_ = false;  // steered without a finger, as last reported
   unsigned long long shownOrder_ = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// A widget that takes the primary pointer: buttons, toggles, sliders and joysticks. The UI event
-// system finds the topmost element under a press and hands the whole gesture (down, drags, up)
-// to the nearest target on that element or above it in the tree.
+// A widget that takes pointers: buttons, toggles, sliders and joysticks. The UI event system
+// finds the topmost element under a press and hands the whole gesture (down, drags, up) to the
+// nearest target on that element or above it in the tree. Several pointers may be on one widget
+// at once (two fingers on a button): each event says whose it is.
 #include <glm/vec2.hpp>
 
 namespace platform {
@@ -10,6 +11,7 @@ struct PointerEvent {
   glm::vec2 position{0.0f};       // screen pixels, origin bottom left
   glm::vec2 pressPosition{0.0f};  // where the gesture began
   bool over = false;              // the pointer is over the pressed target's element
+  int pointerId = 0;              // the gesture's pointer (PointerState::id)
 };
 
 class PointerTarget {

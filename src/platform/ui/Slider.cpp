@@ -67,8 +67,21 @@ void Slider::SetFromPointer(glm::vec2 screenPoint) {
   SetValue(minValue + t * (maxValue - minValue));
 }
 
-void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e.position); }
-void Slider::OnPointerDrag(const PointerEvent& e) { SetFromPointer(e.position); }
+void Slider::OnDisable() { pointerId_ = 0; }
+
+void Slider::OnPointerDown(const PointerEvent& e) {
+  if (pointerId_) return;
+  pointerId_ = e.pointerId;
+  SetFromPointer(e.position);
+}
+
+void Slider::OnPointerDrag(const PointerEvent& e) {
+  if (e.pointerId == pointerId_) SetFromPointer(e.position);
+}
+
+void Slider::OnPointerUp(const PointerEvent& e) {
+  if (e.pointerId == pointerId_) pointerId_ = 0;
+}
 
 void Slider::UpdateVisuals() {
   const float t = normalizedValue();

@@ -1,6 +1,7 @@
 #pragma once
 // A value between `minValue` and `maxValue` (whole numbers only when asked), set by pressing or
-// dragging along the slider from left to right. Every change calls the bound operations with the
+// dragging along the slider from left to right, by one finger at a time (the first to press it,
+// until it lifts). Every change calls the bound operations with the
 // new value (a binding with its own `arg` passes that instead). The fill rectangle stretches and
 // the handle moves with the value. Assigning `value` directly moves the visuals but calls
 // nothing; SetValue is the call that notifies.
@@ -34,14 +35,17 @@ class Slider : public Component, public PointerTarget {
   void OnCreate() override;
   void OnStart() override;
   void OnAfterFrame() override;
+  void OnDisable() override;
   void OnPointerDown(const PointerEvent& e) override;
   void OnPointerDrag(const PointerEvent& e) override;
+  void OnPointerUp(const PointerEvent& e) override;
   bool AcceptsPointer() const override;
 
  private:
   float Fit(float v) const;
   void SetFromPointer(glm::vec2 screenPoint);
   void UpdateVisuals();
+  int pointerId_ = 0;  // the pointer that moves it, 0 for none
 };
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <stb/stb_image.h>
 
 #include "platform/core/Engine.h"
+#include "platform/core/FileReader.h"
 #include "platform/data/AssetName.h"
 #include "platform/data/DataError.h"
 
@@ -24,7 +25,7 @@ Texture::Texture(std::string name, int width, int height, std::vector<std::uint8
 
 fs::path CurrentAssetsDir() {
   if (Engine* e = Engine::TryCurrent()) return e->config().assetsDir;
-  return TC_DEFAULT_ASSETS_DIR;
+  return DefaultAssetsDir();
 }
 
 namespace {
@@ -205,8 +206,15 @@ const std::map<std::string, std::function<TextureRef(const std::string&)>>& Buil
 }
 
 TextureRef LoadImageFile(const std::string& name, const fs::path& file) {
+  std::string bytes;
+  try {
+    bytes = ReadWholeFile(file);
+  } catch (const FileReadError& e) {
+    throw DataError("cannot read the image " + file.string() + ": " + e.what());
+  }
   int w = 0, h = 0, channels = 0;
-  stbi_uc* data = stbi_load(file.string().c_str(), &w, &h, &channels, 4);
+  stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
+                                        &w, &h, &channels, 4);
   if (!data) {
     throw DataError("cannot read the image " + file.string() + ": " + stbi_failure_reason());
   }
@@ -215,11 +223,12 @@ TextureRef LoadImageFile(const std::string& name, const fs::path& file) {
   return std::make_shared<Texture>(name, w, h, std::move(px));
 }
 
-// An image rendered at build time (an icon drawn as SVG) stands for the folder's own source,
-// and comes before an image file of the same name.
+// The folder's own image first. A folder that holds only the SVG of an icon (assets/ as written)
+// takes the image rendered from it at build time.
 fs::path FindImageFile(const std::string& name, const fs::path& assetsDir) {
   std::error_code ec;
   const fs::path own = AssetPath(assetsDir, name);
+  if (fs::exists(own, ec)) return own;
 #ifdef TC_GENERATED_ASSETS_DIR
   const fs::path source = AssetPath(assetsDir, fs::path(name).replace_extension(".svg").string());
   if (const fs::path built = fs::path(TC_GENERATED_ASSETS_DIR) / name;
@@ -227,7 +236,6 @@ fs::path FindImageFile(const std::string& name, const fs::path& assetsDir) {
     return built;
   }
 #endif
-  if (fs::exists(own, ec)) return own;
   return {};
 }
 

@@ -25,7 +25,12 @@ Component* TargetComponent(GameObject& hit) {
 // The input system is asked for first, so it reads the devices before this routes the pointer.
 UIEvents::UIEvents(Engine& engine) : engine_(engine), input_(engine.System<InputSystem>()) {}
 
-PointerTarget* UIEvents::pressed() const { return dynamic_cast<PointerTarget*>(pressed_.get()); }
+PointerTarget* UIEvents::PressedBy(int pointerId) const {
+  for (const Gesture& g : gestures_) {
+    if (g.pointerId == pointerId) return dynamic_cast<PointerTarget*>(g.target.get());
+  }
+  return nullptr;
+}
 
 PointerTarget* UIEvents::TargetAt(glm::vec2 screenPoint) const {
   const std::vector<UIRect*> hits = Canvas::RaycastAll(engine_, screenPoint);
@@ -34,23 +39,31 @@ PointerTarget* UIEvents::TargetAt(glm::vec2 screenPoint) const {
   return dynamic_cast<PointerTarget*>(TargetComponent(hits.front()->gameObject()));
 }
 
-void UIEvents::BeforeFrame(Engine& engine) {
-  const PointerState& p = input_.pointer();
+PointerEvent UIEvents::EventFor(const PointerState& p, PointerTarget* target) const {
+  // A cancelled gesture ends off its widget, so nothing clicks.
+  return {p.position, p.pressPosition, !p.cancelled && TargetAt(p.position) == target, p.id};
+}
+
+void UIEvents::Route(const PointerState& p) {
   if (p.down) {
-    pressed_.Reset();
     PointerTarget* target = TargetAt(p.pressPosition);
     if (target && target->AcceptsPointer()) {
-      pressed_.Reset(dynamic_cast<Component*>(target));
-      target->OnPointerDown({p.pressPosition, p.pressPosition, true});
+      gestures_.push_back({p.id, Ref<Component>(dynamic_cast<Component*>(target))});
+      target->OnPointerDown({p.pressPosition, p.pressPosition, true, p.id});
     }
   }
-  PointerTarget* target = pressed();
-  if (target && p.held && !p.down) target->OnPointerDrag({p.position, p.pressPosition, TargetAt(p.position) == target});
-  target = pressed();
-  if (target && p.up) {
-    pressed_.Reset();
-    target->OnPointerUp({p.position, p.pressPosition, TargetAt(p.position) == target});
-  }
+  PointerTarget* target = PressedBy(p.id);
+  if (target && p.held && !p.down) target->OnPointerDrag(EventFor(p, target));
+  if (!p.up) return;
+  // The gesture ends whether or not its widget is still there (a scene may have gone meanwhile).
+  target = PressedBy(p.id);
+  gestures_.erase(std::remove_if(gestures_.begin(), gestures_.end(), [&](const Gesture& g) { return g.pointerId == p.id; }),
+                  gestures_.end());
+  if (target) target->OnPointerUp(EventFor(p, target));
+}
+
+void UIEvents::BeforeFrame(Engine& engine) {
+  for (const PointerState& p : input_.pointers()) Route(p);
   const float dt = static_cast<float>(std::min(engine.time().unscaledDeltaTime, TimeState::kMaxDeltaTime));
   Joystick::SteerFromDevices(engine, input_, dt);
 }

@@ -115,7 +115,7 @@ bool UINavigator::Focus(Component* widget) {
 void UINavigator::OnFrame() {
   Engine& engine = *gameObject().engine();
   const InputSystem& input = engine.System<InputSystem>();
-  if (input.pointer().down) shown_ = false;
+  if (input.anyPointerDown()) shown_ = false;
   const float realDt = Time::unscaledDeltaTime();
   const NavigationStep step = input_.Poll(input, realDt, confirmKeys);
   holdLeft_ = std::max(0.0f, holdLeft_ - realDt);

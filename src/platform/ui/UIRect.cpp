@@ -1,5 +1,7 @@
 #include "platform/ui/UIRect.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/data/Registry.h"
 #include "platform/ui/Canvas.h"
@@ -11,7 +13,8 @@ PLATFORM_REGISTER_COMPONENT(UIRect) {
       .Field("anchorMax", &UIRect::anchorMax)
       .Field("pivot", &UIRect::pivot)
       .Field("anchoredPosition", &UIRect::anchoredPosition)
-      .Field("sizeDelta", &UIRect::sizeDelta);
+      .Field("sizeDelta", &UIRect::sizeDelta)
+      .Field("bleed", &UIRect::bleed);
 }
 
 Canvas* UIRect::canvas() const { return gameObject().GetComponentInParent<Canvas>(); }
@@ -27,10 +30,33 @@ const UIRect* ParentRect(const UIRect& r) {
 }  // namespace
 
 UIRect::Placement UIRect::Place(glm::vec2 screenSize) const {
+  Placement p = Layout(screenSize);
+  if (bleed) Bleed(p.rect, screenSize);
+  return p;
+}
+
+void UIRect::Bleed(Rect& rect, glm::vec2 screenSize) const {
+  const Canvas* cv = canvas();
+  if (!cv || cv->renderMode != Canvas::RenderMode::Screen) return;
+  const float scale = cv->ScaleFactor(screenSize);
+  const Rect area = cv->ScreenArea(screenSize);
+  const glm::vec2 size = area.size() / scale;
+  // The screen's edges in the canvas's units; a rectangle within a hundredth of a unit of an
+  // edge of the safe area counts as reaching it.
+  const glm::vec2 low = -area.min / scale;
+  const glm::vec2 high = (screenSize - area.min) / scale;
+  constexpr float kReach = 0.01f;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (rect.min[axis] <= kReach) rect.min[axis] = std::min(rect.min[axis], low[axis]);
+    if (rect.max[axis] >= size[axis] - kReach) rect.max[axis] = std::max(rect.max[axis], high[axis]);
+  }
+}
+
+UIRect::Placement UIRect::Layout(glm::vec2 screenSize) const {
   Placement parent;
   const Canvas* cv = canvas();
   if (const UIRect* pr = ParentRect(*this)) {
-    parent = pr->Place(screenSize);
+    parent = pr->Layout(screenSize);
   } else if (cv && cv->hasObject() && &cv->gameObject() != &gameObject()) {
     // Directly under a canvas object that has no rectangle of its own.
     parent.rect = {{0, 0}, cv->Size(screenSize)};
@@ -64,21 +90,24 @@ Rect UIRect::ScreenRect(glm::vec2 screenSize) const {
   const Canvas* cv = canvas();
   if (cv && cv->renderMode == Canvas::RenderMode::Screen) {
     const float s = cv->ScaleFactor(screenSize);
-    r.min *= s;
-    r.max *= s;
+    const glm::vec2 origin = cv->ScreenOrigin(screenSize);
+    r.min = origin + r.min * s;
+    r.max = origin + r.max * s;
   }
   return r;
 }
 
 Rect UIRect::ScreenRect() const { return ScreenRect(Canvas::ScreenSize(*gameObject().engine())); }
 
-// Laid out from the bottom left of its canvas, so screen pixels divide straight into units.
+// Laid out from the bottom left of its canvas, so screen pixels turn straight into units.
 void UIRect::Frame(const Rect& screen, float padding) {
   const Canvas* cv = canvas();
-  const float scale = cv ? cv->ScaleFactor() : 1.0f;
+  const glm::vec2 screenSize = Canvas::ScreenSize(*gameObject().engine());
+  const float scale = cv ? cv->ScaleFactor(screenSize) : 1.0f;
+  const glm::vec2 origin = cv ? cv->ScreenOrigin(screenSize) : glm::vec2(0.0f);
   anchorMin = anchorMax = glm::vec2(0.0f);
   pivot = glm::vec2(0.5f);
-  anchoredPosition = screen.center() / scale;
+  anchoredPosition = (screen.center() - origin) / scale;
   sizeDelta = screen.size() / scale + glm::vec2(2.0f * padding);
 }
 

@@ -4,6 +4,9 @@
 // `anchoredPosition` places (relative to the anchors), and `sizeDelta` is the size beyond the
 // anchors' own span. Units are canvas units (reference pixels on a screen canvas).
 // The object's local scale scales the rectangle and its children about the pivot.
+// On a screen canvas, which covers the screen's safe area, a rectangle that `bleed`s (a backdrop)
+// runs on from each edge of the safe area that it reaches to the edge of the screen; its children
+// still lay out inside the safe area.
 #include <glm/mat3x3.hpp>
 #include <glm/vec2.hpp>
 
@@ -28,6 +31,7 @@ class UIRect : public Component {
   glm::vec2 pivot{0.5f, 0.5f};
   glm::vec2 anchoredPosition{0.0f, 0.0f};
   glm::vec2 sizeDelta{100.0f, 100.0f};
+  bool bleed = false;
 
   // The canvas this element belongs to (the nearest one up the tree), or null.
   Canvas* canvas() const;
@@ -50,6 +54,11 @@ class UIRect : public Component {
     glm::vec2 scale{1};  // accumulated local scale
   };
   Placement Place(glm::vec2 screenSize) const;
+
+ private:
+  // The placement before any bleed: what children lay out in.
+  Placement Layout(glm::vec2 screenSize) const;
+  void Bleed(Rect& rect, glm::vec2 screenSize) const;
 };
 
 }  // namespace platform

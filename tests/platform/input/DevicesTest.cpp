@@ -39,6 +39,13 @@ TEST(InputScriptChecks, MalformedBodiesAreRefusedBeforeTheRun) {
       {"gamepad", R"({"connected": true, "leftStick": [0.5, 0], "press": "buttonSouth"})", true},
       {"gamepad", R"({"leftStick": ["a", 0]})", false}, {"gamepad", R"({"leftTrigger": 1e39})", false},
       {"gamepad", R"({"press": 3})", false}, {"gamepad", R"({"wobble": 1})", false},
+      {"touch", R"({"finger": 0, "phase": "down", "pos": [1, 2]})", true},
+      {"touch", R"({"finger": -1, "phase": "down", "pos": [1, 2]})", false},
+      {"touch", R"({"finger": 1.5, "phase": "up", "pos": [1, 2]})", false},
+      {"touch", R"({"finger": 1, "phase": "lift", "pos": [1, 2]})", false},
+      {"touch", R"({"finger": 1, "phase": "move", "pos": [1]})", false},
+      {"touch", R"({"finger": 1, "phase": "move"})", false},
+      {"touch", R"({"finger": 1, "phase": "move", "pos": [1, 2], "size": 3})", false},
   };
   for (const auto& c : cases) {
     const std::string why = platform::RunnerExtensions::CommandChecks().at(c.command)(nlohmann::json::parse(c.body));
@@ -168,7 +175,8 @@ TEST_F(DevicesTest, WindowEventsFeedTheSameState) {
   input().HandleEvent(key);
   click.type = SDL_MOUSEBUTTONUP;
   input().HandleEvent(click);
-  // A second finger does not take over the pointer; touches are in fractions of the screen.
+  // Each finger is a pointer of its own; the primary pointer stays with the first finger.
+  // Touches are in fractions of the screen.
   SDL_Event finger{};
   finger.type = SDL_FINGERDOWN;
   finger.tfinger.fingerId = 7;
@@ -183,10 +191,73 @@ TEST_F(DevicesTest, WindowEventsFeedTheSameState) {
   EXPECT_TRUE(input().KeyUp("space"));
   EXPECT_TRUE(input().pointer().held);
   EXPECT_EQ(input().pointer().position, glm::vec2(640, 540));
+  // The mouse's release this frame, then both fingers, in the order they went down.
+  ASSERT_EQ(input().pointers().size(), 3u);
+  EXPECT_TRUE(input().pointers()[0].up);
+  EXPECT_FALSE(input().pointers()[0].touch);
+  EXPECT_TRUE(input().pointers()[1].down && input().pointers()[1].touch);
+  EXPECT_EQ(input().pointers()[2].position, glm::vec2(128, 540));
+  EXPECT_TRUE(input().pointers()[2].down && input().pointers()[2].held);
+  // The second finger moves on its own; the primary pointer does not follow it.
+  second.type = SDL_FINGERMOTION;
+  second.tfinger.x = 0.2f;
+  input().HandleEvent(second);
+  Step(1);
+  ASSERT_EQ(input().pointers().size(), 2u);
+  EXPECT_EQ(input().pointers()[1].position, glm::vec2(256, 540));
+  EXPECT_FALSE(input().pointers()[1].down);
+  EXPECT_EQ(input().pointer().position, glm::vec2(640, 540));
+  // The first finger lifts: the second, still held, does not become the primary pointer.
   finger.type = SDL_FINGERUP;
   input().HandleEvent(finger);
   Step(1);
   EXPECT_TRUE(input().pointer().up);
+  EXPECT_FALSE(input().pointer().held);
+  ASSERT_EQ(input().pointers().size(), 2u);
+  EXPECT_TRUE(input().pointers()[0].up);
+  EXPECT_TRUE(input().pointers()[1].held);
+  // Fingers that SDL makes up from the mouse are not a second pointer.
+  SDL_Event madeUp = finger;
+  madeUp.type = SDL_FINGERDOWN;
+  madeUp.tfinger.touchId = SDL_MOUSE_TOUCHID;
+  input().HandleEvent(madeUp);
+  Step(1);
+  ASSERT_EQ(input().pointers().size(), 1u);
+  EXPECT_FALSE(input().pointer().held);
+}
+
+// A script's touch goes through SDL's own queue, headless too, and comes back as a finger: a
+// finger lifted and put down again within one frame is two gestures.
+TEST_F(DevicesTest, ScriptedTouchesArriveAsFingersThroughSdl) {
+  input();
+  Step(1);
+  EXPECT_EQ(Command("touch", R"({"finger": 1, "phase": "down", "pos": [320, 180]})"), "");
+  EXPECT_EQ(Command("touch", R"({"finger": 2, "phase": "down", "pos": [1000, 100]})"), "");
+  Step(1);
+  ASSERT_EQ(input().pointers().size(), 2u);
+  EXPECT_TRUE(input().pointers()[0].touch);
+  EXPECT_EQ(input().pointers()[0].position, glm::vec2(320, 180));
+  EXPECT_EQ(input().pointers()[1].position, glm::vec2(1000, 100));
+  EXPECT_EQ(input().pointer().position, glm::vec2(320, 180));
+  EXPECT_EQ(Command("touch", R"({"finger": 2, "phase": "move", "pos": [1100, 50]})"), "");
+  EXPECT_EQ(Command("touch", R"({"finger": 1, "phase": "up", "pos": [330, 180]})"), "");
+  EXPECT_EQ(Command("touch", R"({"finger": 1, "phase": "down", "pos": [640, 360]})"), "");
+  Step(1);
+  ASSERT_EQ(input().pointers().size(), 3u);
+  EXPECT_TRUE(input().pointers()[0].up);
+  EXPECT_EQ(input().pointers()[0].position, glm::vec2(330, 180));
+  EXPECT_EQ(input().pointers()[1].position, glm::vec2(1100, 50));
+  EXPECT_TRUE(input().pointers()[2].down);
+  EXPECT_NE(input().pointers()[2].id, input().pointers()[0].id);
+  // Beyond the screen's edge a touch screen reports its edge.
+  EXPECT_EQ(Command("touch", R"({"finger": 2, "phase": "move", "pos": [1400, -20]})"), "");
+  Step(1);
+  EXPECT_EQ(input().pointers()[0].position, glm::vec2(1280, 0));
+  EXPECT_EQ(Command("touch", R"({"finger": 2, "phase": "up", "pos": [1280, 0]})"), "");
+  EXPECT_EQ(Command("touch", R"({"finger": 1, "phase": "up", "pos": [640, 360]})"), "");
+  Step(1);
+  Step(1);
+  EXPECT_TRUE(input().pointers().empty());
 }
 
 }  // namespace

@@ -412,6 +412,33 @@ TEST(MeshTest, RoundShapesHaveADistantShapeWithinAPixel) {
   EXPECT_EQ(platform::Mesh::PixelsWithinAPixel("teapot", 2), 0.0f);
 }
 
+// Smaller still, a shape halves its segments again and again while every circle keeps four sides:
+// a sphere's 16 sides end at 104.09 pixels, 8 at 26.27 and 4 at 6.83; a torus's tube stops at 4
+// sides (16 segments, 4 sides, from 6.83 down), a blob at 6 (14.93).
+TEST(MeshTest, RoundShapesGetCoarserStepByStepAsTheyShrink) {
+  struct Row {
+    const char* name;
+    float pixels;
+    std::size_t triangles;
+  };
+  const Row rows[] = {
+      {"sphere", 104.1f, 1024}, {"sphere", 104.0f, 256}, {"sphere", 26.3f, 256}, {"sphere", 26.2f, 64},
+      {"sphere", 6.84f, 64},    {"sphere", 6.82f, 16},   {"sphere", 0.5f, 16},   {"cylinder", 6.82f, 16},
+      {"cone", 6.82f, 12},       {"capsule", 6.82f, 24},  {"torus", 6.84f, 256},  {"torus", 6.82f, 64},
+      {"torus", 0.5f, 64},      {"blob", 14.94f, 192},   {"blob", 14.92f, 48},   {"blob", 0.5f, 48},
+      {"box", 0.5f, 12},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(row.pixels) + " pixels");
+    EXPECT_EQ(platform::Mesh::Get(row.name)->ShapeFor(row.pixels).indices().size() / 3, row.triangles);
+  }
+  // The coarsest shapes still wind the right way round.
+  for (const char* name : {"sphere", "cylinder", "cone", "capsule", "torus", "blob"}) {
+    const platform::Mesh& coarsest = platform::Mesh::Get(name)->ShapeFor(0.0f);
+    for (std::size_t i = 0; i < coarsest.indices().size(); i += 3) ASSERT_GE(Winding(coarsest, i), 0) << name << " triangle " << i / 3;
+  }
+}
+
 // A model's distant shape has every part a step coarser and keeps its paint; how far it may be
 // used is set by the part that strays first, in the model's own size: a box (nothing round) with
 // a sphere a quarter its size inside, whose distant shape has 8 sides, gives 4 * 26.27 = 105.1.

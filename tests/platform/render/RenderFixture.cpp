@@ -25,6 +25,8 @@ void RenderTest::SetUp() {
   const char* display = std::getenv("DISPLAY");
   ASSERT_TRUE(display && *display) << "render tests need the X display of xvfb-run";
   ASSERT_TRUE(window_) << "no GL window: " << SDL_GetError();
+  // Another suite's window may have made its own context current.
+  window_->MakeCurrent();
   ASSERT_EQ(window_->driver(), "x11");
   const glm::ivec2 size = window_->drawableSize();
   ASSERT_EQ(size.x, kWidth);

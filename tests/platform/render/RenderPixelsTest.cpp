@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "RenderFixture.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
@@ -39,6 +44,69 @@ TEST_F(RenderTest, FrameReadOutSitsAtTheBottomCentre) {
   EXPECT_EQ(CountDiffering(0, 0, kWidth, kHeight / 2, kBackground), 0);
   EXPECT_EQ(CountDiffering(0, kHeight - 32, 60, kHeight, kBackground), 0);
   EXPECT_EQ(CountDiffering(kWidth - 60, kHeight - 32, kWidth, kHeight, kBackground), 0);
+}
+
+// At a lower render scale the 3D scene is drawn smaller and stretched over the whole frame with
+// linear filtering, so its hard edges come out soft; the interface over it is drawn at the
+// frame's own size, pixel for pixel as at the full scale.
+TEST_F(RenderTest, ALowerRenderScaleStretchesTheSceneButNotTheInterface) {
+  const std::string scene =
+      SceneWith(R"({"name": "Tilted", "position": [0, 1, 0], "rotation": [0, 0, 30], "scale": [4, 4, 4],
+                    "components": [{"type": "MeshFilter", "mesh": "box"},
+                                   {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]},
+                   {"name": "Canvas", "components": [{"type": "Canvas", "renderMode": "screen"}], "children": [
+                     {"name": "Label", "components": [
+                       {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                        "anchoredPosition": [30, 20], "sizeDelta": [900, 150]},
+                       {"type": "Text", "text": "Höhe 42 m", "fontSize": 110, "color": [1, 1, 1, 1],
+                        "alignment": "middleLeft"}]}]})",
+                "[0, 0, 0, 1]");
+  const Pixel red{255, 0, 0}, black{0, 0, 0};
+  // Pixels of the scene's upper part that are neither the box's red nor the background's black.
+  const auto soft = [&] {
+    int n = 0;
+    for (int y = 0; y < kHeight / 2; ++y) {
+      for (int x = 0; x < kWidth; ++x) n += !Near(At(x, y), red, 40) && !Near(At(x, y), black, 40);
+    }
+    return n;
+  };
+  // The label: 5..155 x 147..172 pixels from the top left (reference units / 6).
+  const auto label = [&] {
+    std::vector<Pixel> px;
+    for (int y = kHeight - 36; y < kHeight; ++y) {
+      for (int x = 0; x < kWidth / 2; ++x) px.push_back(At(x, y));
+    }
+    return px;
+  };
+  Draw(scene);
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth, kHeight));
+  EXPECT_EQ(soft(), 0);
+  const std::vector<Pixel> fullLabel = label();
+  EXPECT_GT(CountDiffering(0, kHeight - 36, kWidth / 2, kHeight, black), 150) << "the label is written";
+
+  renderer().SetRenderScale(0.5f);
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth / 2, kHeight / 2));
+  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 3), red, 4));
+  EXPECT_TRUE(Near(At(3, 3), black, 4));
+  EXPECT_TRUE(Near(At(kWidth - 3, 3), black, 4));
+  EXPECT_GT(soft(), 100) << "the box's edges, stretched";
+  const std::vector<Pixel> halfLabel = label();
+  int differing = 0;
+  for (std::size_t i = 0; i < fullLabel.size(); ++i) differing += !Near(fullLabel[i], halfLabel[i], 0);
+  EXPECT_EQ(differing, 0) << "the label as sharp as at the full scale";
+
+  // 0.75 of 320x180, rounded; the scale is held to half and whole.
+  renderer().SetRenderScale(0.75f);
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(240, 135));
+  for (const auto& [asked, held] : {std::pair{0.49f, 0.5f}, {0.0f, 0.5f}, {-1.0f, 0.5f}, {1.01f, 1.0f}, {NAN, 1.0f}}) {
+    renderer().SetRenderScale(asked);
+    EXPECT_FLOAT_EQ(renderer().renderScale(), held) << asked;
+  }
+  DrawAgain();
+  EXPECT_EQ(renderer().sceneSize(), glm::ivec2(kWidth, kHeight));
+  EXPECT_EQ(soft(), 0);
 }
 
 TEST_F(RenderTest, RedCubeFillsTheMiddleAndLeavesTheCorners) {
@@ -79,13 +147,16 @@ TEST_F(RenderTest, OnlyWhatReachesIntoTheViewIsDrawn) {
 // A sphere covering few pixels draws its coarse shape. The unit sphere's box has a half diagonal
 // of 0.866, a unit of it covers 155.88 pixels one unit ahead (180 high, 60 degrees), and the coarse
 // sphere (16 round) keeps within a pixel up to 104.09 pixels across: 2 * 0.866 * 155.88 / 104.09
-// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540.
+// = 2.594 from the camera to the sphere's near side, the centre at z = -6.540. Farther, 8 round
+// keeps within a pixel below 26.27 pixels (centre beyond z = 1.14) and 4 round below 6.83 (beyond
+// z = 30.4).
 TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
   struct Row {
     const char* position;
-    bool distant;
+    std::size_t triangles;
   };
-  const Row rows[] = {{"[0, 0, -6.7]", false}, {"[0, 0, -6.56]", false}, {"[0, 0, -6.52]", true}, {"[0, 0, 20]", true}};
+  const Row rows[] = {{"[0, 0, -6.7]", 1024}, {"[0, 0, -6.56]", 1024}, {"[0, 0, -6.52]", 256}, {"[0, 0, 1.0]", 256},
+                      {"[0, 0, 1.3]", 64},    {"[0, 0, 30.2]", 64},    {"[0, 0, 30.6]", 16}};
   const auto fine = platform::Mesh::Get("sphere");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.position);
@@ -93,21 +164,28 @@ TEST_F(RenderTest, FewPixelsAcrossDrawTheDistantShape) {
                    R"(, "components": [{"type": "MeshFilter", "mesh": "sphere"}, {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})"));
     ASSERT_EQ(renderer().drawList().opaque.size(), 1u);
     const platform::Mesh* drawn = renderer().drawList().opaque.front().mesh;
-    EXPECT_EQ(drawn == fine.get(), !row.distant);
-    EXPECT_EQ(drawn->indices().size(), row.distant ? fine->indices().size() / 4 : fine->indices().size());
+    EXPECT_EQ(drawn == fine.get(), row.triangles == 1024);
+    EXPECT_EQ(drawn->indices().size() / 3, row.triangles);
+    // Whichever shape, it fills the middle.
+    EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
   }
-  // Either way it fills the middle.
-  EXPECT_TRUE(Near(At(kWidth / 2, kHeight / 2), {255, 0, 0}, 20));
 }
 
+// Objects that name the material file "Shared" (plain white), written in the test's own assets.
+class SharedMaterialTest : public RenderTest {
+ protected:
+  void SetUp() override {
+    platform::EngineConfig config;
+    config.assetsDir = temp.path();
+    config.dataDir = temp.path() / "data";
+    Restart(config);
+    RenderTest::SetUp();
+    temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+  }
+};
+
 // Two objects share the material file; changing one renderer's material reaches only it.
-TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
-  platform::EngineConfig config;
-  config.assetsDir = temp.path();
-  config.dataDir = temp.path() / "data";
-  Restart(config);
-  SetUp();
-  temp.Write("materials/Shared.json", R"({"shader": "unlit", "color": [1, 1, 1, 1]})");
+TEST_F(SharedMaterialTest, MaterialChangeReachesOnlyItsOwnObject) {
   LoadSceneText(SceneWith(Box("Left", "[-4, 0, 0]", "\"Shared\"") + ",\n" + Box("Right", "[4, 0, 0]", "\"Shared\"")));
   auto* left = engine().Find("Left")->GetComponent<platform::MeshRenderer>();
   auto* right = engine().Find("Right")->GetComponent<platform::MeshRenderer>();
@@ -118,6 +196,32 @@ TEST_F(RenderTest, MaterialChangeReachesOnlyItsOwnObject) {
   EXPECT_TRUE(Near(At(0.25f, 0.5f), {0, 0, 255}));
   EXPECT_TRUE(Near(At(0.75f, 0.5f), {255, 255, 255}));
   EXPECT_EQ(right->currentMaterial().GetColor(), glm::vec4(1));
+}
+
+// Objects whose own copies of a material were changed alike draw in one batch, as if they shared
+// it; a copy that differs in any property (here its texture offset) keeps a batch of its own.
+TEST_F(SharedMaterialTest, MaterialsChangedAlikeDrawTogether) {
+  std::string boxes;
+  for (const auto& [name, x] : {std::pair{"A", "-6"}, {"B", "-2"}, {"C", "2"}, {"D", "6"}}) {
+    boxes += (boxes.empty() ? "" : ",\n") + Box(name, std::string("[") + x + ", 0, 0]", "\"Shared\"", "[1.5, 1.5, 1.5]");
+  }
+  LoadSceneText(SceneWith(boxes));
+  auto material = [&](const char* name) -> platform::Material& {
+    return engine().Find(name)->GetComponent<platform::MeshRenderer>()->material();
+  };
+  for (const char* name : {"A", "B", "C"}) material(name).SetColor({0, 0, 1, 1});
+  material("C").SetTextureOffset(platform::Material::kMainTex, {0.2f, 0.0f});
+  DrawAgain();
+  const auto& opaque = renderer().drawList().opaque;
+  ASSERT_EQ(opaque.size(), 3u);
+  std::vector<std::size_t> counts;
+  for (const auto& b : opaque) counts.push_back(b.models.size());
+  std::sort(counts.begin(), counts.end());
+  EXPECT_EQ(counts, (std::vector<std::size_t>{1, 1, 2}));
+  // Each still shows its own colour.
+  EXPECT_TRUE(Near(At(0.2f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.4f, 0.5f), {0, 0, 255}));
+  EXPECT_TRUE(Near(At(0.8f, 0.5f), {255, 255, 255}));
 }
 
 // A late queue draws after the see-through surface in front of it, whatever the distances.
@@ -378,6 +482,38 @@ TEST_F(RenderTest, ParticlesLieFlatOrFaceTheCameraAndGrow) {
   DrawAgain();
   const int old = CountDiffering(0, 0, kWidth, kHeight, kBackground);
   EXPECT_GT(old, young * 3) << "two and a half times as wide, halfway through its life";
+}
+
+// Seen from above, a row of posts standing in water: the foam rings every one of them, however
+// many stand there (the water reads only as many footprints as it needs; one short would leave
+// the last post bare).
+TEST_F(RenderTest, FoamRingsEveryPostStandingInTheWater) {
+  for (const int posts : {1, 2, 3, 5, 8}) {
+    SCOPED_TRACE(posts);
+    std::string objects = R"(
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 30, 0], "rotation": [90, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60}]},
+      {"name": "Water", "position": [0, -0.5, 0], "scale": [80, 1, 80], "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "water", "colors": {"WaterColor": [0.1, 0.2, 0.6, 1]}}}]})";
+    for (int i = 0; i < posts; ++i) {
+      objects += R"(, {"name": "Post", "position": [)" + std::to_string(-24 + 6 * i) + R"(, 0, 0], "scale": [2, 4, 2],
+        "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]})";
+    }
+    Draw(R"({"objects": [)" + objects + "]}");
+    // 5.2 pixels a unit across the screen's middle row.
+    for (int i = 0; i < posts; ++i) {
+      const int cx = static_cast<int>(160.0f + (-24.0f + 6.0f * i) * 5.2f);
+      int foam = 0;
+      for (int y = 90 - 12; y < 90 + 12; ++y) {
+        for (int x = cx - 12; x < cx + 12; ++x) {
+          const Pixel p = At(x, y);
+          foam += p.r > 170 && p.g > 170 && p.b > 170;
+        }
+      }
+      EXPECT_GT(foam, 20) << "post " << i;
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // and the last frame saved with --screenshot.
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -143,6 +145,47 @@ TEST_F(WindowLoopTest, TheWindowOpensAtTheSizeAsked) {
   const Image img = ReadPng(shot);
   EXPECT_EQ(img.w, 640);
   EXPECT_EQ(img.h, 360);
+}
+
+// With the player's render scale at 50 % the saved picture is the whole window, the scene in it
+// stretched from a quarter of the pixels: the tilted band's hard edges come out soft, where at
+// the full scale every pixel is the band's red or the black behind it.
+TEST_F(WindowLoopTest, ScreenshotAtAHalfRenderScaleIsTheStretchedFrame) {
+  const auto scene = temp.Write("scene.json", R"({"objects": [
+    {"name": "Camera", "tag": "MainCamera", "position": [0, 0, -10],
+     "components": [{"type": "Camera", "backgroundColor": [0, 0, 0, 1]}]},
+    {"name": "Band", "rotation": [0, 0, 20], "scale": [30, 3, 1],
+     "components": [{"type": "MeshFilter", "mesh": "box"},
+                    {"type": "MeshRenderer", "material": {"shader": "unlit", "color": [1, 0, 0, 1]}}]}]})");
+  const auto soft = [](const Image& img) {
+    int n = 0;
+    for (std::size_t i = 0; i + 3 < img.px.size(); i += 4) {
+      const bool red = img.px[i] > 215 && img.px[i + 1] < 40 && img.px[i + 2] < 40;
+      const bool black = img.px[i] < 40 && img.px[i + 1] < 40 && img.px[i + 2] < 40;
+      n += !red && !black;
+    }
+    return n;
+  };
+  const auto shoot = [&](const char* scale) {
+    temp.Write("config/settings.json", std::string(R"({"render": {"scale": )") + scale + "}}");
+    const auto shot = temp.path() / "shot.png";
+    std::filesystem::remove(shot);
+    EXPECT_EQ(Run({"--scene-file", scene.string(), "--assets", temp.path().string(), "--data-dir",
+                   (temp.path() / "data").string(), "--config-dir", (temp.path() / "config").string(), "--seconds",
+                   "0.05", "--window", "640x360", "--screenshot", shot.string()}),
+              0);
+    return ReadPng(shot);
+  };
+  const Image full = shoot("100");
+  ASSERT_EQ(full.w, 640);
+  EXPECT_TRUE(full.Red(320, 180));
+  EXPECT_EQ(soft(full), 0);
+  const Image half = shoot("50");
+  ASSERT_EQ(half.w, 640);
+  ASSERT_EQ(half.h, 360);
+  EXPECT_TRUE(half.Red(320, 180));
+  EXPECT_FALSE(half.Red(320, 20));
+  EXPECT_GT(soft(half), 300);
 }
 
 TEST_F(WindowLoopTest, EmptyBuildListOpensTheDemonstrationScene) {

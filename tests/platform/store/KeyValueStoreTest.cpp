@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -511,6 +512,35 @@ TEST(Base64, StandardTextOnly) {
                           "AgMAAAAFA===", "AR=="}) {
     EXPECT_FALSE(platform::Base64::Decode(bad).has_value()) << bad;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The player's default folder is SDL's pref path for the game, made as it is asked for; an empty
+// XDG_DATA_HOME counts as unset rather than as the root.
+TEST(DataFolderTest, IsTheGamesFolderUnderTheXdgDataHomeAndIsMadeAtOnce) {
+  testsupport::TempDir temp;
+  const fs::path home = temp.path() / "home";
+  fs::create_directories(home);
+  const testsupport::ScopedEnv homeVar("HOME", home.string());
+  struct Case {
+    const char* xdg;  // null: unset
+    fs::path expected;
+  };
+  for (const Case& c : {Case{"xdg", temp.path() / "xdg/tideclimb"}, Case{"", home / ".local/share/tideclimb"},
+                        Case{nullptr, home / ".local/share/tideclimb"}}) {
+    // Set to the case's value (a folder under the temporary one), or unset for this round.
+    const testsupport::ScopedEnv set("XDG_DATA_HOME", c.xdg && *c.xdg ? (temp.path() / c.xdg).string() : "");
+    if (!c.xdg) ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(platform::DefaultDataDir(), c.expected) << (c.xdg ? c.xdg : "(unset)");
+    // SDL makes the folder; without its answer the store makes it when it opens.
+    if (!c.xdg || *c.xdg) {
+      EXPECT_TRUE(fs::is_directory(c.expected)) << c.expected;
+    }
+  }
+  EXPECT_FALSE(fs::exists("/tideclimb"));
 }
 
 }  // namespace

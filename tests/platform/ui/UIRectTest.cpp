@@ -1,9 +1,13 @@
 // Layout of UI rectangles on screen and world canvases, and which element a pointer hits.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/store/UserSettings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/SafeArea.h"
 #include "platform/ui/UIRect.h"
 #include "support/EngineFixture.h"
 
@@ -100,6 +104,73 @@ TEST_F(UIRectTest, RaycastFindsTheTopmostGraphicFirst) {
   EXPECT_EQ(hits[1]->gameObject().name, "Back");
   EXPECT_EQ(Canvas::RaycastAll(engine(), {960 + 150, 540}).size(), 1u);
   EXPECT_TRUE(Canvas::RaycastAll(engine(), {10, 10}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+using platform::SafeArea;
+
+// The player's margin comes from the settings file: a percentage of the screen's shorter side,
+// 0 to 20; anything else reads as none, with an error naming it.
+TEST_F(UIRectTest, TheSafeAreaMarginIsReadFromTheSettings) {
+  const struct {
+    const char* value;  // null: not in the file (the first case)
+    float percent;
+    bool error;
+  } cases[] = {{nullptr, 0.0f, false}, {"5", 5.0f, false}, {"0", 0.0f, false},    {"20", 20.0f, false},
+               {"20.5", 0.0f, true},   {"-1", 0.0f, true},  {R"("5")", 0.0f, true}, {"null", 0.0f, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "none");
+    auto& settings = engine().System<platform::UserSettings>();
+    // Not in the file comes first, before anything is set.
+    if (c.value) settings.Set("display", "safeAreaMargin", nlohmann::json::parse(c.value));
+    platform::Log::ClearCaptured();
+    const SafeArea area(engine());
+    EXPECT_FLOAT_EQ(area.marginPercent(), c.percent);
+    const bool logged = !platform::Log::Captured().empty() && platform::Log::Captured().back().level == platform::LogLevel::Error;
+    EXPECT_EQ(logged, c.error);
+  }
+}
+
+// With a margin the screen canvas lays out in the safe rectangle as on a screen of its size,
+// takes presses there, and a backdrop marked to bleed still covers the whole screen while its
+// children keep inside.
+TEST_F(UIRectTest, AScreenCanvasLaysOutInsideTheSafeArea) {
+  engine().System<platform::UserSettings>().Set("display", "safeAreaMargin", 10);
+  LoadSceneText(R"({"objects": [{"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Corner", "components": [{"type": "UIRect", "anchorMin": [1, 1], "anchorMax": [1, 1], "pivot": [1, 1],
+                                         "anchoredPosition": [-30, -30], "sizeDelta": [300, 150]}, {"type": "Image"}]},
+      {"name": "Backdrop", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0],
+                                           "bleed": true}],
+       "children": [{"name": "Fill", "components": [{"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                                     "sizeDelta": [0, 0]}]}]},
+      {"name": "Card", "components": [{"type": "UIRect", "sizeDelta": [200, 100], "bleed": true}]}]}]})");
+  auto rect = [&](const char* path) { return engine().FindByPath(path)->GetComponent<UIRect>()->ScreenRect({1920, 1080}); };
+  auto expectRect = [](const platform::Rect& got, platform::Rect want, const char* what) {
+    EXPECT_NEAR(got.min.x, want.min.x, 0.02f) << what;
+    EXPECT_NEAR(got.min.y, want.min.y, 0.02f) << what;
+    EXPECT_NEAR(got.max.x, want.max.x, 0.02f) << what;
+    EXPECT_NEAR(got.max.y, want.max.y, 0.02f) << what;
+  };
+  // 108 pixels on each side of 1920x1080 leave 1704x864, scaled by 0.842615 from the reference.
+  EXPECT_NEAR(engine().FindByPath("Canvas")->GetComponent<Canvas>()->ScaleFactor({1920, 1080}), 0.842615f, 1e-5f);
+  expectRect(rect("Canvas/Corner"), {{1533.94f, 820.33f}, {1786.72f, 946.72f}}, "corner");
+  expectRect(rect("Canvas/Backdrop"), {{0, 0}, {1920, 1080}}, "backdrop");
+  expectRect(rect("Canvas/Backdrop/Fill"), {{108, 108}, {1812, 972}}, "backdrop's child");
+  expectRect(rect("Canvas/Card"), {{875.74f, 497.87f}, {1044.26f, 582.13f}}, "a bleeding card off the edges");
+  // A phone's cut-out wider than the margin wins on its side.
+  engine().System<SafeArea>().SetDeviceInsets({200, 0, 0, 0});
+  expectRect(rect("Canvas/Backdrop/Fill"), {{200, 108}, {1812, 972}}, "with a cut-out");
+  engine().System<SafeArea>().SetDeviceInsets({});
+  // A press lands on what is drawn there.
+  engine().SetScreenSize(1920, 1080);
+  const std::vector<UIRect*> hits = Canvas::RaycastAll(engine(), {1780, 940});
+  ASSERT_FALSE(hits.empty());
+  EXPECT_EQ(hits.front()->gameObject().name, "Corner");
+  // Where it would stand without the margin there is nothing.
+  EXPECT_TRUE(Canvas::RaycastAll(engine(), {1800, 960}).empty());
 }
 
 }  // namespace

@@ -343,6 +343,173 @@ TEST_F(WidgetTest, AControllerStickSteersTheJoystickOnlyWhileNoActionMapReadsItT
 
 namespace {
 
+// Several fingers at once, each pushed through SDL as a touch screen reports it: a finger belongs
+// to the widget it went down on until it lifts, wherever it goes meanwhile.
+class MultiTouchTest : public WidgetTest {
+ protected:
+  void Touch(int finger, const char* phase, glm::vec2 p) {
+    ASSERT_EQ(Command("touch", {{"finger", finger}, {"phase", phase}, {"pos", {p.x, p.y}}}), "");
+  }
+};
+
+TEST_F(MultiTouchTest, OneFingerHoldsTheJoystickWhileAnotherTapsAButton) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  const glm::vec2 stick = Centre("Canvas/Fixed/Background");
+  const glm::vec2 play = Centre("Canvas/Play");
+  Touch(1, "down", stick);
+  Touch(1, "move", stick + glm::vec2(200, 0));
+  Step(2);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), 1.0f);
+  for (int tap = 1; tap <= 3; ++tap) {
+    Touch(2, "down", play);
+    Step(1);
+    Touch(2, "up", play);
+    Step(1);
+    EXPECT_EQ(probe->clicks, tap);
+    EXPECT_FLOAT_EQ(joy.Horizontal(), 1.0f) << "tap " << tap;
+  }
+  // A second finger put on the held stick neither takes it over nor lets it go.
+  Touch(3, "down", stick + glm::vec2(0, 60));
+  Touch(3, "move", stick + glm::vec2(-200, 0));
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), 1.0f);
+  Touch(3, "up", stick);
+  Step(1);
+  EXPECT_FLOAT_EQ(joy.Horizontal(), 1.0f);
+  Touch(1, "up", stick + glm::vec2(200, 0));
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  EXPECT_EQ(probe->clicks, 3);
+}
+
+// A phone's button: a finger that slides off keeps it (nothing else takes that finger), and it
+// clicks only when the finger lifts over it; two fingers on it click once each.
+TEST_F(MultiTouchTest, AButtonClicksOnlyForAFingerLiftedOverIt) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  const glm::vec2 play = Centre("Canvas/Play");
+  const glm::vec2 stick = Centre("Canvas/Fixed/Background");
+  // Off the button and over the joystick: the joystick does not take the finger.
+  Touch(1, "down", play);
+  Touch(1, "move", stick + glm::vec2(60, 0));
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  Touch(1, "up", stick);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 0);
+  // Off and back on before it lifts: a click.
+  Touch(1, "down", play);
+  Touch(1, "move", play + glm::vec2(400, 0));
+  Step(1);
+  Touch(1, "move", play + glm::vec2(10, 0));
+  Touch(1, "up", play + glm::vec2(10, 0));
+  Step(1);
+  EXPECT_EQ(probe->clicks, 1);
+  // Two fingers down on it, lifted one after the other; the second slides off first.
+  Touch(1, "down", play);
+  Touch(2, "down", play + glm::vec2(20, 0));
+  Step(1);
+  Touch(2, "move", play + glm::vec2(0, 300));
+  Touch(1, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 2);
+  Touch(2, "up", play + glm::vec2(0, 300));
+  Step(1);
+  EXPECT_EQ(probe->clicks, 2);
+  // Both lifted over it in the same frame.
+  Touch(1, "down", play);
+  Touch(2, "down", play);
+  Step(1);
+  Touch(1, "up", play);
+  Touch(2, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 4);
+}
+
+TEST_F(MultiTouchTest, TheDynamicJoystickStaysWhereItsOwnFingerWentDown) {
+  engine().FindByPath("Canvas/Fixed")->SetActive(false);
+  engine().FindByPath("Canvas/Dynamic")->SetActive(true);
+  Step(1);
+  auto& joy = Widget<platform::DynamicJoystick>("Canvas/Dynamic");
+  const platform::UIRect& bg = RectOf("Canvas/Dynamic/Background");
+  Touch(1, "down", {1000, 200});
+  Step(1);
+  // A second finger in its zone moves neither the stick nor where it shows.
+  Touch(2, "down", {800, 300});
+  Touch(2, "move", {700, 300});
+  Step(1);
+  EXPECT_NEAR(bg.ScreenRect().center().x, 1000.0f, 0.01f);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  Touch(1, "move", {1000, 250});
+  Step(1);
+  EXPECT_NEAR(joy.Vertical(), 0.5f, 1e-3f);
+  // The other finger lifting leaves it shown and steered.
+  Touch(2, "up", {700, 300});
+  Step(1);
+  EXPECT_TRUE(engine().FindByPath("Canvas/Dynamic/Background")->activeSelf());
+  EXPECT_NEAR(joy.Vertical(), 0.5f, 1e-3f);
+  Touch(1, "up", {1000, 250});
+  Step(1);
+  EXPECT_FALSE(engine().FindByPath("Canvas/Dynamic/Background")->activeSelf());
+  // Free again: the next finger brings it up where it goes down.
+  Touch(2, "down", {900, 150});
+  Step(1);
+  EXPECT_NEAR(bg.ScreenRect().center().x, 900.0f, 0.01f);
+  EXPECT_NEAR(bg.ScreenRect().center().y, 150.0f, 0.01f);
+}
+
+// The window loses the focus (a call comes in, the notification shade comes down) while two
+// fingers are down: they never lift here, so they are let go of without a click.
+TEST_F(MultiTouchTest, FingersDownWhenTheFocusGoesLetGoWithoutAClick) {
+  auto& joy = Widget<platform::FixedJoystick>("Canvas/Fixed");
+  const glm::vec2 stick = Centre("Canvas/Fixed/Background");
+  const glm::vec2 play = Centre("Canvas/Play");
+  Touch(1, "down", stick + glm::vec2(90, 0));
+  Touch(2, "down", play);
+  Step(2);
+  ASSERT_GT(joy.Horizontal(), 0.5f);
+  input().SimulateFocus(false);
+  Step(1);
+  EXPECT_EQ(joy.Direction(), glm::vec2(0.0f));
+  EXPECT_TRUE(input().pointer().up);
+  input().SimulateFocus(true);
+  Touch(1, "up", stick);
+  Touch(2, "up", play);
+  Step(2);
+  EXPECT_EQ(probe->clicks, 0);
+  EXPECT_TRUE(input().pointers().empty());
+  Touch(2, "down", play);
+  Step(1);
+  Touch(2, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+// The scene goes while fingers are down (a button that loads another): their lifting touches
+// nothing of the old scene, and the new scene's widgets take the next press.
+TEST_F(MultiTouchTest, AFingerLiftedAfterTheSceneChangedClicksNothing) {
+  const glm::vec2 play = Centre("Canvas/Play");
+  Touch(1, "down", play);
+  Touch(2, "down", Centre("Canvas/Fixed/Background"));
+  Step(1);
+  LoadSceneFile(TC_TEST_DIR "/widgets.json");
+  probe = engine().Find("Probe")->GetComponent<Probe>();
+  Step(1);
+  Touch(1, "up", play);
+  Touch(2, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 0);
+  EXPECT_EQ(Widget<platform::FixedJoystick>("Canvas/Fixed").Direction(), glm::vec2(0.0f));
+  Touch(1, "down", play);
+  Step(1);
+  Touch(1, "up", play);
+  Step(1);
+  EXPECT_EQ(probe->clicks, 1);
+}
+
+}  // namespace
+
+namespace {
+
 TEST(StickScriptCheck, TakesTwoFiniteNumbers) {
   const auto& check = platform::RunnerExtensions::CommandChecks().at("stick");
   EXPECT_EQ(check(nlohmann::json::parse("[0.5, -1]")), "");
