@@ -44,7 +44,7 @@ TEST(Base64Table, RefusesEveryTextThatIsNotTheOneEncoding) {
       // padding where it does not belong, too much of it, or too little
       "=", "==", "===", "====", "Z===", "=Zg=", "Zg=v", "Zg==Zg==", "Zm9v====", "Zm8==",
       // characters outside the alphabet: URL-safe Base64, white space, a NUL, a byte above 127
-      "Zm-_", "Zm9 ", " Zm9", "Zm9\n", "Zg\r\n", "Z\t9v", "*AAA", "\xC3\xA9" "AA", "Zm9vZg=\n",
+      "Zm-_", "Zm9 ", " Zm9", "Zm9\n", "Zg\r\n", "Z\t9v", "*AAA", "\303\251AA", "Zm9vZg=\n",
       // bits past the last byte set: "Zh==" and "Zm9=" name the same bytes as "Zg==" and "Zm8="
       "Zh==", "Zm9=", "AB==", "AAB=",
   };
