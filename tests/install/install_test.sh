@@ -65,10 +65,11 @@ elif [ "$mode" = relocated ]; then
   checked=$(sed -n 's/^checked [0-9]* files under \(.*\): [0-9]* problem.*/\1/p' "$work/check.log")
   [ -n "$checked" ] && [ "$(realpath "$checked")" = "$(realpath "$p/share/tideclimb/assets")" ] ||
     { cat "$work/check.log"; fail "the moved program did not check its own data"; }
+  # Under strace, which LeakSanitizer cannot work beside (a sanitizer build leaves it out here).
   play() {
     (cd / && env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=null XDG_DATA_HOME="$work/data" \
-       XDG_CONFIG_HOME="$work/config" strace -f -qq -e trace=open,openat,stat,newfstatat,access -o "$work/files.log" \
-       "$game" "$@")
+       XDG_CONFIG_HOME="$work/config" ASAN_OPTIONS=detect_leaks=0 \
+       strace -f -qq -e trace=%file -o "$work/files.log" "$game" "$@")
   }
   play --headless --level 1 --seconds 2 >"$work/run.log" 2>&1 || { cat "$work/run.log"; fail "the moved program did not run the level"; }
   # Nothing of the build or the source tree is looked at: the install stands on its own.
