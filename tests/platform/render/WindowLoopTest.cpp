@@ -224,6 +224,10 @@ TEST_F(WindowLoopTest, F12SavesTheFrameInThePicturesFolderAndSaysWhere) {
   const auto scene = temp.Write("scene.json", kScene);
   const auto script = temp.Write("keys.json", R"([{"at": 0.1, "test-key": "f12"}, {"at": 0.2, "test-key": "f12"}])");
   const auto last = temp.path() / "last.png";
+  // The note is written in the game's own font.
+  std::filesystem::create_directories(temp.path() / "fonts");
+  std::filesystem::copy_file(std::filesystem::path(TC_ASSETS_DIR) / "fonts/DejaVuSansMono.ttf",
+                             temp.path() / "fonts/DejaVuSansMono.ttf");
   ASSERT_EQ(Run({"--scene-file", scene.string(), "--assets", temp.path().string(), "--data-dir",
                  (temp.path() / "data").string(), "--script", script.string(), "--seconds", "0.4", "--window",
                  "640x360", "--frame-dt", "0.0166667", "--screenshot", last.string()}),
