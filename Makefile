@@ -5,11 +5,15 @@ GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 PLAY_ARGS ?=
 
 FUZZ_RUNS ?= 20000
+# Sanitizer and fuzzer reports name functions and lines through LLVM's symbolizer (llvm-14, which
+# puts no llvm-symbolizer on the PATH by itself).
+export ASAN_SYMBOLIZER_PATH ?= /usr/lib/llvm-14/bin/llvm-symbolizer
+export UBSAN_SYMBOLIZER_PATH ?= $(ASAN_SYMBOLIZER_PATH)
 # The soak: MINUTES of wall time for each listed course, shared by its SEEDS runs.
 SEEDS ?= 4
 MINUTES ?= 1
 
-.PHONY: deps configure build play test configure-asan test-asan soak fuzz bench levels clean
+.PHONY: deps configure build install play test configure-asan test-asan soak fuzz bench levels clean
 
 deps:
 	@bash scripts/install-deps.sh
@@ -19,6 +23,12 @@ configure: deps
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+PREFIX ?= /usr/local
+# Only what the install copies is built: the game and what it renders at build time.
+install: configure
+	cmake --build $(BUILD) -j $(JOBS) --target tideclimb tc_audio_clips tc_ui_icons tc_desktop_icons
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 # Only the game is built for play; the tests and benchmarks wait for `make build` or `make test`.
 play:

@@ -9,16 +9,19 @@ packages=(
   # engine libraries
   libsdl2-dev libbullet-dev libopenal-dev libsqlite3-dev nlohmann-json3-dev
   libstb-dev libglm-dev libgles-dev libegl-dev
-  # Base64 text of the stored arrays
-  nettle-dev
   # icons drawn as SVG, rendered to PNG at build time
   librsvg2-bin
   # links open in the desktop's browser
   xdg-utils
   # tests and benchmarks; strace shows what files a copy of the game moved out of the tree opens
   libgtest-dev libgmock-dev libbenchmark-dev strace
-  # fuzz targets: clang and its libFuzzer and sanitizer runtimes
-  clang libclang-rt-14-dev
+  # the man page checked for faults
+  groff-base
+  # fuzz targets: clang and its libFuzzer and sanitizer runtimes; llvm-symbolizer, so that
+  # sanitizer and fuzzer reports name functions and lines
+  clang libclang-rt-14-dev llvm-14
+  # the install's desktop entry and AppStream metainfo, checked by the tests
+  desktop-file-utils appstream
   # rendering tests in a virtual X display, and real key presses faked in it (XTest)
   xvfb xauth libgl1-mesa-dri mesa-utils libxtst-dev
 )

@@ -107,10 +107,12 @@ void InGameMenu::OnDeviceChanged(const platform::DeviceChange& change) {
 }
 
 void InGameMenu::OnFrame() {
-  const bool pauseKey = platform::Input::GetKeyDown("escape") || platform::Input::GetKeyDown("p");
+  // The pad's own Start button pauses as Escape does, beside the north button's Start action.
+  const platform::Gamepad* pad = platform::Input::system().currentGamepad();
+  const bool pauseKey = platform::Input::GetKeyDown("escape") || platform::Input::GetKeyDown("p") ||
+                        (pad && pad->PressedThisFrame(platform::GamepadButton::Start));
   if (pauseKey && !platform::Ads::Service().isShowing()) TogglePause();
   // The pad's east button is a menu's back: it closes the pause menu, as Escape does.
-  const platform::Gamepad* pad = platform::Input::system().currentGamepad();
   if (pad && pad->PressedThisFrame(platform::GamepadButton::East) && menuOpened) TogglePause();
   if (platform::Input::FocusLost()) PauseForInterruption();
 }

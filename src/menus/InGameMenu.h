@@ -89,7 +89,7 @@ class InGameMenu : public platform::Component {
   void NextLevel(int scene);
   void SaveProgress();
   void Revive();
-  // Escape, P and the gamepad's Start (east only closes): opens or closes the pause menu while
+  // Escape, P, the pad's Start button and its Start action (north; east only closes): opens or closes the pause menu while
   // the run goes on.
   // On an end screen it does nothing, so the screen's buttons keep working.
   void TogglePause();

@@ -574,6 +574,31 @@ TEST_F(InGameMenuGamepadTest, StartPausesAndLeftAndRightLeaveFromThePauseMenu) {
   }
 }
 
+// The pad's Start button is the pause key of a pad, as Escape is a keyboard's; the north button
+// keeps its Start action.
+TEST_F(InGameMenuGamepadTest, ThePadsStartButtonPausesAndResumesLikeEscape) {
+  StartWithPad(true);
+  RunFor(1.0);
+  for (const char* control : {"start", "buttonNorth"}) {
+    Pad(control);
+    EXPECT_TRUE(menu().menuOpened) << control;
+    EXPECT_EQ(timeScale(), 0.0) << control;
+    Pad(control);
+    EXPECT_FALSE(menu().menuOpened) << control;
+    EXPECT_EQ(timeScale(), 1.0) << control;
+  }
+  Pad("start");
+  Pad("buttonEast");
+  EXPECT_FALSE(menu().menuOpened) << "east closes what Start opened";
+  // The run over, the end screen stays whatever Start does.
+  manager().timer = 0.001f;
+  Step();
+  ASSERT_TRUE(manager().timeOut);
+  ASSERT_TRUE(menu().menuOpened);
+  Pad("start");
+  EXPECT_TRUE(menu().menuOpened) << "the time-out screen stays";
+}
+
 TEST_F(InGameMenuGamepadTest, AfterTheFinishTheFirstLeftOrRightTakesTheEndScreensMapping) {
   const struct {
     const char* control;

@@ -25,6 +25,16 @@ void RequestContext(bool es) {
   SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
 }
 
+// Why no display is there: none named at all, or one named that does not answer (an X server
+// that has gone, an ssh session without X forwarding).
+std::string MissingDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return std::string(name) + " is \"" + value + "\", but no display answers there";
+  }
+  return "DISPLAY is not set";
+}
+
 }  // namespace
 
 GlWindow::GlWindow(const WindowSettings& settings) {
@@ -37,8 +47,8 @@ GlWindow::GlWindow(const WindowSettings& settings) {
   const char* asked = std::getenv("SDL_VIDEODRIVER");
   if ((driver_ == "offscreen" || driver_ == "dummy") && !(asked && driver_ == asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    throw std::runtime_error("there is no display to open the game window on (DISPLAY is not set); "
-                             "run it from a desktop session, or with --headless for a run without a window");
+    throw std::runtime_error("there is no display to open the game window on (" + MissingDisplay() +
+                             "); run it from a desktop session, or with --headless for a run without a window");
   }
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
@@ -103,6 +113,19 @@ void GlWindow::MakeCurrent() { SDL_GL_MakeCurrent(window_, context_); }
 void GlWindow::ToggleFullscreen() {
   fullscreen_ = !fullscreen_;
   SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GlWindow::SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba) {
+  if (width <= 0 || height <= 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return;
+  // SDL copies the pixels; the surface only lends them for the call.
+  SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rgba.data()), width, height, 32,
+                                                         width * 4, SDL_PIXELFORMAT_RGBA32);
+  if (!icon) {
+    Log::Warning(std::string("the window icon: ") + SDL_GetError());
+    return;
+  }
+  SDL_SetWindowIcon(window_, icon);
+  SDL_FreeSurface(icon);
 }
 
 }  // namespace platform

@@ -1,8 +1,10 @@
 #pragma once
 // An SDL window with an OpenGL ES 3.0 context (desktop GL 3.3 core where ES is not offered),
 // its entry points loaded. Used by the game's window loop and by the render tests.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -44,6 +46,9 @@ class GlWindow {
   // Makes its context the current one (after another window's was made).
   void MakeCurrent();
   void ToggleFullscreen();
+  // The picture the desktop shows for the window (its title bar, the task switcher): RGBA rows,
+  // top first.
+  void SetIcon(int width, int height, const std::vector<std::uint8_t>& rgba);
   bool fullscreen() const { return fullscreen_; }
 
  private:

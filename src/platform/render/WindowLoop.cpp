@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -16,9 +17,11 @@
 #include "platform/render/GlWindow.h"
 #include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScreenshotKey.h"
 #include "platform/render/WindowEvents.h"
 #include "platform/runner/Runner.h"
 #include "platform/store/UserSettings.h"
+#include "platform/ui/Texture.h"
 
 namespace platform {
 
@@ -32,21 +35,51 @@ namespace {
 struct LoopState {
   bool minimised = false;
   bool diagnostics = false;
+  bool screenshotWanted = false;
   std::string notice;
   double noticeUntil = 0.0;  // real time since start-up
 };
 
 // Long enough to read a file path and a field name twice.
 constexpr double kNoticeSeconds = 10.0;
+// A screenshot's note only says where the picture went.
+constexpr double kScreenshotNoticeSeconds = 3.0;
+
+void ShowNotice(RunSession& session, LoopState& state, std::string text, double seconds) {
+  state.notice = std::move(text);
+  state.noticeUntil = session.engine().time().realtimeSinceStartup + seconds;
+}
 
 // A load that failed is shown for a while; the game goes on meanwhile.
 void UpdateNotice(RunSession& session, LoopState& state) {
-  const double now = session.engine().time().realtimeSinceStartup;
-  if (auto error = session.TakeErrorToShow()) {
-    state.notice = "Could not load:\n" + *error;
-    state.noticeUntil = now + kNoticeSeconds;
+  if (auto error = session.TakeErrorToShow()) ShowNotice(session, state, "Could not load:\n" + *error, kNoticeSeconds);
+  if (session.engine().time().realtimeSinceStartup >= state.noticeUntil) state.notice.clear();
+}
+
+// F12: the frame just drawn, as a PNG in the pictures folder, and a short note of where it went.
+void SaveScreenshot(RunSession& session, LoopState& state, const Renderer& renderer) {
+  state.screenshotWanted = false;
+  const RunnerOptions& o = session.options();
+  const std::filesystem::path folder = ScreenshotKey::Folder(o.dataDir.empty() ? DefaultDataDir() : o.dataDir);
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  const std::filesystem::path file = ScreenshotKey::NextFile(folder, std::time(nullptr));
+  if (!ec && renderer.SaveScreenshot(file)) {
+    Log::Info("Screenshot " + file.string());
+    ShowNotice(session, state, "Screenshot saved:\n" + file.string(), kScreenshotNoticeSeconds);
+  } else {
+    ShowNotice(session, state, "Could not save the screenshot in\n" + folder.string(), kScreenshotNoticeSeconds);
   }
-  if (now >= state.noticeUntil) state.notice.clear();
+}
+
+// The game's icon for the window, from the assets; a window without one still plays.
+void SetWindowIcon(GlWindow& window) {
+  try {
+    const TextureRef icon = Texture::Load("ui/AppIcon.png");
+    window.SetIcon(icon->width(), icon->height(), icon->pixels());
+  } catch (const DataError& e) {
+    Log::Warning(std::string("no window icon: ") + e.what());
+  }
 }
 
 void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine& engine) {
@@ -58,6 +91,7 @@ void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine&
       if (e.key.repeat) break;
       if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
       if (e.key.keysym.sym == SDLK_F3) state.diagnostics = !state.diagnostics;
+      if (e.key.keysym.sym == SDLK_F12) state.screenshotWanted = true;
       break;
     case SDL_WINDOWEVENT:
       if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) state.minimised = true;
@@ -140,6 +174,7 @@ int WindowLoop::Run(RunSession& session) {
     }
     settings.fullscreen = session.options().fullscreen;
     window = std::make_unique<GlWindow>(settings);
+    SetWindowIcon(*window);
     OpenDemoIfEmpty(session);
   } catch (const DataError&) {
     throw;
@@ -179,6 +214,7 @@ int WindowLoop::Run(RunSession& session) {
     engine.SetScreenSize(size.x, size.y);
     renderer.SetDiagnostics(state.diagnostics ? DiagnosticsText(stats, renderer) : std::string());
     running = session.Step(session.options().frameDtGiven ? session.options().frameDt : dt);
+    if (state.screenshotWanted) SaveScreenshot(session, state, renderer);
     UpdateNotice(session, state);
     renderer.SetNotice(state.notice);
     if (!running && !session.options().screenshot.empty()) renderer.SaveScreenshot(session.options().screenshot);

@@ -20,6 +20,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Version.h"
 #include "platform/data/Binding.h"
 #include "platform/data/JsonFile.h"
 #include "platform/data/Registry.h"
@@ -94,6 +95,7 @@ std::string Usage() {
       "  --assets DIR          the game's data folder (default: assets/ beside the program, else\n"
       "                        ../share/tideclimb/assets from it)\n"
       "  --check [DIR]         load every scene, prefab and course under DIR (default: the data folder)\n"
+      "  --version             the game's version\n"
       "  --help                this text\n";
   for (const auto& [name, option] : RunnerExtensions::Options()) {
     std::string line = "  --" + name + " V";
@@ -613,6 +615,10 @@ int RunFromCommandLine(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (std::find(args.begin(), args.end(), "--help") != args.end()) {
     std::cout << Usage();
+    return 0;
+  }
+  if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+    std::cout << "tideclimb " << kVersion << "\n";
     return 0;
   }
   RunnerOptions options;

@@ -1,8 +1,10 @@
 // The game's windowed loop, run as the command line would: a window, frames until --seconds,
 // and the last frame saved with --screenshot.
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -11,6 +13,13 @@
 #include "platform/render/WindowLoop.h"
 #include "platform/runner/Runner.h"
 #include "support/EngineFixture.h"
+#include "support/ScopedEnv.h"
+
+// Last: Xlib's macros (None, Status) would rename what the headers above declare.
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 
 namespace {
 
@@ -40,6 +49,60 @@ Image ReadPng(const std::filesystem::path& file) {
   }
   return img;
 }
+
+// What the X server holds as the window's icon: its width and height, 0 x 0 for none.
+struct IconSeen {
+  long width = 0, height = 0;
+  unsigned long values = 0;
+};
+IconSeen& Seen() {
+  static IconSeen seen;
+  return seen;
+}
+
+IconSeen ReadIcon() {
+  IconSeen seen;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  SDL_Window* window = SDL_GL_GetCurrentWindow();
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return seen;
+  Display* display = info.info.x11.display;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(display, info.info.x11.window, XInternAtom(display, "_NET_WM_ICON", False), 0, 1L << 20, False,
+                         XA_CARDINAL, &type, &format, &count, &after, &data) == Success &&
+      data && count >= 2) {
+    const long* values = reinterpret_cast<const long*>(data);
+    seen = {values[0], values[1], count};
+  }
+  if (data) XFree(data);
+  return seen;
+}
+
+// "test-key": a key pressed as the window hears it from the desktop; "test-icon": reads the icon.
+[[maybe_unused]] const bool kRegistered = [] {
+  platform::RunnerExtensions::AddScriptCommand(
+      "test-key", [](const nlohmann::json& body) { return body == "f12" ? std::string() : "takes \"f12\""; },
+      [](platform::Engine&, const nlohmann::json&) {
+        SDL_Event key{};
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_F12;
+        key.key.keysym.scancode = SDL_SCANCODE_F12;
+        SDL_PushEvent(&key);
+        key.type = SDL_KEYUP;
+        SDL_PushEvent(&key);
+        return std::string();
+      });
+  platform::RunnerExtensions::AddScriptCommand(
+      "test-icon", [](const nlohmann::json&) { return std::string(); },
+      [](platform::Engine&, const nlohmann::json&) {
+        Seen() = ReadIcon();
+        return std::string();
+      });
+  return true;
+}();
 
 class WindowLoopTest : public ::testing::Test {
  protected:
@@ -137,6 +200,62 @@ TEST_F(WindowLoopTest, EmptyBuildListOpensTheDemonstrationScene) {
   } catch (const platform::DataError& e) {
     EXPECT_NE(std::string(e.what()).find("the folder holds no scenes"), std::string::npos) << e.what();
   }
+}
+
+// The window carries the game's own icon, drawn at 256 pixels, for the title bar and the switcher.
+TEST_F(WindowLoopTest, TheWindowCarriesTheGamesIcon) {
+  const auto scene = temp.Write("scene.json", kScene);
+  const auto script = temp.Write("icon.json", R"([{"at": 0.05, "test-icon": true}])");
+  std::filesystem::create_directories(temp.path() / "ui");
+  std::filesystem::copy_file(std::filesystem::path(TC_GENERATED_ASSETS_DIR) / "ui/AppIcon.png",
+                             temp.path() / "ui/AppIcon.png");
+  ASSERT_EQ(Run({"--scene-file", scene.string(), "--assets", temp.path().string(), "--data-dir",
+                 (temp.path() / "data").string(), "--script", script.string(), "--seconds", "0.1"}),
+            0);
+  EXPECT_EQ(Seen().width, 256);
+  EXPECT_EQ(Seen().height, 256);
+  EXPECT_EQ(Seen().values, 2u + 256u * 256u);
+}
+
+// F12 saves the frame in the pictures folder under the date and time, twice in a second as two
+// files, and a note on screen says where it went.
+TEST_F(WindowLoopTest, F12SavesTheFrameInThePicturesFolderAndSaysWhere) {
+  const testsupport::ScopedEnv pictures("XDG_PICTURES_DIR", (temp.path() / "Pictures").string());
+  const auto scene = temp.Write("scene.json", kScene);
+  const auto script = temp.Write("keys.json", R"([{"at": 0.1, "test-key": "f12"}, {"at": 0.2, "test-key": "f12"}])");
+  const auto last = temp.path() / "last.png";
+  // The note is written in the game's own font.
+  std::filesystem::create_directories(temp.path() / "fonts");
+  std::filesystem::copy_file(std::filesystem::path(TC_ASSETS_DIR) / "fonts/DejaVuSansMono.ttf",
+                             temp.path() / "fonts/DejaVuSansMono.ttf");
+  ASSERT_EQ(Run({"--scene-file", scene.string(), "--assets", temp.path().string(), "--data-dir",
+                 (temp.path() / "data").string(), "--script", script.string(), "--seconds", "0.4", "--window",
+                 "640x360", "--frame-dt", "0.0166667", "--screenshot", last.string()}),
+            0);
+  std::vector<std::filesystem::path> shots;
+  for (const auto& entry : std::filesystem::directory_iterator(temp.path() / "Pictures/Tideclimb")) {
+    shots.push_back(entry.path());
+  }
+  ASSERT_EQ(shots.size(), 2u);
+  std::sort(shots.begin(), shots.end());
+  const std::string name = shots[0].filename().string();
+  EXPECT_EQ(name.rfind("Tideclimb_20", 0), 0u) << name;
+  EXPECT_EQ(name.size(), std::string("Tideclimb_2027-01-05_06-12-30.png").size()) << name;
+  const Image first = ReadPng(shots[0]);
+  ASSERT_EQ(first.w, 640);
+  ASSERT_EQ(first.h, 360);
+  // The frame itself, no note yet; at the end the note covers the top left of the red band.
+  EXPECT_TRUE(first.Red(30, 60));
+  const Image end = ReadPng(last);
+  if (const char* keep = std::getenv("TC_RENDER_TEST_SHOTS")) {
+    std::filesystem::copy_file(shots[0], std::filesystem::path(keep) / "f12_shot.png",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(last, std::filesystem::path(keep) / "f12_note.png",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  ASSERT_EQ(end.w, 640);
+  EXPECT_FALSE(end.Red(30, 60)) << "no note on screen";
+  EXPECT_TRUE(end.Red(end.w / 2, 130)) << "the note covers more than the top";
 }
 
 }  // namespace
