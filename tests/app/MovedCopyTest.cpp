@@ -33,7 +33,8 @@ Result RunGame(const TempDir& temp, const fs::path& program, const std::string& 
   std::string command = "cd " + Quoted(elsewhere) + " && ALSOFT_DRIVERS=null HOME=" + Quoted(home) +
                         " XDG_CONFIG_HOME=" + Quoted(home / ".config") + " XDG_DATA_HOME=" + Quoted(home / ".local/share") +
                         " ";
-  if (!trace.empty()) command += "strace -f -qq -e trace=%file -o " + Quoted(trace) + " ";
+  // LeakSanitizer cannot work under ptrace: a sanitizer build's traced run leaves it out.
+  if (!trace.empty()) command += "ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=%file -o " + Quoted(trace) + " ";
   command += Quoted(program) + " " + args + " >" + Quoted(out) + " 2>&1";
   const int raw = std::system(command.c_str());
   std::ifstream in(out);
