@@ -338,6 +338,9 @@ void main() {
   // The distance to the nearest footprint, below zero inside one. A footprint is a bounding box,
   // so its corners are rounded: the foam round a round island is then round too, and a box
   // still foams at its corners, which lie within the foam's reach.
+  float shallow = 0.0;
+  float foam = 0.0;
+#if CONTACTS > 0
   float d = 1e4;
   for (int i = 0; i < CONTACTS; ++i) {
     vec4 k = uContacts[i];
@@ -345,9 +348,11 @@ void main() {
     vec2 q = abs(p - k.xy) - k.zw + r;
     d = min(d, length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
   }
-  float shallow = 1.0 - smoothstep(0.0, 7.0, d);
+  // Past 7 units (DrawList::kWaterReach) a footprint leaves the water as it is: the view's pieces
+  // that no footprint reaches draw with none.
+  shallow = 1.0 - smoothstep(0.0, 7.0, d);
   float reach = 1.7 + 0.5 * sin(uTime * 2.3 - d * 2.2) + ripple * 4.0;
-  float foam = 1.0 - smoothstep(reach * 0.4, reach, d);
+  foam = 1.0 - smoothstep(reach * 0.4, reach, d);
   // Inside a footprint the thing itself mostly hides the water, but not under a thin falling
   // sheet or round the corners of a round island's box: there the foam churns in broken patches
   // instead of lying there as a flat white slab.
@@ -357,6 +362,7 @@ void main() {
     float churn = (texture(uTex, p * 0.31 + vec2(0.0, uTime * 0.35)).r - 0.85) * 6.7 + 0.3 * sin(uTime * 3.7 + p.x * 1.9);
     foam *= mix(1.0, smoothstep(0.3, 0.7, churn), smoothstep(0.8, -0.8, d));
   }
+#endif
   vec3 deep = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
   vec3 c = mix(deep, mix(uColor.rgb, vec3(1.0), 0.12), shallow * 0.55);
   float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);
