@@ -148,6 +148,11 @@ void Renderer::Attach(const std::string& versionLine) {
   backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
+  gl::GenSamplers(1, &waterSampler_);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   white_ = Texture::Load("white");
   soft_ = Texture::Load("soft");
   water_ = Texture::Load("water");
@@ -173,6 +178,7 @@ void Renderer::Detach() {
   atlasPages_.clear();
   atlas_.Clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
+  gl::DeleteSamplers(1, &waterSampler_);
   sceneTarget_.Release();
   sprites_.reset();
   backdrop_.reset();
@@ -543,6 +549,7 @@ void Renderer::SetWater(const Material& m, double time, const glm::vec4* contact
   gl::Uniform1i(u.uTex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));
+  if (!flat) gl::BindSampler(0, waterSampler_);
 }
 
 void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models) {
@@ -677,6 +684,7 @@ void Renderer::DrawLate(Engine& engine) {
         gl::DepthMask(blend ? GL_FALSE : GL_TRUE);
         if (DrawList::IsWater(*item.mesh.material)) {
           DrawWater(item, time);
+          gl::BindSampler(0, 0);
           break;
         }
         SetMaterial(*item.mesh.material, time);

@@ -213,6 +213,9 @@ class Renderer : public EngineSystem {
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
+  // The full water's noise reads: no smaller copies (the shader fades the noise where they would
+  // have smoothed it).
+  GLuint waterSampler_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   UiAtlas atlas_;

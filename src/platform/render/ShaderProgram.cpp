@@ -329,8 +329,12 @@ void main() {
   float calm = 1.0 / (1.0 + length(uCamPos - vWorld) * 0.015);
   vec2 slope = Wave(p, vec2(0.80, 0.60), 0.42, 1.6, 0.16) + Wave(p, vec2(-0.55, 0.83), 0.71, 2.1, 0.10) +
                Wave(p, vec2(0.20, -0.98), 1.30, 2.9, 0.06);
-  float r1 = texture(uTex, p * 0.045 + vec2(uTime * 0.020, uTime * 0.013)).r;
-  float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
+  // The noise is read without its smaller copies (a software rasteriser pays twice for those):
+  // where a pixel spans several of its texels, each layer fades to the mean of the built-in
+  // water noise (128 texels across) instead, as the smaller copies would have smoothed it.
+  float texels = length(fwidth(p)) * 0.045 * 128.0;
+  float r1 = mix(texture(uTex, p * 0.045 + vec2(uTime * 0.020, uTime * 0.013)).r, 0.926, smoothstep(1.5, 4.0, texels));
+  float r2 = mix(texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r, 0.926, smoothstep(1.5, 4.0, texels * 1.84));
   float ripple = (r1 + r2) * 0.5 - 1.0;
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
   // A fixed count (CONTACTS) with far-away entries beyond the used ones: the software rasteriser
