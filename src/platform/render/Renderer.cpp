@@ -509,7 +509,8 @@ void Renderer::DrawWater(const LateItem& item, double time) {
     if (px.z <= px.x || px.w <= px.y) continue;
     int count = 0;
     for (int k = 0; k < item.contactCount; ++k) {
-      if (piece.contacts & (1u << k)) reaching[static_cast<std::size_t>(count++)] = list_.contacts[static_cast<std::size_t>(item.contactFirst + k)];
+      if (!(piece.contacts & (1u << k))) continue;
+      reaching[static_cast<std::size_t>(count++)] = list_.contacts[static_cast<std::size_t>(item.contactFirst + k)];
     }
     gl::Scissor(px.x, px.y, px.z - px.x, px.w - px.y);
     SetWater(m, time, reaching.data(), count);
