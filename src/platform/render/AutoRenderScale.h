@@ -2,8 +2,9 @@
 // Picks the share of the window's width and height the 3D scene is drawn at, so that frames keep
 // up with the rate the window can show. It is fed the time each frame took (the loop's own waits
 // for the frame cap left out) and works on windows of frames:
-// - a window whose frames take longer than the period by a tenth steps down at once, as far as the
-//   fill the frame would have to lose says (a frame's cost is taken to grow with its pixels);
+// - a window whose frames take longer than the period (by a hair, see kDownBar) steps down at
+//   once, as far as the fill the frame would have to lose says (a frame's cost is taken to grow
+//   with its pixels), to a little under the period;
 // - it steps up by one only after three windows in a row that show the next scale up would still
 //   take under 80 % of the period, a higher bar than the one down;
 // - after each change it waits out a window of frames before it measures again, so that a change
@@ -36,7 +37,11 @@ class AutoRenderScale {
   static constexpr int kMaxProbeWindows = 480;
   // Windows after a try in which a slow one takes it back (5 s at 60 a second).
   static constexpr int kTrialWindows = 10;
-  static constexpr double kDownBar = 1.1;
+  // On a display that paces the swaps, a window's frames add up to its periods, and the figure
+  // (its fastest seven eighths) is no more than the period but for the wake-up jitter of the
+  // swaps: a hundredth over is a scene that does not keep up, which settling there would leave a
+  // frame or two a second short.
+  static constexpr double kDownBar = 1.01;
   static constexpr double kUpBar = 0.8;
   // Where a step down aims: a little under the period, so that the next window holds it.
   static constexpr double kAim = 0.9;

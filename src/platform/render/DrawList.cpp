@@ -77,6 +77,7 @@ void DrawList::Clear() {
   shadows.clear();
   late.clear();
   contacts.clear();
+  waterPieces.clear();
   items_.clear();
   boxes_.clear();
   objectCount = 0;
@@ -86,7 +87,8 @@ void DrawList::Clear() {
 void DrawList::Build(Engine& engine, const Camera& camera, int viewportHeight) {
   Clear();
   const glm::vec3 eye = camera.transform().position();
-  view_ = Frustum(camera.ViewProjection());
+  viewProj_ = camera.ViewProjection();
+  view_ = Frustum(viewProj_);
   forward_ = camera.transform().forward();
   pixelsPerUnit_ = static_cast<float>(viewportHeight) * 0.5f / std::tan(glm::radians(camera.verticalFieldOfView()) * 0.5f);
   CollectMeshes(engine, eye);
@@ -187,7 +189,68 @@ void DrawList::CollectWaterContacts(const glm::vec3& eye) {
           glm::vec4(centre, (b.max.x - b.min.x) * 0.5f, (b.max.z - b.min.z) * 0.5f);
     }
     li.contactCount = n;
+    CutWater(li, lo, hi);
   }
+}
+
+glm::vec4 DrawList::ReachInView(const glm::vec4& contact, float bottom, float top) const {
+  const glm::vec2 half = glm::vec2(contact.z, contact.w) + kWaterReach;
+  glm::vec2 lo(1.0f), hi(-1.0f);
+  for (int corner = 0; corner < 8; ++corner) {
+    const glm::vec4 at(contact.x + (corner & 1 ? half.x : -half.x), corner & 2 ? top : bottom,
+                       contact.y + (corner & 4 ? half.y : -half.y), 1.0f);
+    const glm::vec4 clip = viewProj_ * at;
+    // A corner behind the eye: the reach may show anywhere.
+    if (clip.w <= 1e-4f) return {0.0f, 0.0f, 1.0f, 1.0f};
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    lo = glm::min(lo, ndc);
+    hi = glm::max(hi, ndc);
+  }
+  return glm::clamp(glm::vec4(lo, hi) * 0.5f + 0.5f, 0.0f, 1.0f);
+}
+
+void DrawList::CutWater(LateItem& li, const glm::vec3& lo, const glm::vec3& hi) {
+  constexpr int kGrid = kWaterGrid;
+  std::array<glm::vec4, kMaxWaterContacts> reach;
+  for (int k = 0; k < li.contactCount; ++k) {
+    reach[static_cast<std::size_t>(k)] = ReachInView(contacts[static_cast<std::size_t>(li.contactFirst + k)], lo.y, hi.y);
+  }
+  // Each cell: the footprints whose reach overlaps it (a reach wholly out of view is clamped to
+  // no width at the view's edge, and overlaps nothing).
+  auto cellContacts = [&](int col, int row) {
+    const glm::vec4 cell(static_cast<float>(col) / kGrid, static_cast<float>(row) / kGrid,
+                         static_cast<float>(col + 1) / kGrid, static_cast<float>(row + 1) / kGrid);
+    std::uint32_t bits = 0;
+    for (int k = 0; k < li.contactCount; ++k) {
+      const glm::vec4& r = reach[static_cast<std::size_t>(k)];
+      if (r.x < cell.z && r.z > cell.x && r.y < cell.w && r.w > cell.y) bits |= 1u << k;
+    }
+    return bits;
+  };
+  li.pieceFirst = static_cast<int>(waterPieces.size());
+  // Runs of cells alike along each row; a run alike straight above a piece grows it upwards.
+  for (int row = 0; row < kGrid; ++row) {
+    const std::size_t rowStart = waterPieces.size();
+    for (int col = 0; col < kGrid;) {
+      const std::uint32_t bits = cellContacts(col, row);
+      int end = col + 1;
+      while (end < kGrid && cellContacts(end, row) == bits) ++end;
+      const glm::vec4 rect(static_cast<float>(col) / kGrid, static_cast<float>(row) / kGrid, static_cast<float>(end) / kGrid,
+                           static_cast<float>(row + 1) / kGrid);
+      std::size_t below = static_cast<std::size_t>(li.pieceFirst);
+      while (below < rowStart && !(waterPieces[below].contacts == bits && waterPieces[below].rect.x == rect.x &&
+                                   waterPieces[below].rect.z == rect.z && waterPieces[below].rect.w == rect.y)) {
+        ++below;
+      }
+      if (below < rowStart) {
+        waterPieces[below].rect.w = rect.w;
+      } else {
+        waterPieces.push_back({rect, bits});
+      }
+      col = end;
+    }
+  }
+  li.pieceCount = static_cast<int>(waterPieces.size()) - li.pieceFirst;
 }
 
 void DrawList::CollectEffects(Engine& engine, const glm::vec3& eye) {

@@ -7,7 +7,9 @@
 // pixels draw their distant shape (Mesh::ShapeFor).
 // Order: queues up to 2500 front to back by batch (silhouetted objects after all of them), then outlines, then later queues (3000,
 // 3800, ...) back to front within each queue. A water surface also gets the footprints of the
-// things that stand in it (for its foam), the nearest to the camera first.
+// things that stand in it (for its foam), the nearest to the camera first, and the view cut into
+// pieces each naming the footprints whose foam can reach into it: the water shades each piece
+// reading only those, and most of a wide sea reads none.
 #include <cstdint>
 #include <vector>
 
@@ -58,6 +60,13 @@ struct ShadowDraw {
   float alpha;
 };
 
+// A rectangle of the view a water surface draws in (x0, y0, x1, y1 in 0..1 from the bottom left),
+// and which of its footprints reach into it: bit k for its k-th entry.
+struct WaterPiece {
+  glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};
+  std::uint32_t contacts = 0;
+};
+
 struct LateItem {
   enum class Kind { Mesh, Trail, Line, Particles, WorldCanvas };
   Kind kind = Kind::Mesh;
@@ -66,9 +75,11 @@ struct LateItem {
   // Items at the same queue and distance keep the scene's order: meshes first, then effects.
   std::uint64_t order = 0;
   MeshBatch mesh;  // Kind::Mesh: one object
-  // Kind::Mesh on a water shader: its entries in DrawList::contacts.
+  // Kind::Mesh on a water shader: its entries in DrawList::contacts and DrawList::waterPieces.
   int contactFirst = 0;
   int contactCount = 0;
+  int pieceFirst = 0;
+  int pieceCount = 0;
   const TrailRenderer* trail = nullptr;
   const LineRenderer* line = nullptr;
   const ParticleSystem* particles = nullptr;
@@ -89,6 +100,11 @@ class DrawList {
   // their bounds, at most kMaxWaterContacts for each surface.
   static constexpr int kMaxWaterContacts = 8;
   std::vector<glm::vec4> contacts;
+  std::vector<WaterPiece> waterPieces;
+  // How far from a footprint the water still shows it (its shallows); the view is cut into
+  // kWaterGrid by kWaterGrid cells for the pieces.
+  static constexpr float kWaterReach = 7.0f;
+  static constexpr int kWaterGrid = 8;
   int objectCount = 0;
   // Of those, the ones whose bounds reach into the camera's view; the rest are not drawn.
   int visibleCount = 0;
@@ -112,6 +128,10 @@ class DrawList {
   void CollectEffects(Engine& engine, const glm::vec3& eye);
   void CollectShadows(Engine& engine);
   void CollectWaterContacts(const glm::vec3& eye);
+  // Cuts the view into the pieces of a water surface between `lo` and `hi` (world bounds).
+  void CutWater(LateItem& li, const glm::vec3& lo, const glm::vec3& hi);
+  // Where in the view (x0, y0, x1, y1 in 0..1) the water within a footprint's reach can show.
+  glm::vec4 ReachInView(const glm::vec4& contact, float bottom, float top) const;
   // Gives items whose materials look alike one of them, so they batch together (objects whose
   // own copies were changed the same way, such as every locked node of a map).
   void ShareLooks();
@@ -140,6 +160,7 @@ class DrawList {
   };
   std::vector<Box> boxes_;
   Frustum view_;
+  glm::mat4 viewProj_{1.0f};
   glm::vec3 forward_{0.0f, 0.0f, 1.0f};
   // Pixels a unit covers one unit ahead of the camera.
   float pixelsPerUnit_ = 0.0f;

@@ -35,6 +35,7 @@
   X(BindFramebuffer, BINDFRAMEBUFFER) X(BindRenderbuffer, BINDRENDERBUFFER) X(BlitFramebuffer, BLITFRAMEBUFFER) \
   X(CheckFramebufferStatus, CHECKFRAMEBUFFERSTATUS) X(DeleteFramebuffers, DELETEFRAMEBUFFERS)             \
   X(DeleteRenderbuffers, DELETERENDERBUFFERS) X(FramebufferRenderbuffer, FRAMEBUFFERRENDERBUFFER)            \
+  X(BindSampler, BINDSAMPLER) X(DeleteSamplers, DELETESAMPLERS) X(GenSamplers, GENSAMPLERS) X(SamplerParameteri, SAMPLERPARAMETERI) \
   X(GenFramebuffers, GENFRAMEBUFFERS) X(GenRenderbuffers, GENRENDERBUFFERS) X(RenderbufferStorage, RENDERBUFFERSTORAGE)
 
 namespace platform::gl {

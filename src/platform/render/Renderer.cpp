@@ -148,6 +148,11 @@ void Renderer::Attach(const std::string& versionLine) {
   backdrop_ = std::make_unique<Backdrop>(versionLine);
   sprites_ = std::make_unique<SpriteBatch>();
   gl::GenBuffers(1, &instanceBuffer_);
+  gl::GenSamplers(1, &waterSampler_);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_WRAP_S, GL_REPEAT);
+  gl::SamplerParameteri(waterSampler_, GL_TEXTURE_WRAP_T, GL_REPEAT);
   white_ = Texture::Load("white");
   soft_ = Texture::Load("soft");
   water_ = Texture::Load("water");
@@ -173,6 +178,7 @@ void Renderer::Detach() {
   atlasPages_.clear();
   atlas_.Clear();
   gl::DeleteBuffers(1, &instanceBuffer_);
+  gl::DeleteSamplers(1, &waterSampler_);
   sceneTarget_.Release();
   sprites_.reset();
   backdrop_.reset();
@@ -487,10 +493,36 @@ void Renderer::SetMaterial(const Material& m, double time) {
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(tex));
 }
 
-void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
-  // The fewest footprints that hold this surface's.
+void Renderer::DrawWater(const LateItem& item, double time) {
+  const Material& m = *item.mesh.material;
+  if (m.shader == "waterFlat" || item.pieceCount == 0) {
+    SetWater(m, time, list_.contacts.data() + item.contactFirst, item.contactCount);
+    DrawBatch(*item.mesh.mesh, item.mesh.models);
+    return;
+  }
+  gl::Enable(GL_SCISSOR_TEST);
+  const glm::vec2 size(sceneSize_);
+  std::array<glm::vec4, DrawList::kMaxWaterContacts> reaching;
+  for (int i = 0; i < item.pieceCount; ++i) {
+    const WaterPiece& piece = list_.waterPieces[static_cast<std::size_t>(item.pieceFirst + i)];
+    const glm::ivec4 px(glm::round(piece.rect * glm::vec4(size, size)));
+    if (px.z <= px.x || px.w <= px.y) continue;
+    int count = 0;
+    for (int k = 0; k < item.contactCount; ++k) {
+      if (!(piece.contacts & (1u << k))) continue;
+      reaching[static_cast<std::size_t>(count++)] = list_.contacts[static_cast<std::size_t>(item.contactFirst + k)];
+    }
+    gl::Scissor(px.x, px.y, px.z - px.x, px.w - px.y);
+    SetWater(m, time, reaching.data(), count);
+    DrawBatch(*item.mesh.mesh, item.mesh.models);
+  }
+  gl::Disable(GL_SCISSOR_TEST);
+}
+
+void Renderer::SetWater(const Material& m, double time, const glm::vec4* contacts, int count) {
+  // The fewest footprints that hold these.
   std::size_t step = 0;
-  while (step + 1 < kWaterContactSteps.size() && kWaterContactSteps[step] < item.contactCount) ++step;
+  while (step + 1 < kWaterContactSteps.size() && kWaterContactSteps[step] < count) ++step;
   const bool flat = m.shader == "waterFlat";
   const WaterProgram& p = waterPrograms_[flat ? 0 : step + 1];
   p.program->Use();
@@ -508,14 +540,17 @@ void Renderer::SetWater(const Material& m, double time, const LateItem& item) {
   gl::Uniform1f(u.uTime, static_cast<float>(std::fmod(time, 1000.0)));
   gl::Uniform1f(u.uDepthTint, m.GetFloat("depthTint", 1.0f));
   // The shader reads every entry of its variant; the unused ones lie far away.
-  std::array<glm::vec4, DrawList::kMaxWaterContacts> contacts;
-  contacts.fill(glm::vec4(1e9f, 1e9f, 0.0f, 0.0f));
-  std::copy_n(list_.contacts.begin() + item.contactFirst, item.contactCount, contacts.begin());
   const int read = flat ? 0 : kWaterContactSteps[step];
-  if (read > 0) gl::Uniform4fv(u.uContacts, read, glm::value_ptr(contacts.front()));
+  if (read > 0) {
+    std::array<glm::vec4, DrawList::kMaxWaterContacts> uploaded;
+    uploaded.fill(glm::vec4(1e9f, 1e9f, 0.0f, 0.0f));
+    std::copy_n(contacts, std::min(count, read), uploaded.begin());
+    gl::Uniform4fv(u.uContacts, read, glm::value_ptr(uploaded.front()));
+  }
   gl::Uniform1i(u.uTex, 0);
   gl::ActiveTexture(GL_TEXTURE0);
   gl::BindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture() ? m.mainTexture() : water_));
+  if (!flat) gl::BindSampler(0, waterSampler_);
 }
 
 void Renderer::DrawBatch(const Mesh& mesh, const std::vector<glm::mat4>& models) {
@@ -649,10 +684,11 @@ void Renderer::DrawLate(Engine& engine) {
         }
         gl::DepthMask(blend ? GL_FALSE : GL_TRUE);
         if (DrawList::IsWater(*item.mesh.material)) {
-          SetWater(*item.mesh.material, time, item);
-        } else {
-          SetMaterial(*item.mesh.material, time);
+          DrawWater(item, time);
+          gl::BindSampler(0, 0);
+          break;
         }
+        SetMaterial(*item.mesh.material, time);
         DrawBatch(*item.mesh.mesh, item.mesh.models);
         break;
       }

@@ -173,8 +173,10 @@ class Renderer : public EngineSystem {
   GLuint AtlasPage(int page);
   void DrawScene(Engine& engine);
   void SetMaterial(const Material& m, double time);
-  // A water surface: its material, and the footprints of what stands in it.
-  void SetWater(const Material& m, double time, const LateItem& item);
+  // A water surface, piece by piece of the view: each reads only the footprints that reach it.
+  void DrawWater(const LateItem& item, double time);
+  // The water's program for `count` footprints (none on the flat kind), set up to draw.
+  void SetWater(const Material& m, double time, const glm::vec4* contacts, int count);
   // The variant meshes draw with in this frame's look.
   MeshProgram& FrameProgram();
   void SetFrameUniforms(MeshProgram& p, const glm::vec3& lightDir, const glm::vec3& lightColor, float ambient);
@@ -211,6 +213,9 @@ class Renderer : public EngineSystem {
   std::unique_ptr<Backdrop> backdrop_;
   std::unique_ptr<SpriteBatch> sprites_;
   GLuint instanceBuffer_ = 0;
+  // The full water's noise reads: no smaller copies (the shader fades the noise where they would
+  // have smoothed it).
+  GLuint waterSampler_ = 0;
   std::unordered_map<const Mesh*, GpuMesh> meshes_;
   std::unordered_map<const Texture*, GpuTexture> textures_;
   UiAtlas atlas_;

@@ -329,8 +329,12 @@ void main() {
   float calm = 1.0 / (1.0 + length(uCamPos - vWorld) * 0.015);
   vec2 slope = Wave(p, vec2(0.80, 0.60), 0.42, 1.6, 0.16) + Wave(p, vec2(-0.55, 0.83), 0.71, 2.1, 0.10) +
                Wave(p, vec2(0.20, -0.98), 1.30, 2.9, 0.06);
-  float r1 = texture(uTex, p * 0.045 + vec2(uTime * 0.020, uTime * 0.013)).r;
-  float r2 = texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r;
+  // The noise is read without its smaller copies (a software rasteriser pays twice for those):
+  // where a pixel spans several of its texels, each layer fades to the mean of the built-in
+  // water noise (128 texels across) instead, as the smaller copies would have smoothed it.
+  float texels = length(fwidth(p)) * 0.045 * 128.0;
+  float r1 = mix(texture(uTex, p * 0.045 + vec2(uTime * 0.020, uTime * 0.013)).r, 0.926, smoothstep(1.5, 4.0, texels));
+  float r2 = mix(texture(uTex, p * 0.083 - vec2(uTime * 0.017, -uTime * 0.021)).r, 0.926, smoothstep(1.5, 4.0, texels * 1.84));
   float ripple = (r1 + r2) * 0.5 - 1.0;
   if (n.y > 0.5) n = normalize(vec3(-slope.x * calm, 1.0, -slope.y * calm));
   // A fixed count (CONTACTS) with far-away entries beyond the used ones: the software rasteriser
@@ -338,6 +342,9 @@ void main() {
   // The distance to the nearest footprint, below zero inside one. A footprint is a bounding box,
   // so its corners are rounded: the foam round a round island is then round too, and a box
   // still foams at its corners, which lie within the foam's reach.
+  float shallow = 0.0;
+  float foam = 0.0;
+#if CONTACTS > 0
   float d = 1e4;
   for (int i = 0; i < CONTACTS; ++i) {
     vec4 k = uContacts[i];
@@ -345,9 +352,11 @@ void main() {
     vec2 q = abs(p - k.xy) - k.zw + r;
     d = min(d, length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r);
   }
-  float shallow = 1.0 - smoothstep(0.0, 7.0, d);
+  // Past 7 units (DrawList::kWaterReach) a footprint leaves the water as it is: the view's pieces
+  // that no footprint reaches draw with none.
+  shallow = 1.0 - smoothstep(0.0, 7.0, d);
   float reach = 1.7 + 0.5 * sin(uTime * 2.3 - d * 2.2) + ripple * 4.0;
-  float foam = 1.0 - smoothstep(reach * 0.4, reach, d);
+  foam = 1.0 - smoothstep(reach * 0.4, reach, d);
   // Inside a footprint the thing itself mostly hides the water, but not under a thin falling
   // sheet or round the corners of a round island's box: there the foam churns in broken patches
   // instead of lying there as a flat white slab.
@@ -357,6 +366,7 @@ void main() {
     float churn = (texture(uTex, p * 0.31 + vec2(0.0, uTime * 0.35)).r - 0.85) * 6.7 + 0.3 * sin(uTime * 3.7 + p.x * 1.9);
     foam *= mix(1.0, smoothstep(0.3, 0.7, churn), smoothstep(0.8, -0.8, d));
   }
+#endif
   vec3 deep = mix(uColor.rgb, Deep(uColor.rgb), uDepthTint);
   vec3 c = mix(deep, mix(uColor.rgb, vec3(1.0), 0.12), shallow * 0.55);
   float f = 1.0 - clamp(dot(n, v), 0.0, 1.0);

@@ -30,6 +30,13 @@ struct Outcome {
   int changes;
 };
 
+// `pairs` frames of `a` seconds each followed by one of `b`.
+std::vector<Frames> Alternating(int pairs, double a, double b) {
+  std::vector<Frames> runs;
+  for (int i = 0; i < pairs; ++i) runs.insert(runs.end(), {{1, a}, {1, b}});
+  return runs;
+}
+
 Outcome Feed(AutoRenderScale& a, const std::vector<Frames>& runs) {
   Outcome out{a.scale(), 0};
   for (const Frames& r : runs) {
@@ -42,7 +49,7 @@ Outcome Feed(AutoRenderScale& a, const std::vector<Frames>& runs) {
   return out;
 }
 
-// At 60 fps: a window is 30 frames, it steps down over 18.33 ms (the fastest 27 of the 30 count),
+// At 60 fps: a window is 30 frames, it steps down over 16.83 ms (the fastest 27 of the 30 count),
 // and after the 30 frames of hold after a change it steps up only after three windows in a row
 // that would take under 13.33 ms at the next scale up.
 TEST(AutoRenderScaleTest, FrameTimeSequencesGiveTheseScales) {
@@ -53,14 +60,17 @@ TEST(AutoRenderScaleTest, FrameTimeSequencesGiveTheseScales) {
     int changes;
   } rows[] = {
       {"fast frames keep the full scale", {{600, 5 * kMs}}, 1.0f, 0},
-      {"frames just under the bar down keep it", {{600, 18.3 * kMs}}, 1.0f, 0},
-      {"a window just over it steps to what it affords", {{30, 18.4 * kMs}}, 0.875f, 1},
-      {"a window one frame short does not", {{29, 18.4 * kMs}}, 1.0f, 0},
+      {"frames just under the bar down keep it", {{600, 16.8 * kMs}}, 1.0f, 0},
+      {"a window just over it steps to what it affords", {{30, 16.9 * kMs}}, 0.875f, 1},
+      {"a window one frame short does not", {{29, 16.9 * kMs}}, 1.0f, 0},
+      // A display that paces the swaps: frames of the period give or take the wake-up's jitter.
+      {"paced frames that wake early and late keep it", Alternating(300, 16.2 * kMs, 17.1 * kMs), 1.0f, 0},
+      {"frames a frame or two a second short do not", {{30, 17.0 * kMs}}, 0.875f, 1},
       {"twice the period: five eighths", {{30, 33.4 * kMs}}, 0.625f, 1},
       {"far too slow stops at half", {{30, 100 * kMs}, {600, 100 * kMs}}, 0.5f, 1},
       {"the slowest eighth of a window is left out", {{27, 16 * kMs}, {3, 100 * kMs}}, 1.0f, 0},
       {"one slow frame more is a slow window", {{26, 16 * kMs}, {4, 100 * kMs}}, 0.875f, 1},
-      {"no time, or a negative one, is not a frame", {{29, 18.4 * kMs}, {5, kNaN}, {5, -1.0}, {1, 18.4 * kMs}}, 0.875f, 1},
+      {"no time, or a negative one, is not a frame", {{29, 16.9 * kMs}, {5, kNaN}, {5, -1.0}, {1, 16.9 * kMs}}, 0.875f, 1},
       // From 5 eighths, the next scale up has 1.44 times the pixels: under 9.26 ms is room.
       {"three windows with room step up", {{30, 33.4 * kMs}, {30, 9.2 * kMs}, {90, 9.2 * kMs}}, 0.75f, 2},
       {"two windows and a frame do not", {{30, 33.4 * kMs}, {30, 9.2 * kMs}, {89, 9.2 * kMs}}, 0.625f, 1},
@@ -70,7 +80,7 @@ TEST(AutoRenderScaleTest, FrameTimeSequencesGiveTheseScales) {
       {"twenty windows on time try a step up", {{30, 33.4 * kMs}, {30, 9.3 * kMs}, {600, 9.3 * kMs}}, 0.75f, 2},
       {"nineteen and a frame do not", {{30, 33.4 * kMs}, {30, 16 * kMs}, {599, 16 * kMs}}, 0.625f, 1},
       {"a window over the period starts them again",
-       {{30, 33.4 * kMs}, {30, 16 * kMs}, {300, 16 * kMs}, {30, 17.6 * kMs}, {570, 16 * kMs}},
+       {{30, 33.4 * kMs}, {30, 16 * kMs}, {300, 16 * kMs}, {3, 10 * kMs}, {27, 17.6 * kMs}, {570, 16 * kMs}},
        0.625f,
        1},
       {"a window without room starts the count again",
@@ -101,7 +111,7 @@ TEST(AutoRenderScaleTest, TheRateHeldIsTheOneGiven) {
     float scale;
   } rows[] = {
       {30.0, 1.0 / 30.0, 25 * kMs, 1.0f},  {60.0, 1.0 / 60.0, 25 * kMs, 0.75f}, {144.0, 1.0 / 144.0, 8 * kMs, 0.875f},
-      {0.0, 1.0 / 60.0, 18.4 * kMs, 0.875f}, {-5.0, 1.0 / 60.0, 18.3 * kMs, 1.0f}, {kNaN, 1.0 / 60.0, 18.4 * kMs, 0.875f},
+      {0.0, 1.0 / 60.0, 16.9 * kMs, 0.875f}, {-5.0, 1.0 / 60.0, 16.8 * kMs, 1.0f}, {kNaN, 1.0 / 60.0, 16.9 * kMs, 0.875f},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.rate);
@@ -156,12 +166,13 @@ TEST(AutoRenderScaleTest, AScaleThatHoldsTheRateIsKeptAndTriesUpwardsComeEverRar
        {{29, 0.875f}, {659, 1.0f}, {719, 0.875f}, {1949, 1.0f}, {2009, 0.875f}, {4439, 1.0f}, {4499, 0.875f},
         {9329, 1.0f}, {9389, 0.875f}}},
       {24.0,
-       {{29, 0.75f}, {659, 0.875f}, {749, 0.75f}, {1979, 0.875f}, {2129, 0.75f}, {4559, 0.875f}, {4649, 0.75f},
-        {9479, 0.875f}, {9569, 0.75f}}},
-      // Five eighths leave room for six, which holds: the tries go on from there.
+       {{29, 0.75f}, {659, 0.875f}, {719, 0.75f}, {1949, 0.875f}, {2009, 0.75f}, {4439, 0.875f}, {4499, 0.75f},
+        {9329, 0.875f}, {9389, 0.75f}}},
+      // Six eighths would take 16.9 ms, a frame or two a second short: five are kept, and the
+      // tries of six fall short.
       {30.0,
-       {{29, 0.625f}, {659, 0.75f}, {1289, 0.875f}, {1349, 0.75f}, {2579, 0.875f}, {2639, 0.75f}, {5069, 0.875f},
-        {5129, 0.75f}, {9959, 0.875f}, {10019, 0.75f}}},
+       {{29, 0.625f}, {659, 0.75f}, {749, 0.625f}, {1979, 0.75f}, {2129, 0.625f}, {4559, 0.75f}, {4649, 0.625f},
+        {9479, 0.75f}, {9569, 0.625f}}},
       {70.0, {{29, 0.5f}}},
   };
   for (const Row& row : rows) {

@@ -518,3 +518,32 @@ TEST_F(RenderTest, FoamRingsEveryPostStandingInTheWater) {
 
 }  // namespace
 }  // namespace rendertest
+
+namespace rendertest {
+namespace {
+
+// Open water seen from just above it, out to the horizon: its ripples fade into a calm colour
+// in the distance instead of breaking up into speckles where a pixel spans many of their texels.
+TEST_F(RenderTest, FarWaterIsCalmNotSpeckled) {
+  Draw(R"({"objects": [
+      {"name": "Camera", "tag": "MainCamera", "position": [0, 3, 0], "rotation": [4, 0, 0],
+       "components": [{"type": "Camera", "fieldOfView": 60, "farClipPlane": 5000}]},
+      {"name": "Water", "position": [0, -0.5, 1900], "scale": [4000, 1, 4000], "components": [{"type": "MeshFilter", "mesh": "box"},
+        {"type": "MeshRenderer", "material": {"shader": "water", "colors": {"WaterColor": [0.1, 0.3, 0.7, 1]}}}]}]})");
+  // The horizon lies about 11 pixels above the middle row; the band below it is 40 to 400 units
+  // away. The mean step from pixel to pixel along its rows, summed over the three colours.
+  double steps = 0.0;
+  int count = 0;
+  for (int y = 82; y < 96; ++y) {
+    for (int x = 1; x < kWidth; ++x) {
+      const Pixel a = At(x - 1, y), b = At(x, y);
+      steps += std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+      ++count;
+    }
+  }
+  // Smoothed by the texture's smaller copies the band steps 0.47 a pixel, read raw 0.58.
+  EXPECT_LT(steps / count, 0.52);
+}
+
+}  // namespace
+}  // namespace rendertest
