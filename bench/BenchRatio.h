@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/AppFolders.h"
+
 namespace tcbench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -30,6 +32,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 // Runs every registered benchmark and prints measured/baseline for each pair of names.
 inline int RunWithRatios(int argc, char** argv, const std::vector<std::pair<std::string, std::string>>& pairs,
                          int repetitions = 5) {
+  // The benchmarks run from the build folder, where no assets stand beside them: they play the
+  // source tree's, as the tests do.
+  platform::SetDefaultAssetsDir(TC_BENCH_ASSETS_DIR);
   std::string reps = "--benchmark_repetitions=" + std::to_string(repetitions);
   std::string interleave = "--benchmark_enable_random_interleaving=true";
   bool given = false;
