@@ -864,14 +864,19 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
     const auto start = Clock::now();
     const UIRect::Placement place = rect->Place(screen);
     const Rect& r = place.rect;
-    if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
+    // An image or label too faint to leave a pixel (a see-through touch area such as the fixed
+    // joystick's, an icon waiting to fly) is left out: the sprite shader would discard all of it,
+    // yet the rasteriser would still shade every pixel it covers.
+    if (const Image* img = o.GetComponent<Image>(); img && img->enabled() && img->color.a * alpha > SpriteBatch::kClearAlpha) {
       glm::vec4 c = img->color;
       c.a *= alpha;
       const UiTexture tex = UiTextureFor(img->sprite);
       sprites_->SetTexture(tex.id, tex.uv);
       FilledImage(*sprites_, *img, r, std::min(std::abs(place.scale.x), std::abs(place.scale.y)), c);
     }
-    if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
+    // The outline's alpha is a share of the text's own, so a label too faint leaves no rim either.
+    if (const Text* text = o.GetComponent<Text>();
+        text && text->enabled() && !text->text.empty() && text->color.a * alpha > SpriteBatch::kClearAlpha) {
       if (const FontAtlas* font = FontAtlas::Get(text->font)) {
         glm::vec4 c = text->color;
         c.a *= alpha;

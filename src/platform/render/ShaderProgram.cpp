@@ -389,6 +389,7 @@ void main() {
 )";
 }
 
+// Discards at SpriteBatch::kClearAlpha, below which the interface leaves an image out.
 const char* ShaderSources::SpriteFragment() {
   return R"(
 in vec2 vUV;
