@@ -900,27 +900,36 @@ void Renderer::DrawUiObject(GameObject& o, glm::vec2 screen, float alpha) {
     const auto start = Clock::now();
     const UIRect::Placement place = rect->Place(screen);
     const Rect& r = place.rect;
+    // An image or label too faint to leave a pixel (a see-through touch area such as the fixed
+    // joystick's, an icon waiting to fly) is not drawn: the sprite shader would discard all of it,
+    // yet the rasteriser would still shade every pixel it covers. Its texture and layout are
+    // still kept ready, so the frame it shows in costs no more than any other.
     if (const Image* img = o.GetComponent<Image>(); img && img->enabled()) {
       glm::vec4 c = img->color;
       c.a *= alpha;
       const UiTexture tex = UiTextureFor(img->sprite);
-      sprites_->SetTexture(tex.id, tex.uv);
-      FilledImage(*sprites_, *img, r, std::min(std::abs(place.scale.x), std::abs(place.scale.y)), c);
+      if (c.a > SpriteBatch::kClearAlpha) {
+        sprites_->SetTexture(tex.id, tex.uv);
+        FilledImage(*sprites_, *img, r, std::min(std::abs(place.scale.x), std::abs(place.scale.y)), c);
+      }
     }
     if (const Text* text = o.GetComponent<Text>(); text && text->enabled() && !text->text.empty()) {
       if (const FontAtlas* font = FontAtlas::Get(text->font)) {
         glm::vec4 c = text->color;
         c.a *= alpha;
-        sprites_->SetTexture(TextureFor(font->texture()));
         // Laid out at the text's own size in a box at the origin, then placed and scaled: a label
         // that moves or grows (an animated title) is not laid out again.
         const float scale = place.scale.y;
-        // Below a hundredth of its size a label is no more than a dot; it is not drawn.
+        // Below a hundredth of its size a label is no more than a dot; it is not drawn. The
+        // outline's alpha is a share of the text's own, so a label too faint has no rim either.
         if (scale > 0.01f) {
           const Rect box{glm::vec2(0.0f), (r.max - r.min) / scale};
           const std::vector<GlyphQuad>& quads = LayoutFor(*text, static_cast<float>(text->fontSize), box, *font);
-          if (text->outlineColor.a > 0.0f) OutlinedGlyphs(*sprites_, quads, *text, alpha, r.min, scale);
-          Glyphs(*sprites_, quads, c, r.min, scale);
+          if (c.a > SpriteBatch::kClearAlpha) {
+            sprites_->SetTexture(TextureFor(font->texture()));
+            if (text->outlineColor.a > 0.0f) OutlinedGlyphs(*sprites_, quads, *text, alpha, r.min, scale);
+            Glyphs(*sprites_, quads, c, r.min, scale);
+          }
         }
       }
     }

@@ -399,6 +399,7 @@ void main() {
 )";
 }
 
+// Discards at SpriteBatch::kClearAlpha, at and below which the interface draws no image or label.
 const char* ShaderSources::SpriteFragment() {
   return R"(
 in vec2 vUV;

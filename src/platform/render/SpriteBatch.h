@@ -38,6 +38,9 @@ class SpriteBatch {
   // `uv`: where the image lies in the texture, offset (x, y) and scale (z, w); what follows is
   // given in the image's own coordinates (an image packed in an atlas page).
   static constexpr glm::vec4 kWholeImage{0.0f, 0.0f, 1.0f, 1.0f};
+  // The alpha at and below which the sprite shader discards a pixel: a colour this faint draws
+  // nothing, whatever its texture.
+  static constexpr float kClearAlpha = 0.002f;
   void SetTexture(GLuint texture, const glm::vec4& uv = kWholeImage);
   void Triangle(const SpriteVertex& a, const SpriteVertex& b, const SpriteVertex& c);
   // Corners in order around the quad.

@@ -59,5 +59,27 @@ TEST_F(FillTest, SkyShadesOnlyItsBandAboveTheHorizon) {
   EXPECT_LT(static_cast<double>(n.shaded), 1.0 * kScreen);
 }
 
+// A screen canvas over the whole screen with an image and a label of the alpha given.
+std::string CanvasAt(const std::string& alpha) {
+  return SceneWith(R"({"name": "Canvas", "components": [{"type": "Canvas", "renderMode": "screen"}], "children": [
+      {"name": "TouchArea", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Image", "color": [1, 1, 1, )" + alpha + R"(]}]},
+      {"name": "Label", "components": [
+        {"type": "UIRect", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+        {"type": "Text", "text": "WWWW", "fontSize": 400, "color": [1, 1, 1, )" + alpha + R"(],
+         "outlineColor": [0, 0, 0, 1], "outlineWidth": 4}]}]})");
+}
+
+TEST_F(FillTest, InterfaceTooFaintToShowShadesNothing) {
+  // A see-through image over the whole screen (a touch area) and a label as faint: at alpha 0
+  // they made the rasteriser shade 3.1 screens that the sprite shader then discarded.
+  const platform::FragmentCount clear = Count(CanvasAt("0"));
+  EXPECT_LT(static_cast<double>(clear.shaded), 0.01 * kScreen);
+  // Just above the shader's cut-off they still draw: the image alone fills the screen.
+  const platform::FragmentCount faint = Count(CanvasAt("0.004"));
+  EXPECT_GT(static_cast<double>(faint.written), 1.0 * kScreen);
+}
+
 }  // namespace
 }  // namespace rendertest
