@@ -125,6 +125,18 @@ bool UserSettings::Set(std::string_view section, std::string_view key, nlohmann:
   return Write();
 }
 
+bool UserSettings::Set(std::string_view section, const nlohmann::json& values) {
+  nlohmann::json& target = values_[std::string(section)];
+  bool changed = false;
+  for (const auto& [key, value] : values.items()) {
+    nlohmann::json& slot = target[key];
+    if (slot == value) continue;
+    slot = value;
+    changed = true;
+  }
+  return !changed || Write();
+}
+
 bool UserSettings::Write() const {
   if (!writable_) {
     Log::Error("Settings not saved: " + path_.string() + " could not be read at start, and is not written over");

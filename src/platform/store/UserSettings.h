@@ -35,6 +35,9 @@ class UserSettings : public EngineSystem {
   // Sets the value and writes the file when it changed. False (with an error in the log) when the
   // file could not be written; the value is kept in memory either way.
   bool Set(std::string_view section, std::string_view key, nlohmann::json value);
+  // Sets each value of the object `values` in the section, and writes the file once when any
+  // changed. The section's other values are kept.
+  bool Set(std::string_view section, const nlohmann::json& values);
 
   const std::filesystem::path& file() const { return path_; }
   // False when the file was there but could not be read: this session writes nothing over it.
