@@ -195,6 +195,7 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       const double n = ParseNumber(a, value());
       if (!(n >= 0 && n <= 1000) || n != static_cast<int>(n)) throw UsageError("--fps needs a whole number from 0 to 1000");
       o.fps = static_cast<int>(n);
+      o.fpsGiven = true;
     } else if (a == "--script") {
       o.script = value();
     } else if (a == "--dump") {
