@@ -54,6 +54,17 @@ std::optional<PurchaseCode> ReadPurchaseCode(const std::string& code) {
   return PurchaseCode{std::stoi(code.substr(0, 2)), std::stoi(code.substr(2, 3)), code[5] == '0'};
 }
 
+// Where the player's volumes are kept: the settings file, not the save record.
+constexpr const char* kAudioSection = "audio";
+constexpr const char* kMusicKey = "musicVolume";
+constexpr const char* kSoundKey = "soundVolume";
+
+// A kept volume onto its slider; a missing or non-number value leaves the slider as it is.
+void ShowKept(const platform::UserSettings& settings, const char* key, platform::Slider& slider) {
+  const nlohmann::json* v = settings.Find(kAudioSection, key);
+  if (v && v->is_number() && std::isfinite(v->get<double>())) slider.SetValueWithoutNotify(v->get<float>());
+}
+
 constexpr int kBuySound = 3;
 constexpr int kTooFewCoinsSound = 2;
 constexpr int kChooseSound = 1;
@@ -74,6 +85,7 @@ void MainMenu::OnStart() {
   ShowRenderScale();
   skinAssigner.Reset(&platform::FindRequired(names::kSkinManager).RequireComponent<SkinAssigner>());
   musicSlider->value = musicManager->volume;
+  ShowVolumes();
   anim.Reset(GetComponent<platform::Animator>());
   if (saveData->isPlaying) {
     transitionAnim->Play("TransOpen");
@@ -92,6 +104,28 @@ platform::Routine MainMenu::Intro() {
 void MainMenu::OnFrame() {
   musicManager->volume = musicSlider->value;
   audioManager->volume = SFXSlider->value;
+  KeepVolumes();
+}
+
+platform::UserSettings& MainMenu::Settings() { return gameObject().engine()->System<platform::UserSettings>(); }
+
+void MainMenu::ShowVolumes() {
+  const platform::UserSettings& settings = Settings();
+  ShowKept(settings, kMusicKey, *musicSlider);
+  ShowKept(settings, kSoundKey, *SFXSlider);
+  musicManager->volume = musicSlider->value;
+  audioManager->volume = SFXSlider->value;
+  keptMusic_ = musicSlider->value;
+  keptSound_ = SFXSlider->value;
+}
+
+// A slider being dragged is written once it is let go, not on every step of the drag.
+void MainMenu::KeepVolumes() {
+  if (musicSlider->held() || SFXSlider->held()) return;
+  if (musicSlider->value == keptMusic_ && SFXSlider->value == keptSound_) return;
+  keptMusic_ = musicSlider->value;
+  keptSound_ = SFXSlider->value;
+  Settings().Set(kAudioSection, {{kMusicKey, keptMusic_}, {kSoundKey, keptSound_}});
 }
 
 void MainMenu::StartGame() { StartRoutine(StartTransition()); }

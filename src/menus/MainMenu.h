@@ -1,7 +1,8 @@
 #pragma once
-// The main menu: the intro, the music, effect and graphics settings, the statistics panel, the
-// windows it opens and closes, the start of the game (on to the world map), web links, quitting,
-// deleting the stored data, and the shop panel's refresh, which also opens the two extra levels.
+// The main menu: the intro, the music, effect and graphics settings (the volumes kept in the
+// player's settings file), the statistics panel, the windows it opens and closes, the start of
+// the game (on to the world map), web links, quitting, deleting the stored data, and the shop
+// panel's refresh, which also opens the two extra levels.
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/Toggle.h"
 #include "platform/ui/UIRect.h"
+
+namespace platform {
+class UserSettings;
+}
 
 namespace game {
 
@@ -111,12 +116,20 @@ class MainMenu : public platform::Component {
   void PlaySFX(int slot);
   void ShowAssistOptions();
   void ShowRenderScale();
+  // The music and effect volumes, kept in the player's settings file: shown at start, written
+  // when the player has changed them.
+  void ShowVolumes();
+  void KeepVolumes();
+  platform::UserSettings& Settings();
   void UnlockAchievementSkins();
   void UnlockExtraLevels();
   void PlaceMarkers();
   static void PlaceMarker(platform::Ref<platform::UIRect>& marker, const std::vector<platform::Ref<platform::Button>>& buttons,
                           int chosen);
   static void RemoveLock(platform::GameObject& holder, int child);
+
+  float keptMusic_ = 0.0f;
+  float keptSound_ = 0.0f;
 };
 
 }  // namespace game

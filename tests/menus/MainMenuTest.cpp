@@ -14,6 +14,7 @@
 #include "platform/core/Log.h"
 #include "platform/data/Binding.h"
 #include "platform/links/Links.h"
+#include "platform/store/UserSettings.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/Slider.h"
@@ -118,6 +119,62 @@ TEST_F(MainMenuTest, SlidersSetTheMusicTheEffectsAndTheGraphicsLevel) {
   EXPECT_EQ(record().graphicLevel, 1);
   // Settings are not saved by the menu itself.
   EXPECT_FALSE(store().HasKey("GraphicLevel"));
+}
+
+// The volumes a player sets are in the settings file (a drag once it is let go), and the next
+// start of the game shows them on the sliders and plays the music and the effects at them.
+TEST_F(MainMenuTest, TheVolumesAreKeptInTheSettingsFileAndTheNextStartPlaysAtThem) {
+  OpenMenu();
+  OpenWindowByTap("Settings", "Settings");
+  const auto along = [&](const std::string& slider, float fraction) {
+    const platform::Rect r = On<platform::UIRect>(kSettings + slider).ScreenRect();
+    return glm::vec2(r.min.x + (r.max.x - r.min.x) * fraction, r.center().y);
+  };
+  input().SimulatePointerDown(along("MusicSlider", 0.9f));
+  Step(2);
+  input().SimulatePointerMove(along("MusicSlider", 0.4f));
+  Step(2);
+  EXPECT_NEAR(music().volume, 0.4f, 0.02f);
+  EXPECT_TRUE(SettingsFile().is_null() || !SettingsFile().contains("audio")) << "written in the middle of a drag";
+  input().SimulatePointerUp(along("MusicSlider", 0.4f));
+  Step(2);
+  Tap(along("SFXSlider", 0.25f));
+  Step();
+  const nlohmann::json kept = SettingsFile()["audio"];
+  EXPECT_NEAR(kept.value("musicVolume", -1.0), 0.4, 0.02);
+  EXPECT_NEAR(kept.value("soundVolume", -1.0), 0.25, 0.02);
+  EXPECT_FALSE(store().HasKey("musicVolume"));
+
+  Restart(engine().config());
+  OpenMenu();
+  EXPECT_FLOAT_EQ(SliderAt("MusicSlider").value, kept["musicVolume"].get<float>());
+  EXPECT_FLOAT_EQ(SliderAt("SFXSlider").value, kept["soundVolume"].get<float>());
+  auto& audio = engine().System<platform::AudioSystem>();
+  EXPECT_FLOAT_EQ(audio.Voice(music()).gain, kept["musicVolume"].get<float>());
+  TapUi(kButtons + "Settings");
+  const auto played = audio.TakePlayed();
+  ASSERT_EQ(played.size(), 1u);
+  EXPECT_EQ(played[0].clip, "click_open");
+  EXPECT_FLOAT_EQ(played[0].volumeScale, kept["soundVolume"].get<float>());
+}
+
+// What the file holds that is no volume leaves the sliders at the scene's values; a volume past
+// the end of the slider is its end.
+TEST_F(MainMenuTest, KeptVolumesThatAreNotVolumesAreLeftAlone) {
+  OpenMenu();
+  const float sceneMusic = music().volume;
+  const float sceneSound = SliderAt("SFXSlider").value;
+  platform::UserSettings& settings = engine().System<platform::UserSettings>();
+  settings.Set("audio", "musicVolume", "loud");
+  settings.Set("audio", "soundVolume", 7);
+  Restart(engine().config());
+  OpenMenu();
+  EXPECT_FLOAT_EQ(SliderAt("MusicSlider").value, sceneMusic);
+  EXPECT_FLOAT_EQ(music().volume, sceneMusic);
+  EXPECT_FLOAT_EQ(SliderAt("SFXSlider").value, 1.0f);
+  EXPECT_NE(sceneSound, 1.0f);
+  // Nothing changed by the player: the odd value stays as it was written.
+  EXPECT_EQ(SettingsFile()["audio"]["musicVolume"], "loud");
 }
 
 // The assist options of the settings window, by keys and by touch: the game speed steps by ten

@@ -299,9 +299,27 @@ Gamepad& InputSystem::ScriptedPad() {
 
 // --- events from the window -------------------------------------------------------------
 
+glm::vec2 InputSystem::WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 screenSize) {
+  const glm::vec2 screen(screenSize);
+  const glm::vec2 ratio = windowSize.x > 0 && windowSize.y > 0 ? screen / glm::vec2(windowSize) : glm::vec2(1.0f);
+  const glm::vec2 pixels = windowPoint * ratio;
+  return {pixels.x, screen.y - pixels.y};
+}
+
+// The window's own size where SDL still has the window, else the size its last resize gave.
+glm::ivec2 InputSystem::WindowSizeOf(unsigned windowId) const {
+  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+    glm::ivec2 size(0);
+    SDL_GetWindowSize(window, &size.x, &size.y);
+    return size;
+  }
+  return windowSize_;
+}
+
 void InputSystem::HandleEvent(const SDL_Event& event) {
   const float h = static_cast<float>(engine_.screenHeight());
   const float w = static_cast<float>(engine_.screenWidth());
+  const glm::ivec2 screen(engine_.screenWidth(), engine_.screenHeight());
   switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
@@ -317,14 +335,14 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONUP: {
       // Touches also arrive as mouse events; the finger events below handle them.
       if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
-      const glm::vec2 p(static_cast<float>(event.button.x), h - static_cast<float>(event.button.y));
+      const glm::vec2 p = WindowToScreen({event.button.x, event.button.y}, WindowSizeOf(event.button.windowID), screen);
       const bool held = event.type == SDL_MOUSEBUTTONDOWN;
       Queue(0, [this, p, held] { SetMouse(held, p); });
       break;
     }
     case SDL_MOUSEMOTION: {
       if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-      const glm::vec2 p(static_cast<float>(event.motion.x), h - static_cast<float>(event.motion.y));
+      const glm::vec2 p = WindowToScreen({event.motion.x, event.motion.y}, WindowSizeOf(event.motion.windowID), screen);
       Queue(0, [this, p] { MoveMouse(p); });
       break;
     }
@@ -342,6 +360,7 @@ void InputSystem::HandleEvent(const SDL_Event& event) {
     }
     case SDL_WINDOWEVENT: {
       const Uint8 what = event.window.event;
+      if (what == SDL_WINDOWEVENT_SIZE_CHANGED) windowSize_ = {event.window.data1, event.window.data2};
       if (what == SDL_WINDOWEVENT_FOCUS_LOST || what == SDL_WINDOWEVENT_FOCUS_GAINED) {
         const bool focused = what == SDL_WINDOWEVENT_FOCUS_GAINED;
         Queue(0, [this, focused] { SetFocus(focused); });

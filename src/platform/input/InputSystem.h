@@ -74,6 +74,10 @@ class InputSystem : public EngineSystem {
 
   // --- events from the window loop ---
   void HandleEvent(const SDL_Event& event);
+  // A mouse position in window coordinates (top-down, in the desktop's points) as a screen point
+  // (bottom-up, in the drawable's pixels). On a HiDPI display the drawable has more pixels than
+  // the window has points; a window size of 0 counts as the screen's own.
+  static glm::vec2 WindowToScreen(glm::vec2 windowPoint, glm::ivec2 windowSize, glm::ivec2 screenSize);
 
   // --- the same paths for scripts and tests; all take effect at the next frame's phase 1 ---
   // The key goes down in the next frame and up in the one after.
@@ -146,6 +150,7 @@ class InputSystem : public EngineSystem {
   void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
   void MarkUsed(const Gamepad& pad);
   void EvaluateMaps();
+  glm::ivec2 WindowSizeOf(unsigned windowId) const;
 
   Engine& engine_;
   bool sdlControllers_ = false;
@@ -155,6 +160,7 @@ class InputSystem : public EngineSystem {
   std::set<std::string, std::less<>> held_, down_, up_;
   bool focused_ = true;
   bool focusLost_ = false;
+  glm::ivec2 windowSize_{0};  // in points, as the last resize said; 0 until one does
   PointerState pointer_;
   int primaryId_ = 0;  // the pointer the primary one follows while held, 0 for none
   std::vector<PointerState> pointers_;

@@ -35,6 +35,19 @@ std::string MissingDisplay() {
   return "DISPLAY is not set";
 }
 
+// A kept place is used only while some display still shows the window's corner: a monitor that
+// has gone would open the window where nobody sees it.
+glm::ivec2 PlaceOnDesktop(const std::optional<glm::ivec2>& position) {
+  const glm::ivec2 centred(SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+  if (!position) return centred;
+  const SDL_Point corner{position->x, position->y};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds)) return *position;
+  }
+  return centred;
+}
+
 }  // namespace
 
 GlWindow::GlWindow(const WindowSettings& settings) {
@@ -54,11 +67,11 @@ GlWindow::GlWindow(const WindowSettings& settings) {
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   fullscreen_ = settings.fullscreen;
+  const glm::ivec2 place = PlaceOnDesktop(settings.position);
   // Desktop GL only where the system offers no ES context, unless it is asked for.
   for (bool es : {!settings.desktopGl, settings.desktopGl}) {
     RequestContext(es);
-    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, settings.width,
-                               settings.height, flags);
+    window_ = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, settings.width, settings.height, flags);
     if (!window_) continue;
     context_ = SDL_GL_CreateContext(window_);
     if (context_) {
@@ -97,6 +110,18 @@ glm::ivec2 GlWindow::drawableSize() const {
   int w = 0, h = 0;
   SDL_GL_GetDrawableSize(window_, &w, &h);
   return {w, h};
+}
+
+glm::ivec2 GlWindow::size() const {
+  glm::ivec2 s(0);
+  SDL_GetWindowSize(window_, &s.x, &s.y);
+  return s;
+}
+
+glm::ivec2 GlWindow::position() const {
+  glm::ivec2 p(0);
+  SDL_GetWindowPosition(window_, &p.x, &p.y);
+  return p;
 }
 
 int GlWindow::refreshRate() const {

@@ -3,6 +3,7 @@
 // its entry points loaded. Used by the game's window loop and by the render tests.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ struct WindowSettings {
   // Desktop GL first, ES only where it is not offered: for counting what is drawn
   // (FragmentCounter), which ES cannot. The game and its tests draw with ES.
   bool desktopGl = false;
+  // The top left corner on the desktop; centred when there is none or it is on no display.
+  std::optional<glm::ivec2> position = std::nullopt;
 };
 
 class GlWindow {
@@ -36,6 +39,9 @@ class GlWindow {
   SDL_Window* sdl() const { return window_; }
   // The size of the drawable area in pixels.
   glm::ivec2 drawableSize() const;
+  // The window's size and place on the desktop, in the desktop's points.
+  glm::ivec2 size() const;
+  glm::ivec2 position() const;
   // The line that starts every shader for this context ("#version 300 es" or "#version 330 core").
   const std::string& shaderVersion() const { return versionLine_; }
   bool isES() const { return es_; }

@@ -18,6 +18,7 @@
 #include "platform/render/RenderScale.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ScreenshotKey.h"
+#include "platform/render/WindowPlacement.h"
 #include "platform/render/WindowEvents.h"
 #include "platform/runner/Runner.h"
 #include "platform/store/UserSettings.h"
@@ -82,24 +83,32 @@ void SetWindowIcon(GlWindow& window) {
   }
 }
 
-void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine& engine) {
+double Seconds() { return static_cast<double>(SDL_GetTicks64()) / 1000.0; }
+
+void HandleWindowEvent(const SDL_WindowEvent& e, GlWindow& window, LoopState& state, WindowPlacement& placement) {
+  if (e.event == SDL_WINDOWEVENT_MINIMIZED || e.event == SDL_WINDOWEVENT_HIDDEN) state.minimised = true;
+  if (e.event == SDL_WINDOWEVENT_RESTORED || e.event == SDL_WINDOWEVENT_SHOWN || e.event == SDL_WINDOWEVENT_MAXIMIZED) {
+    state.minimised = false;
+  }
+  if (e.event == SDL_WINDOWEVENT_SIZE_CHANGED) placement.Resized(window.size(), window.fullscreen(), Seconds());
+  if (e.event == SDL_WINDOWEVENT_MOVED) placement.Moved(window.position(), window.fullscreen(), Seconds());
+}
+
+void HandleEvent(const SDL_Event& e, GlWindow& window, LoopState& state, Engine& engine, WindowPlacement& placement) {
   WindowEvents::Dispatch(e);
   switch (e.type) {
     // The window closed: the game quits as by its own Quit, so it can save on the way out.
     case SDL_QUIT: engine.Quit(); break;
     case SDL_KEYDOWN:
       if (e.key.repeat) break;
-      if (e.key.keysym.sym == SDLK_F11) window.ToggleFullscreen();
+      if (e.key.keysym.sym == SDLK_F11) {
+        window.ToggleFullscreen();
+        placement.FullscreenChanged(window.fullscreen());
+      }
       if (e.key.keysym.sym == SDLK_F3) state.diagnostics = !state.diagnostics;
       if (e.key.keysym.sym == SDLK_F12) state.screenshotWanted = true;
       break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_MINIMIZED || e.window.event == SDL_WINDOWEVENT_HIDDEN) state.minimised = true;
-      if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-          e.window.event == SDL_WINDOWEVENT_MAXIMIZED) {
-        state.minimised = false;
-      }
-      break;
+    case SDL_WINDOWEVENT: HandleWindowEvent(e.window, window, state, placement); break;
     default: break;
   }
 }
@@ -166,14 +175,9 @@ std::filesystem::path WindowLoop::DemoScene(const std::filesystem::path& assetsD
 int WindowLoop::Run(RunSession& session) {
   Engine& engine = session.engine();
   std::unique_ptr<GlWindow> window;
+  WindowPlacement placement(engine.System<UserSettings>(), session.options());
   try {
-    WindowSettings settings;
-    if (session.options().windowWidth > 0) {
-      settings.width = session.options().windowWidth;
-      settings.height = session.options().windowHeight;
-    }
-    settings.fullscreen = session.options().fullscreen;
-    window = std::make_unique<GlWindow>(settings);
+    window = std::make_unique<GlWindow>(placement.windowSettings());
     SetWindowIcon(*window);
     OpenDemoIfEmpty(session);
   } catch (const DataError&) {
@@ -191,7 +195,7 @@ int WindowLoop::Run(RunSession& session) {
   }
   LoopState state;
   FrameStats stats;
-  FrameCap cap(session.options().fps);
+  FrameCap cap(placement.fps());
   RenderScale scale(engine.System<UserSettings>(), cap.ShownRate(window->refreshRate()));
   renderer.SetRenderScale(scale.Frame(std::nullopt));
   Uint64 last = SDL_GetPerformanceCounter();
@@ -199,7 +203,8 @@ int WindowLoop::Run(RunSession& session) {
   bool running = true;
   while (running) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) HandleEvent(e, *window, state, engine);
+    while (SDL_PollEvent(&e)) HandleEvent(e, *window, state, engine, placement);
+    placement.Update(Seconds());
     if (state.minimised && !session.quitPending()) {
       // Nothing is drawn or stepped; the clock restarts on return so no long frame follows.
       SDL_WaitEventTimeout(nullptr, 100);
@@ -225,6 +230,7 @@ int WindowLoop::Run(RunSession& session) {
     scale.SetFrameRate(cap.ShownRate(window->refreshRate()));
     renderer.SetRenderScale(scale.Frame(session.options().frameDtGiven ? std::nullopt : std::optional(busy)));
   }
+  placement.Flush();
   const int status = session.Finish();
   renderer.Detach();
   return status;

@@ -85,7 +85,8 @@ std::string Usage() {
       "  --seconds S           stop after S seconds of frame time\n"
       "  --frame-dt DT         frame time, 0.001 to 1/3 s (headless default 1/60 s; a window given it\n"
       "                        advances by it instead of the clock)\n"
-      "  --fps N               frame cap of the window where vsync does not pace it (default 60; 0 uncapped)\n"
+      "  --fps N               frame cap of the window where vsync does not pace it (0 uncapped; default:\n"
+      "                        the settings file's, else 60)\n"
       "  --script F            a JSON array of timed commands\n"
       "  --dump F              write a JSON line for each dump command and one at exit\n"
       "  --seed N              seed of the game's random numbers, 0 to 2^64-1\n"
@@ -195,6 +196,7 @@ RunnerOptions ParseCommandLine(const std::vector<std::string>& args) {
       const double n = ParseNumber(a, value());
       if (!(n >= 0 && n <= 1000) || n != static_cast<int>(n)) throw UsageError("--fps needs a whole number from 0 to 1000");
       o.fps = static_cast<int>(n);
+      o.fpsGiven = true;
     } else if (a == "--script") {
       o.script = value();
     } else if (a == "--dump") {

@@ -31,6 +31,7 @@ struct RunnerOptions {
   // screenshot shows the same moment however fast the machine draws.
   bool frameDtGiven = false;
   int fps = 60;  // the window's frame cap where vsync does not pace it; 0: uncapped
+  bool fpsGiven = false;  // --fps was given: it wins over the player's settings for the run
   std::filesystem::path script;
   std::filesystem::path dump;
   std::optional<std::uint64_t> seed;

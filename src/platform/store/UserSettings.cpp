@@ -89,17 +89,21 @@ void UserSettings::Load() {
   if (!fs::exists(path_, ec) && !ec) return;
   std::string text;
   if (ec || !ReadFile(path_, text)) {
-    writable_ = false;
-    Log::Error("Settings file " + path_.string() + " cannot be read; the settings start from their defaults and the "
-               "file is left as it is");
+    MoveAside("it cannot be read");
     return;
   }
   nlohmann::json parsed;
   const std::string problem = ProblemWith(text, parsed);
   if (problem.empty()) {
     values_ = std::move(parsed);
-    return;
+  } else {
+    MoveAside(problem);
   }
+}
+
+// What is in the way is kept whole under another name, and the settings start afresh beside it;
+// only when it cannot be moved does the session leave it be and write nothing over it.
+void UserSettings::MoveAside(const std::string& problem) {
   try {
     const fs::path moved = StoreFile::MoveAside(path_);
     Log::Error("Settings file " + path_.string() + " is not usable (" + problem + "); moved it to " + moved.string() +
@@ -125,9 +129,21 @@ bool UserSettings::Set(std::string_view section, std::string_view key, nlohmann:
   return Write();
 }
 
+bool UserSettings::Set(std::string_view section, const nlohmann::json& values) {
+  nlohmann::json& target = values_[std::string(section)];
+  bool changed = false;
+  for (const auto& [key, value] : values.items()) {
+    nlohmann::json& slot = target[key];
+    if (slot == value) continue;
+    slot = value;
+    changed = true;
+  }
+  return !changed || Write();
+}
+
 bool UserSettings::Write() const {
   if (!writable_) {
-    Log::Error("Settings not saved: " + path_.string() + " could not be read at start, and is not written over");
+    Log::Error("Settings not saved: " + path_.string() + " could not be moved aside at start, and is not written over");
     return false;
   }
   std::string why;

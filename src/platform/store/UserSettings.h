@@ -4,10 +4,11 @@
 // is written to the file as soon as it changes, by writing a new file beside the old one and
 // renaming it over, so the file on disk is always the old or the new one, whole.
 //
-// A file that is not a JSON object of objects is moved aside ("settings.json.bad-<time>") with an
-// error in the log, and the settings start from their defaults; a file that cannot be read is
-// left alone and nothing is written over it in this session. Sections and values the game does
-// not know are kept as they are. What a value must be is for its reader to check.
+// A file that cannot be read, or is not a JSON object of objects, is moved aside
+// ("settings.json.bad-<time>") with an error in the log naming both paths, and the settings start
+// from their defaults; one that cannot even be moved is left alone and nothing is written over
+// it in this session. Sections and values the game does not know are kept as they are. What a
+// value must be is for its reader to check.
 //
 // Game code takes the settings of its engine: engine.System<platform::UserSettings>().
 #include <filesystem>
@@ -35,14 +36,19 @@ class UserSettings : public EngineSystem {
   // Sets the value and writes the file when it changed. False (with an error in the log) when the
   // file could not be written; the value is kept in memory either way.
   bool Set(std::string_view section, std::string_view key, nlohmann::json value);
+  // Sets each value of the object `values` in the section, and writes the file once when any
+  // changed. The section's other values are kept.
+  bool Set(std::string_view section, const nlohmann::json& values);
 
   const std::filesystem::path& file() const { return path_; }
-  // False when the file was there but could not be read: this session writes nothing over it.
+  // False when an unusable file was there and could not be moved aside: this session writes
+  // nothing over it.
   bool writable() const { return writable_; }
   const nlohmann::json& values() const { return values_; }
 
  private:
   void Load();
+  void MoveAside(const std::string& problem);
   bool Write() const;
 
   std::filesystem::path path_;

@@ -31,6 +31,8 @@ class Slider : public Component, public PointerTarget {
   void SetValueWithoutNotify(float v);
   // 0..1 along the range.
   float normalizedValue() const;
+  // True while a pointer drags it: the value is still on its way.
+  bool held() const { return pointerId_ != 0; }
 
   void OnCreate() override;
   void OnStart() override;

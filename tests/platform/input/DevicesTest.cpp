@@ -228,6 +228,55 @@ TEST_F(DevicesTest, WindowEventsFeedTheSameState) {
 
 // A script's touch goes through SDL's own queue, headless too, and comes back as a finger: a
 // finger lifted and put down again within one frame is two gestures.
+// Window coordinates are the desktop's points; the screen is the drawable's pixels, twice as
+// many each way on a HiDPI display.
+TEST(WindowToScreen, PointsBecomeDrawablePixelsBottomUp) {
+  const struct {
+    glm::vec2 point;
+    glm::ivec2 window, screen;
+    glm::vec2 expected;
+  } rows[] = {
+      {{100, 700}, {1280, 720}, {1280, 720}, {100, 20}},    // one pixel a point
+      {{100, 300}, {640, 360}, {1280, 720}, {200, 120}},    // HiDPI, twice each way
+      {{640, 360}, {640, 360}, {1280, 720}, {1280, 0}},     // the bottom right corner
+      {{0, 0}, {640, 360}, {1280, 720}, {0, 720}},          // the top left corner
+      {{30, 20}, {800, 600}, {1200, 900}, {45, 870}},       // a fractional ratio
+      {{100, 700}, {0, 0}, {1280, 720}, {100, 20}},         // no window size known yet
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(testing::Message() << r.window.x << "x" << r.window.y << " at " << r.point.x << "," << r.point.y);
+    EXPECT_EQ(InputSystem::WindowToScreen(r.point, r.window, r.screen), r.expected);
+  }
+}
+
+// After the window says it is half the drawable's size, the mouse lands where the player sees
+// it: a press and a move at window points come out at twice the pixels.
+TEST_F(DevicesTest, MousePositionsFollowTheDrawableOnHiDpi) {
+  ASSERT_EQ(engine().screenWidth(), 1280);
+  ASSERT_EQ(engine().screenHeight(), 720);
+  SDL_Event resized{};
+  resized.type = SDL_WINDOWEVENT;
+  resized.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  resized.window.data1 = 640;
+  resized.window.data2 = 360;
+  input().HandleEvent(resized);
+  SDL_Event click{};
+  click.type = SDL_MOUSEBUTTONDOWN;
+  click.button.button = SDL_BUTTON_LEFT;
+  click.button.x = 100;
+  click.button.y = 300;
+  input().HandleEvent(click);
+  Step(1);
+  EXPECT_EQ(input().pointer().position, glm::vec2(200, 120));
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.x = 320;
+  motion.motion.y = 180;
+  input().HandleEvent(motion);
+  Step(1);
+  EXPECT_EQ(input().pointer().position, glm::vec2(640, 360));
+}
+
 TEST_F(DevicesTest, ScriptedTouchesArriveAsFingersThroughSdl) {
   input();
   Step(1);

@@ -95,6 +95,16 @@ IconSeen ReadIcon() {
         SDL_PushEvent(&key);
         return std::string();
       });
+  // As a player drags the window's corner: the desktop resizes it, the game hears of it after.
+  platform::RunnerExtensions::AddScriptCommand(
+      "test-resize",
+      [](const nlohmann::json& body) {
+        return body.is_array() && body.size() == 2 ? std::string() : "takes [width, height]";
+      },
+      [](platform::Engine&, const nlohmann::json& body) {
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), body[0].get<int>(), body[1].get<int>());
+        return std::string();
+      });
   platform::RunnerExtensions::AddScriptCommand(
       "test-icon", [](const nlohmann::json&) { return std::string(); },
       [](platform::Engine&, const nlohmann::json&) {
@@ -145,6 +155,34 @@ TEST_F(WindowLoopTest, TheWindowOpensAtTheSizeAsked) {
   const Image img = ReadPng(shot);
   EXPECT_EQ(img.w, 640);
   EXPECT_EQ(img.h, 360);
+}
+
+// The player's resize is kept: the next start opens the window at that size, unless the
+// command line asks for another, which is not kept.
+TEST_F(WindowLoopTest, AResizedWindowOpensAtItsSizeNextTime) {
+  const auto scene = temp.Write("scene.json", kScene);
+  const auto config = temp.path() / "config";
+  const auto script = temp.Write("resize.json", R"([{"at": 0.1, "test-resize": [800, 450]}])");
+  const auto shot = temp.path() / "shot.png";
+  const std::vector<std::string> common = {"--scene-file", scene.string(), "--assets", temp.path().string(),
+                                           "--data-dir", (temp.path() / "data").string(), "--config-dir",
+                                           config.string(), "--frame-dt", "0.0166667", "--screenshot", shot.string()};
+  auto run = [&](std::vector<std::string> more) {
+    more.insert(more.begin(), common.begin(), common.end());
+    return Run(more);
+  };
+  ASSERT_EQ(run({"--script", script.string(), "--seconds", "0.3"}), 0);
+  EXPECT_EQ(ReadPng(shot).w, 800) << "the window was not resized";
+  ASSERT_EQ(run({"--seconds", "0.05"}), 0);
+  Image img = ReadPng(shot);
+  EXPECT_EQ(img.w, 800);
+  EXPECT_EQ(img.h, 450);
+  ASSERT_EQ(run({"--seconds", "0.05", "--window", "640x360"}), 0);
+  EXPECT_EQ(ReadPng(shot).w, 640);
+  ASSERT_EQ(run({"--seconds", "0.05"}), 0);
+  img = ReadPng(shot);
+  EXPECT_EQ(img.w, 800);
+  EXPECT_EQ(img.h, 450);
 }
 
 // With the player's render scale at 50 % the saved picture is the whole window, the scene in it

@@ -182,22 +182,25 @@ TEST_F(UserSettingsTest, AFileThatIsNotSettingsIsMovedAsideWholeAndTheDefaultsSt
   }
 }
 
-// A file in the way that cannot be read (here a folder by the file's name) is not written over:
-// the settings work in memory for the session and each failed write says so.
-TEST_F(UserSettingsTest, WhatCannotBeReadOrWrittenIsLeftAloneAndSaysSo) {
+// A file in the way that cannot be read (here a folder by the file's name) is moved aside whole,
+// as a damaged one is, and the settings start a good file in its place; a write that cannot be
+// made keeps the value in memory for the session and says so.
+TEST_F(UserSettingsTest, WhatCannotBeReadIsMovedAsideAndWhatCannotBeWrittenSaysSo) {
   const fs::path blocked = temp.path() / "blocked";
   temp.Write("blocked/settings.json/keep.txt", "mine");
   UserSettings unreadable(blocked);
-  EXPECT_FALSE(unreadable.writable());
-  EXPECT_FALSE(unreadable.Set("assist", "gameSpeed", 90));
-  ASSERT_NE(unreadable.Find("assist", "gameSpeed"), nullptr);
-  EXPECT_EQ(*unreadable.Find("assist", "gameSpeed"), 90);
-  EXPECT_EQ(ReadAll(blocked / "settings.json/keep.txt"), "mine");
-  EXPECT_EQ(Errors(), (std::vector<std::string>{
-                          "Settings file " + (blocked / "settings.json").string() +
-                              " cannot be read; the settings start from their defaults and the file is left as it is",
-                          "Settings not saved: " + (blocked / "settings.json").string() +
-                              " could not be read at start, and is not written over"}));
+  EXPECT_TRUE(unreadable.writable());
+  EXPECT_TRUE(unreadable.values().empty());
+  const std::vector<std::string> names = FilesIn(blocked);
+  ASSERT_EQ(names.size(), 1u);
+  ASSERT_EQ(names[0].rfind("settings.json.bad-", 0), 0u) << names[0];
+  EXPECT_EQ(ReadAll(blocked / names[0] / "keep.txt"), "mine");
+  EXPECT_EQ(Errors(), (std::vector<std::string>{"Settings file " + (blocked / "settings.json").string() +
+                                                " is not usable (it cannot be read); moved it to " +
+                                                (blocked / names[0]).string() + " and started from the defaults"}));
+  ASSERT_TRUE(unreadable.Set("assist", "gameSpeed", 90));
+  EXPECT_EQ(json::parse(ReadAll(blocked / "settings.json")), json::parse(R"({"assist": {"gameSpeed": 90}})"));
+  EXPECT_EQ(ReadAll(blocked / names[0] / "keep.txt"), "mine");
 
   // A folder that cannot be made: a file stands where it would go.
   platform::Log::ClearCaptured();
