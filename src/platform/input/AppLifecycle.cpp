@@ -44,19 +44,12 @@ std::vector<Uint32> EventsFor(const std::string& what) {
 AppLifecycle::AppLifecycle(Engine& engine) : engine_(engine) {
   // Read by SDL's Android video driver as it starts, which comes after this in every run.
   SDL_SetHint(SDL_HINT_ANDROID_BLOCK_ON_PAUSE, "0");
-  // Termination signals are the runner's (QuitSignals); the event queue comes without SDL's own.
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
-    Log::Warning(std::string("The application's events are unavailable: ") + SDL_GetError());
-  } else {
-    sdlEvents_ = true;
-  }
+  if (!events_.Hold()) Log::Warning(std::string("The application's events are unavailable: ") + SDL_GetError());
   windowListener_ = WindowEvents::Add([this](const SDL_Event& e) { HandleEvent(e); });
 }
 
 AppLifecycle::~AppLifecycle() {
   WindowEvents::Remove(windowListener_);
-  if (sdlEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 bool AppLifecycle::IsEventName(const std::string& what) { return !EventsFor(what).empty(); }
@@ -95,7 +88,7 @@ void AppLifecycle::HandleEvent(const SDL_Event& event) {
 // Without a window nothing else reads SDL's queue: the application's events are taken from it
 // here and handed round as a window's loop would.
 void AppLifecycle::BeforeFrame(Engine& engine) {
-  if (!engine.headless() || !sdlEvents_) return;
+  if (!engine.headless() || !events_.held()) return;
   std::array<SDL_Event, 8> events;
   for (;;) {
     const int n = SDL_PeepEvents(events.data(), static_cast<int>(events.size()), SDL_GETEVENT, SDL_APP_TERMINATING,

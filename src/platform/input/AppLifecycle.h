@@ -17,6 +17,7 @@
 #include <string>
 
 #include "platform/core/EngineSystem.h"
+#include "platform/input/EventQueue.h"
 
 union SDL_Event;
 
@@ -41,7 +42,7 @@ class AppLifecycle : public EngineSystem {
 
  private:
   Engine& engine_;
-  bool sdlEvents_ = false;
+  EventQueue events_;
   int windowListener_ = 0;
 };
 

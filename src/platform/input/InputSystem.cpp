@@ -66,7 +66,6 @@ InputSystem::~InputSystem() {
   for (InputActionMap* m : maps_) m->Detach();
   for (auto& [id, gc] : controllers_) SDL_GameControllerClose(gc);
   if (sdlControllers_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-  if (sdlEvents_) SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 // --- keyboard ---------------------------------------------------------------------------
@@ -505,17 +504,10 @@ void InputSystem::SimulateFocus(bool focused) {
   Queue(0, [this, focused] { SetFocus(focused); });
 }
 
-// Headless, SDL's event queue alone carries the finger events a script pushes: it starts with the
-// first of them. The runner catches the quit signals itself.
-bool InputSystem::StartEventQueue() {
-  if (SDL_WasInit(SDL_INIT_EVENTS)) return true;
-  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-  sdlEvents_ = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
-  return sdlEvents_;
-}
-
 std::string InputSystem::PushFingerEvent(long long finger, FingerPhase phase, glm::vec2 position) {
-  if (!StartEventQueue()) return std::string("SDL's event queue does not start: ") + SDL_GetError();
+  // Headless, SDL's event queue alone carries the finger events a script pushes: it starts with
+  // the first of them.
+  if (!events_.Hold()) return std::string("SDL's event queue does not start: ") + SDL_GetError();
   const glm::vec2 screen(static_cast<float>(engine_.screenWidth()), static_cast<float>(engine_.screenHeight()));
   if (screen.x <= 0.0f || screen.y <= 0.0f) return "the screen has no size to touch";
   // A touch screen reports fractions of its size, from the top left, never beyond its edges.

@@ -15,6 +15,7 @@
 
 #include "platform/core/EngineSystem.h"
 #include "platform/input/DeviceChange.h"
+#include "platform/input/EventQueue.h"
 #include "platform/input/Gamepad.h"
 #include "platform/input/HandlerList.h"
 #include "platform/input/PointerState.h"
@@ -145,7 +146,6 @@ class InputSystem : public EngineSystem {
   void SetMouse(bool held, glm::vec2 position);
   void MoveMouse(glm::vec2 position);
   void SetFinger(long long touchId, long long fingerId, unsigned type, glm::vec2 position);
-  bool StartEventQueue();
   void ReadPushedFingers();
   void SetPadButton(Gamepad& pad, GamepadButton b, bool held);
   void MarkUsed(const Gamepad& pad);
@@ -154,7 +154,7 @@ class InputSystem : public EngineSystem {
 
   Engine& engine_;
   bool sdlControllers_ = false;
-  bool sdlEvents_ = false;  // started SDL's event queue alone (headless), for pushed finger events
+  EventQueue events_;  // for pushed finger events where no window reads SDL's queue
   int windowListener_ = 0;
   // By lower-case name; looked up without building a string.
   std::set<std::string, std::less<>> held_, down_, up_;
